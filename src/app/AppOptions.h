@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asked for.
+struct AppOptions {
+    bool headless = false;
+    std::string scriptFile;
+    int autoplayGames = 0;
+    bool narrate = false;
+    std::optional<uint32_t> seed;
+    std::string dataDir;    // empty: $XDG_DATA_HOME/crewroll
+    std::string configDir;  // empty: $XDG_CONFIG_HOME/crewroll
+    std::string resourceDir;
+    std::optional<int> screenWidth;
+    std::optional<int> screenHeight;
+    std::optional<float> dpi;
+    std::string difficulty;  // easy, medium or hard; empty keeps the stored one
+    std::string font;
+    bool fullscreen = false;
+    bool validateData = false;
+    bool version = false;
+};

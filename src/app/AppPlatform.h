@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "app/AppOptions.h"
+#include "platform/DiskDataFolder.h"
+#include "platform/DiskResources.h"
+#include "platform/IAudioOutput.h"
+#include "platform/JsonFilePreferences.h"
+#include "platform/Log.h"
+#include "platform/OfflineGameServices.h"
+#include "platform/OfflinePurchases.h"
+#include "platform/Platform.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/SeededRandom.h"
+
+// The device services of the desktop program: settings and records on disk, resources from
+// the resource folder, offline game services and store. The audio backend is given (SDL2_mixer
+// in a window, a recording one headless).
+class AppPlatform {
+public:
+    AppPlatform(const AppOptions& options, std::unique_ptr<IAudioOutput> audio);
+
+    Platform& platform() { return _platform; }
+    ScreenMetrics& screen() { return _screen; }
+    IAudioOutput& audio() { return *_audio; }
+    const std::string& resourceDir() const { return _resourceDir; }
+
+    // The resource folder: --resources, else next to the executable's build, else ./resources.
+    static std::string FindResourceDir(const AppOptions& options);
+
+private:
+    std::string _resourceDir;
+    JsonFilePreferences _preferences;
+    DiskDataFolder _dataFolder;
+    DiskResources _resources;
+    SeededRandom _random;
+    SeededRandom _clockRandom;
+    std::unique_ptr<IAudioOutput> _audio;
+    ScreenMetrics _screen;
+    OfflineGameServices _gameServices;
+    OfflinePurchases _purchases;
+    Platform _platform;
+};

@@ -1,0 +1,310 @@
+#include "app/ScriptRunner.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "persistence/GameSettings.h"
+#include "platform/RecordingAudioOutput.h"
+#include "platform/SeededRandom.h"
+#include "scenes/GameRuntime.h"
+#include "scenes/StateDump.h"
+
+namespace {
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(text, &used);
+        return used == text.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+    try {
+        size_t used = 0;
+        out = std::stoll(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+// Follows a dotted path ("dice.0.face") into a JSON value.
+const nlohmann::json* Lookup(const nlohmann::json& root, const std::string& path) {
+    const nlohmann::json* node = &root;
+    std::istringstream in(path);
+    std::string part;
+    while (std::getline(in, part, '.')) {
+        if (node->is_object()) {
+            auto it = node->find(part);
+            if (it == node->end()) return nullptr;
+            node = &*it;
+        } else if (node->is_array()) {
+            long long index = 0;
+            if (!ParseInt(part, index) || index < 0 ||
+                static_cast<size_t>(index) >= node->size()) {
+                return nullptr;
+            }
+            node = &(*node)[static_cast<size_t>(index)];
+        } else {
+            return nullptr;
+        }
+    }
+    return node;
+}
+
+bool SameValue(const nlohmann::json& actual, const nlohmann::json& wanted) {
+    if (actual.is_number() && wanted.is_number()) {
+        return std::fabs(actual.get<double>() - wanted.get<double>()) < 1e-4;
+    }
+    return actual == wanted;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(GameRuntime& runtime, std::ostream& out, std::ostream& err)
+    : _runtime(runtime), _out(out), _err(err) {}
+
+void ScriptRunner::RegisterCommand(const std::string& name, Command command) {
+    _commands[name] = std::move(command);
+}
+
+int ScriptRunner::Run(std::istream& script, const std::string& scriptName) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        std::string error = RunLine(line);
+        if (!error.empty()) {
+            _err << scriptName << ":" << number << ": " << error << "\n";
+            return 1;
+        }
+        if (_quit) break;
+    }
+    return 0;
+}
+
+void ScriptRunner::Advance(float seconds) {
+    Engine& engine = _runtime.engine();
+    int ticks = static_cast<int>(std::ceil(seconds / _step - 1e-4f));
+    for (int i = 0; i < ticks && !_quit; ++i) {
+        engine.Tick(_step);
+        if (engine.SceneName().empty()) _quit = true;
+    }
+}
+
+nlohmann::json ScriptRunner::Dump() {
+    nlohmann::json out = StateDump::Build(_runtime.engine());
+    if (_recorder) {
+        for (auto& n : _recorder->TakePlayedNames()) _soundsSinceDump.push_back(n);
+    }
+    out["sounds"] = _soundsSinceDump;
+    _soundsSinceDump.clear();
+    return out;
+}
+
+std::string ScriptRunner::RunLine(const std::string& rawLine) {
+    std::string line = rawLine;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') return {};
+    const std::string& cmd = words[0];
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    Engine& engine = _runtime.engine();
+    auto arity = [&](size_t min, size_t max) -> std::string {
+        if (args.size() < min || args.size() > max) {
+            return "'" + cmd + "' takes " +
+                   (min == max ? std::to_string(min) : std::to_string(min) + " to " +
+                                                           std::to_string(max)) +
+                   " argument(s)";
+        }
+        return {};
+    };
+
+    if (cmd == "seed") {
+        if (auto e = arity(1, 1); !e.empty()) return e;
+        long long seed = 0;
+        if (!ParseInt(args[0], seed)) return "seed needs a whole number";
+        engine.GetPlatform().random.InitState(static_cast<uint32_t>(seed));
+        engine.GetPlatform().clockRandom.InitState(static_cast<uint32_t>(seed) ^ 0x9E3779B9u);
+        return {};
+    }
+    if (cmd == "set") {
+        if (args.size() < 2) return "'set' takes a setting and a value";
+        GameSettings::Setting setting;
+        if (!GameSettings::FromName(args[0], setting)) return "unknown setting " + args[0];
+        GameSettings& settings = _runtime.services().settings;
+        std::string value = line.substr(line.find(args[0]) + args[0].size());
+        value.erase(0, value.find_first_not_of(' '));
+        if (setting == GameSettings::Setting::Language) {
+            settings.SetValue(setting, value);
+            return {};
+        }
+        long long number = 0;
+        GameSettings::Difficulty difficulty;
+        if (ParseInt(value, number)) {
+            settings.SetValue(setting, static_cast<int32_t>(number));
+        } else if (setting == GameSettings::Setting::Difficulty &&
+                   GameSettings::DifficultyFromName(value, difficulty)) {
+            settings.SetDifficulty(difficulty);
+        } else {
+            return "setting " + args[0] + " takes a whole number";
+        }
+        return {};
+    }
+    if (cmd == "scene") {
+        if (auto e = arity(1, 1); !e.empty()) return e;
+        if (!engine.HasScene(args[0])) return "unknown scene " + args[0];
+        engine.LoadSceneNow(args[0]);
+        return {};
+    }
+    if (cmd == "step") {
+        if (auto e = arity(1, 1); !e.empty()) return e;
+        float dt = 0;
+        if (!ParseFloat(args[0], dt) || dt <= 0 || dt > 1) return "step needs seconds in (0, 1]";
+        _step = dt;
+        return {};
+    }
+    if (cmd == "tick") {
+        if (auto e = arity(1, 1); !e.empty()) return e;
+        float seconds = 0;
+        if (!ParseFloat(args[0], seconds) || seconds < 0 || seconds > 36000) {
+            return "tick needs seconds from 0 to 36000";
+        }
+        Advance(seconds);
+        return {};
+    }
+    if (cmd == "tap") {
+        if (auto e = arity(1, 1); !e.empty()) return e;
+        return Tap(args[0]);
+    }
+    if (cmd == "drag") {
+        if (auto e = arity(2, 2); !e.empty()) return e;
+        return Drag(args[0], args[1]);
+    }
+    if (cmd == "back") {
+        if (auto e = arity(0, 0); !e.empty()) return e;
+        engine.QueueInput({InputEvent::Kind::Back, {}});
+        Advance(_step);
+        return {};
+    }
+    if (cmd == "wait-until") {
+        if (auto e = arity(1, 2); !e.empty()) return e;
+        float timeout = 10.0f;
+        if (args.size() == 2 && (!ParseFloat(args[1], timeout) || timeout < 0)) {
+            return "wait-until needs a timeout in seconds";
+        }
+        return WaitUntil(args[0], timeout);
+    }
+    if (cmd == "dump") {
+        if (auto e = arity(0, 0); !e.empty()) return e;
+        _out << Dump().dump() << "\n";
+        _out.flush();
+        return {};
+    }
+    if (cmd == "screenshot") {
+        if (auto e = arity(1, 1); !e.empty()) return e;
+        if (!_screenshot) return "screenshots need the front end";
+        return _screenshot(args[0]);
+    }
+    if (cmd == "expect") {
+        if (args.size() < 2) return "'expect' takes a key and a value";
+        std::string value = line.substr(line.find(args[0], line.find("expect") + 6) + args[0].size());
+        value.erase(0, value.find_first_not_of(' '));
+        return Expect(args[0], value);
+    }
+    auto it = _commands.find(cmd);
+    if (it != _commands.end()) return it->second(args);
+    return "unknown command '" + cmd + "'";
+}
+
+bool ScriptRunner::IsTappable(const std::string& name) {
+    Engine& engine = _runtime.engine();
+    Node* node = engine.Find(name);
+    if (!node) return false;
+    Node* button = node;
+    while (button && !button->button) button = button->Parent();
+    if (!button) return false;
+    return engine.TapTarget(node->WorldRect().Center()) == button;
+}
+
+std::string ScriptRunner::Tap(const std::string& name) {
+    Engine& engine = _runtime.engine();
+    Node* node = engine.Find(name);
+    if (!node) return "tap " + name + ": no active object of that name";
+    Node* button = node;
+    while (button && !button->button) button = button->Parent();
+    if (!button) return "tap " + name + ": it is not a button";
+    Vec2 centre = node->WorldRect().Center();
+    Node* target = engine.TapTarget(centre);
+    if (target != button) {
+        if (!button->button->interactable) return "tap " + name + ": the button is not interactable";
+        Node* cover = engine.HitTest(centre);
+        return "tap " + name + ": covered by " + (cover ? cover->Name() : std::string("nothing"));
+    }
+    engine.QueueInput({InputEvent::Kind::PointerDown, centre});
+    engine.QueueInput({InputEvent::Kind::PointerUp, centre});
+    Advance(_step);
+    return {};
+}
+
+std::string ScriptRunner::Drag(const std::string& name, const std::string& targetName) {
+    Engine& engine = _runtime.engine();
+    Node* node = engine.Find(name);
+    if (!node) return "drag " + name + ": no active object of that name";
+    Node* target = engine.Find(targetName);
+    if (!target) return "drag: no active target named " + targetName;
+    Vec2 from = node->WorldRect().Center();
+    Vec2 to = target->WorldRect().Center();
+    engine.QueueInput({InputEvent::Kind::PointerDown, from});
+    Advance(_step);
+    // Move in a few steps so enter and exit are seen along the way.
+    const int steps = 6;
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / steps;
+        engine.QueueInput({InputEvent::Kind::PointerMove, from + (to - from) * t});
+        Advance(_step);
+    }
+    engine.QueueInput({InputEvent::Kind::PointerUp, to});
+    Advance(_step);
+    return {};
+}
+
+std::string ScriptRunner::WaitUntil(const std::string& name, float timeout) {
+    float waited = 0;
+    while (true) {
+        Node* node = _runtime.engine().Find(name);
+        bool ready = node && (!node->button || IsTappable(name));
+        if (ready) return {};
+        if (waited >= timeout) {
+            return "wait-until " + name + ": not ready after " + std::to_string(timeout) + " s";
+        }
+        if (_quit) return "wait-until " + name + ": the program ended";
+        Advance(_step);
+        waited += _step;
+    }
+}
+
+std::string ScriptRunner::Expect(const std::string& key, const std::string& value) {
+    nlohmann::json state = StateDump::Build(_runtime.engine());
+    const nlohmann::json* actual = Lookup(state, key);
+    if (!actual) return "expect " + key + ": no such value in the state";
+    nlohmann::json wanted = nlohmann::json::parse(value, nullptr, false);
+    if (wanted.is_discarded()) wanted = value;  // bare words compare as text
+    if (!SameValue(*actual, wanted)) {
+        return "expect " + key + ": got " + actual->dump() + ", wanted " + wanted.dump();
+    }
+    return {};
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class GameRuntime;
+class RecordingAudioOutput;
+
+// Runs a headless script, one command a line:
+//   seed N | set SETTING VALUE | scene NAME | step DT | tick SECONDS | tap NAME |
+//   drag NAME TARGET | back | wait-until NAME [TIMEOUT] | dump | screenshot FILE.png |
+//   expect KEY VALUE | # comment
+// plus the fixture commands that scenes register. Input goes through the same hit test as a
+// finger. The first failing line stops the script with its line number and reason.
+class ScriptRunner {
+public:
+    // A command receives its arguments and answers an error text, or empty text on success.
+    using Command = std::function<std::string(const std::vector<std::string>& args)>;
+
+    ScriptRunner(GameRuntime& runtime, std::ostream& out, std::ostream& err);
+
+    void RegisterCommand(const std::string& name, Command command);
+    // The audio backend whose requests `dump` lists under "sounds" (optional).
+    void SetSoundRecorder(RecordingAudioOutput* recorder) { _recorder = recorder; }
+    void SetScreenshotHandler(std::function<std::string(const std::string& file)> handler) {
+        _screenshot = std::move(handler);
+    }
+
+    // Runs the whole script; returns the process exit status (0 on success, 1 on failure).
+    int Run(std::istream& script, const std::string& scriptName);
+    // Runs one line; answers an error text or empty text.
+    std::string RunLine(const std::string& line);
+
+    // Advances the game by `seconds` in fixed steps.
+    void Advance(float seconds);
+    nlohmann::json Dump();
+    float Step() const { return _step; }
+    bool QuitRequested() const { return _quit; }
+
+private:
+    std::string Tap(const std::string& name);
+    std::string Drag(const std::string& name, const std::string& target);
+    std::string WaitUntil(const std::string& name, float timeout);
+    std::string Expect(const std::string& key, const std::string& value);
+    bool IsTappable(const std::string& name);
+
+    GameRuntime& _runtime;
+    std::ostream& _out;
+    std::ostream& _err;
+    std::map<std::string, Command> _commands;
+    RecordingAudioOutput* _recorder = nullptr;
+    std::vector<std::string> _soundsSinceDump;
+    std::function<std::string(const std::string&)> _screenshot;
+    float _step = 1.0f / 60.0f;
+    bool _quit = false;
+};

@@ -1,0 +1,27 @@
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessApp.h"
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    CommandLine::Outcome outcome = CommandLine::Parse(argc, argv, options);
+    if (!outcome.proceed) {
+        (outcome.exitCode == 0 ? std::cout : std::cerr) << outcome.message << "\n";
+        return outcome.exitCode;
+    }
+    try {
+        if (options.headless) {
+            if (options.scriptFile.empty()) {
+                std::cerr << "--headless needs --script FILE\n";
+                return 2;
+            }
+            return HeadlessApp::RunScript(options);
+        }
+        std::cerr << "The window front end is not built yet; use --headless --script FILE\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "crewroll: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,102 @@
+#include "persistence/GameSettings.h"
+
+#include "platform/IPreferences.h"
+#include "platform/ScreenMetrics.h"
+
+namespace {
+const std::array<std::string, GameSettings::kSettingCount>& Keys() {
+    static const std::array<std::string, GameSettings::kSettingCount> keys = {
+        "Debug",         "DebugTutorial",       "FirstGame",          "Difficulty",
+        "MusicActive",   "SoundActive",         "AnimationsActive",   "SocialAuthenticated",
+        "Language",      "Donations",           "IAPsEnabled",        "FPSCounter",
+        "CapFPS",        "SuggestedReviewShown", "FocusDamage",       "DragAndDrop",
+        "DragAndDropNotified", "GamesPlayed"};
+    return keys;
+}
+}  // namespace
+
+const std::string& GameSettings::KeyOf(Setting setting) {
+    return Keys()[static_cast<size_t>(setting)];
+}
+
+bool GameSettings::FromName(const std::string& name, Setting& out) {
+    for (int i = 0; i < kSettingCount; ++i) {
+        if (Keys()[static_cast<size_t>(i)] == name) {
+            out = static_cast<Setting>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* GameSettings::DifficultyName(Difficulty difficulty) {
+    switch (difficulty) {
+        case Difficulty::Easy: return "tid.difficulty.easy";
+        case Difficulty::Medium: return "tid.difficulty.medium";
+        case Difficulty::Hard: return "tid.difficulty.hard";
+        case Difficulty::Tutorial: return "tid.difficulty.tutorial";
+        case Difficulty::Custom: return "tid.difficulty.custom";
+    }
+    return "tid.difficulty.easy";
+}
+
+bool GameSettings::DifficultyFromName(const std::string& name, Difficulty& out) {
+    static const std::pair<const char*, Difficulty> names[] = {
+        {"easy", Difficulty::Easy},         {"medium", Difficulty::Medium},
+        {"hard", Difficulty::Hard},         {"tutorial", Difficulty::Tutorial},
+        {"custom", Difficulty::Custom}};
+    for (auto& [n, d] : names) {
+        if (name == n) {
+            out = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameSettings::HasValue(Setting setting) const { return _preferences.HasKey(KeyOf(setting)); }
+
+int32_t GameSettings::GetValueInt(Setting setting) const {
+    return _preferences.GetInt(KeyOf(setting), DefaultValue[static_cast<size_t>(setting)]);
+}
+
+std::string GameSettings::GetValueString(Setting setting) const {
+    return _preferences.GetString(KeyOf(setting));
+}
+
+void GameSettings::SetValue(Setting setting, int32_t value) {
+    _preferences.SetInt(KeyOf(setting), value);
+    _preferences.Flush();
+}
+
+void GameSettings::SetValue(Setting setting, const std::string& value) {
+    _preferences.SetString(KeyOf(setting), value);
+    _preferences.Flush();
+}
+
+bool GameSettings::ToggleValue(Setting setting) {
+    bool value = !GetValueBool(setting);
+    SetValue(setting, value);
+    return value;
+}
+
+GameSettings::Difficulty GameSettings::GetDifficulty() const {
+    return static_cast<Difficulty>(GetValueInt(Setting::Difficulty));
+}
+
+GameSettings::Difficulty GameSettings::GetBasicDifficulty() const {
+    int32_t stored = GetValueInt(Setting::Difficulty);
+    if (stored >= 0 && stored <= static_cast<int32_t>(Difficulty::Hard)) {
+        return static_cast<Difficulty>(stored);
+    }
+    return Difficulty::Easy;
+}
+
+void GameSettings::ClearSettings() {
+    _preferences.DeleteAll();
+    _preferences.Flush();
+}
+
+bool GameSettings::HasSafeArea(const ScreenMetrics& screen) {
+    return screen.safeArea.h != static_cast<float>(screen.heightPixels);
+}

@@ -1,0 +1,56 @@
+#include "platform/DiskDataFolder.h"
+
+#include <filesystem>
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+
+namespace {
+std::string Plain(const std::string& name) {
+    return (!name.empty() && name.front() == '/') ? name.substr(1) : name;
+}
+}  // namespace
+
+DiskDataFolder::DiskDataFolder(std::string directory, Log& log)
+    : _directory(std::move(directory)), _log(log) {
+    if (!AtomicFile::EnsureDirectory(_directory)) {
+        _log.Error("Data folder " + _directory + " cannot be created");
+    }
+}
+
+std::string DiskDataFolder::PathOf(const std::string& name) const {
+    return _directory + "/" + Plain(name);
+}
+
+bool DiskDataFolder::Exists(const std::string& name) const {
+    if (!IsSafeName(name)) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathOf(name), ec);
+}
+
+bool DiskDataFolder::Delete(const std::string& name) {
+    if (!IsSafeName(name)) return false;
+    std::error_code ec;
+    return std::filesystem::remove(PathOf(name), ec);
+}
+
+std::optional<std::vector<uint8_t>> DiskDataFolder::Read(const std::string& name) const {
+    if (!IsSafeName(name)) {
+        _log.Error("Refused to read a file outside the data folder: " + name);
+        return std::nullopt;
+    }
+    return AtomicFile::Read(PathOf(name));
+}
+
+bool DiskDataFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (!IsSafeName(name)) {
+        _log.Error("Refused to write a file outside the data folder: " + name);
+        return false;
+    }
+    std::string error;
+    if (!AtomicFile::Write(PathOf(name), bytes, &error)) {
+        _log.Error("Could not write " + PathOf(name) + ": " + error);
+        return false;
+    }
+    return true;
+}

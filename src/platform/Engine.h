@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/InputEvent.h"
+#include "platform/Node.h"
+#include "platform/Platform.h"
+#include "platform/RoutineScheduler.h"
+
+// Runs the scene tree frame by frame. One Tick(dt) is, in this fixed order:
+//   1. deliver the queued input (taps, drags, drops, pointer enter/exit, the back key);
+//   2. update every behaviour of every active node, in tree order (parents first);
+//   3. resume the step routines whose wait is over, in start order;
+//   4. apply destroys and a requested scene change, then lay out groups;
+//   5. (front end only) draw.
+// The game's timing rules depend on this order.
+class Engine {
+public:
+    using SceneFactory = std::function<std::unique_ptr<Node>(Engine&)>;
+
+    explicit Engine(Platform& platform);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Platform& GetPlatform() const { return _platform; }
+    // The game's shared services for this run; the game layer sets and reads it through its
+    // own typed accessor (Services::Of), the engine never looks inside.
+    void SetGameContext(void* context) { _gameContext = context; }
+    void* GameContext() const { return _gameContext; }
+
+    // --- Scenes -----------------------------------------------------------------------------
+    void RegisterScene(const std::string& name, SceneFactory factory);
+    bool HasScene(const std::string& name) const;
+    // Replaces the current scene at the end of this frame (step 4).
+    void LoadScene(const std::string& name);
+    // Replaces the current scene at once (start-up, tests).
+    bool LoadSceneNow(const std::string& name);
+    const std::string& SceneName() const { return _sceneName; }
+    // Ends the current scene (its behaviours and routines) and leaves no scene.
+    void UnloadScene() { TearDownScene(); }
+    // Called after a scene change request that names no registered scene.
+    void SetUnknownSceneHandler(std::function<void(const std::string&)> handler) {
+        _unknownSceneHandler = std::move(handler);
+    }
+    Node* Root() const { return _root.get(); }
+    // The size of the scene's reference layout, in layout units.
+    Vec2 ReferenceSize() const;
+    void SetReferenceSize(Vec2 size);
+
+    // --- Frames -----------------------------------------------------------------------------
+    void Tick(float dt);
+    uint64_t FrameCount() const { return _frame; }
+    double FrameTime() const { return _time; }  // sum of the frame steps so far
+    float LastDeltaTime() const { return _lastDt; }
+
+    // --- Routines ---------------------------------------------------------------------------
+    uint64_t StartRoutine(Node& owner, Routine routine);
+    RoutineScheduler& Routines() { return _routines; }
+
+    // --- Input ------------------------------------------------------------------------------
+    void QueueInput(const InputEvent& event);
+    // True during the frame in which the back key went down.
+    bool BackPressedThisFrame() const { return _backThisFrame; }
+    // The topmost node under `point` that receives raycasts, or null.
+    Node* HitTest(Vec2 point) const;
+    // The button that a tap at `point` would reach: the hit node or its nearest ancestor
+    // with a button, when that button is interactable; otherwise null.
+    Node* TapTarget(Vec2 point) const;
+    // Distance in layout units the pointer must travel before a press becomes a drag.
+    static constexpr float kDragThreshold = 10.0f;
+    Node* DraggedNode() const { return _dragged; }
+
+    // --- Tree helpers -----------------------------------------------------------------------
+    Node* Find(std::string_view name) const { return _root ? _root->Find(name) : nullptr; }
+    void QueueDestroy(Node& node);
+    // Applies the layout groups of the tree (also run at the end of every frame).
+    void RebuildLayout();
+
+    // Whether anything could change on screen without input (a running animation or
+    // routine); the front end sleeps when nothing does.
+    bool IsIdle() const;
+    // Called by behaviours that animate, so the front end knows the frame is not idle.
+    void MarkBusy() { _busy = true; }
+
+private:
+    void DeliverInput();
+    void HandlePointerDown(Vec2 p);
+    void HandlePointerMove(Vec2 p);
+    void HandlePointerUp(Vec2 p);
+    Node* DropZoneUnder(Vec2 p) const;
+    void UpdateBehaviours(float dt);
+    void ApplyDestroys();
+    void ApplySceneChange();
+    void InstallScene(const std::string& name, std::unique_ptr<Node> root);
+    void TearDownScene();
+    void CollectActive(Node& node, std::vector<Node*>& out);
+    void LayoutNode(Node& node);
+
+    Platform& _platform;
+    void* _gameContext = nullptr;
+    std::map<std::string, SceneFactory> _scenes;
+    std::function<void(const std::string&)> _unknownSceneHandler;
+    std::unique_ptr<Node> _root;
+    std::string _sceneName;
+    std::optional<std::string> _pendingScene;
+    Vec2 _referenceSize{540, 960};
+
+    RoutineScheduler _routines;
+    std::vector<Node*> _pendingDestroys;
+    std::vector<Node*> _updateList;
+    std::vector<InputEvent> _input;
+    bool _backThisFrame = false;
+    bool _busy = false;
+
+    // Pointer state.
+    bool _pointerDown = false;
+    Vec2 _pressPoint{};
+    Node* _pressed = nullptr;  // the tap target under the press
+    Node* _dragCandidate = nullptr;
+    Node* _dragged = nullptr;
+    Node* _hoveredZone = nullptr;
+
+    uint64_t _frame = 0;
+    double _time = 0.0;
+    float _lastDt = 0.0f;
+};

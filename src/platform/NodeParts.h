@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+// The optional parts a view object can carry. Each is a plain record the front end reads
+// when it draws and the engine reads when it routes input.
+
+// How a node is placed inside its parent's rectangle, in layout units (y grows downwards).
+// The anchors pick a box inside the parent (0..1 on each axis); the node's size is that box's
+// size plus sizeDelta, and its pivot sits at the box's pivot point plus anchoredPosition.
+struct RectTransform {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{};
+    Vec2 sizeDelta{100.0f, 100.0f};
+};
+
+enum class TextAlign : int32_t { Left, Center, Right };
+enum class VerticalAlign : int32_t { Top, Middle, Bottom };
+
+// What a node draws: a solid (optionally rounded) panel, a picture, or text.
+struct Graphic {
+    enum class Kind : int32_t { Solid, Image, Text };
+    Kind kind = Kind::Solid;
+    Color color{};           // tint of a picture or text, fill of a panel
+    std::string image;       // resource path of a picture, e.g. "DieFaces/Tactical"
+    float cornerRadius = 0;  // rounded panels
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0;
+    std::string text;  // already translated; may hold <b>..</b> and line breaks
+    float fontSize = 24;
+    bool bold = false;
+    bool wrap = true;
+    TextAlign align = TextAlign::Center;
+    VerticalAlign verticalAlign = VerticalAlign::Middle;
+    bool raycastTarget = true;  // blocks taps to what lies beneath
+};
+
+// A tappable node. Taps reach it only when interactable and topmost under the pointer.
+struct Button {
+    bool interactable = true;
+    std::vector<std::function<void()>> onTap;
+};
+
+// A clipping viewport whose content child can be scrolled.
+struct ScrollView {
+    bool vertical = true;
+    bool horizontal = false;
+};
+
+// Lays the active children out one after another along an axis.
+struct LayoutGroup {
+    bool vertical = true;
+    float spacing = 0;
+    float padding = 0;
+    bool controlChildSize = false;  // stretch children across the other axis
+    bool fitContent = false;        // grow the node itself to hold its children
+};
+
+// Receives drops of a dragged node and pointer enter/exit while something is dragged.
+struct DropZone {
+    std::function<void(class Node& dragged)> onDrop;
+    std::function<void(class Node* dragged)> onPointerEnter;
+    std::function<void(class Node* dragged)> onPointerExit;
+};
+
+// A node that can be dragged by the pointer.
+struct DragSource {
+    std::function<bool()> canDrag;  // asked when a drag would begin; empty means yes
+    std::function<void(Vec2 layoutPoint)> onBeginDrag;
+    std::function<void(Vec2 layoutPoint)> onDrag;
+    std::function<void(Vec2 layoutPoint)> onEndDrag;
+};

@@ -1,0 +1,31 @@
+#include "scenes/StateDump.h"
+
+#include "persistence/GameSettings.h"
+#include "platform/Engine.h"
+#include "services/Services.h"
+
+namespace {
+nlohmann::json DumpSettings(const GameSettings& settings) {
+    nlohmann::json out = nlohmann::json::object();
+    for (int i = 0; i < GameSettings::kSettingCount; ++i) {
+        auto setting = static_cast<GameSettings::Setting>(i);
+        if (setting == GameSettings::Setting::Language) {
+            out[GameSettings::KeyOf(setting)] =
+                settings.HasValue(setting) ? nlohmann::json(settings.GetValueString(setting))
+                                           : nlohmann::json(nullptr);
+        } else {
+            out[GameSettings::KeyOf(setting)] = settings.GetValueInt(setting);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+nlohmann::json StateDump::Build(Engine& engine) {
+    nlohmann::json out;
+    out["scene"] = engine.SceneName();
+    out["time"] = engine.FrameTime();
+    out["frame"] = engine.FrameCount();
+    out["settings"] = DumpSettings(Services::Of(engine).settings);
+    return out;
+}

@@ -1,0 +1,19 @@
+#include "services/Services.h"
+
+#include <cassert>
+
+#include "platform/Engine.h"
+
+Services::Services(Platform& platformRef, Engine& engineRef)
+    : platform(platformRef), engine(engineRef), settings(platformRef.preferences) {
+    engine.SetGameContext(this);
+}
+
+Services::~Services() {
+    if (engine.GameContext() == this) engine.SetGameContext(nullptr);
+}
+
+Services& Services::Of(Engine& engine) {
+    assert(engine.GameContext() && "the services of the run were not made");
+    return *static_cast<Services*>(engine.GameContext());
+}

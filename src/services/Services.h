@@ -1,0 +1,27 @@
+#pragma once
+
+#include "persistence/GameSettings.h"
+#include "platform/Platform.h"
+
+class Engine;
+
+// The shared services of one run of the game: made by the app (or a test harness) before the
+// first scene and destroyed after the last, so nothing is a hidden global and every test
+// starts fresh. Scene objects that act as "the scene's one instance" register here when their
+// scene starts.
+class Services {
+public:
+    Services(Platform& platform, Engine& engine);
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    // The services of the run that `engine` belongs to.
+    static Services& Of(Engine& engine);
+
+    Platform& platform;
+    Engine& engine;
+    GameSettings settings;
+    // The process-wide "game loading" flag: true until the main menu is first shown.
+    bool gameLoading = true;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+class AnimationTarget;
+
+// Every timed thing of the game: a tween, a wait, a one-shot action or a chain of these,
+// run by the AnimationTarget (runner) of a view object. Each animation object runs once.
+class Animation {
+public:
+    explicit Animation(float duration) : _duration(duration) {}
+    virtual ~Animation() = default;
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+
+    bool IsFinished() const { return _ellapsed >= _duration; }
+    void SetFinishCallback(std::function<void()> callback) { _finishCallback = std::move(callback); }
+    float GetDuration() const { return _duration; }
+    float GetEllapsed() const { return _ellapsed; }
+    float GetRemaining() const { return _duration - _ellapsed; }
+    // Applies the end state at once; runs no finish callback and leaves the clock alone.
+    void ForceFinish() { FinishImpl(); }
+
+    virtual void StartWithTarget(AnimationTarget& target);
+    virtual void Update(float dt);
+
+protected:
+    // True when tweens should jump to their end (the player switched animations off).
+    virtual bool ShouldSkipAnimation() const;
+    virtual void StartImpl() = 0;
+    virtual void UpdateImpl(float progress) = 0;
+    virtual void FinishImpl() = 0;
+
+    AnimationTarget* _target = nullptr;
+    float _ellapsed = 0.0f;
+    float _duration = 0.0f;
+    std::function<void()> _finishCallback;
+
+private:
+    friend class AnimationSequence;
+    bool _finishedOnce = false;  // a skipped animation finishes once, at its first update
+};

@@ -1,0 +1,75 @@
+#include "ui/AnimationSequence.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "ui/AnimationTarget.h"
+
+AnimationSequence::AnimationSequence(std::vector<std::unique_ptr<Animation>> animations)
+    : Animation(0.0f) {
+    for (auto& a : animations) AddAnimation(std::move(a));
+}
+
+void AnimationSequence::AddAnimation(std::unique_ptr<Animation> action) {
+    _duration += action->GetDuration();
+    _animations.push_back(std::move(action));
+}
+
+void AnimationSequence::StartImpl() {
+    if (_animations.empty()) {
+        // Running an empty sequence is a programming error; finish it harmlessly.
+        Log::Global().Error("An empty animation sequence was run");
+        return;
+    }
+    _animations[_head]->StartWithTarget(*_target);
+    _starting = true;
+    Update(0.0f);
+    _starting = false;
+    if (_ellapsed >= _duration) _ellapsed = std::nextafter(_duration, -1.0f);
+}
+
+void AnimationSequence::Update(float dt) {
+    _ellapsed += dt;
+    uint64_t clearAtStart = _target ? _target->ClearCount() : 0;
+    auto hidden = [&] { return _target && _target->ClearCount() != clearAtStart; };
+    // Gives the head child `time`; returns false when the sequence must stop for this tick.
+    auto finishHead = [&](float time) {
+        Animation& child = *_animations[_head];
+        child.Update(time);
+        if (hidden()) return false;
+        _animations[_head].reset();
+        ++_head;
+        if (_head == _animations.size()) return false;
+        _animations[_head]->StartWithTarget(*_target);
+        return !hidden();
+    };
+    while (_head < _animations.size()) {
+        Animation& child = *_animations[_head];
+        float remaining = child.GetDuration() - child.GetEllapsed();
+        // No child receives time when the sequence is run; after that, a child with no time
+        // left (a trailing callback) runs even when the step is used up exactly.
+        if (_starting || (dt <= 0.0f && remaining > 0.0f)) break;
+        if (dt < remaining) {
+            child.Update(dt);
+            break;
+        }
+        if (!finishHead(remaining)) break;
+        dt -= remaining;
+    }
+    if (hidden() || _starting) return;
+    if (_head < _animations.size() && _ellapsed >= _duration) {
+        // Float rounding: the sequence's own clock is used up but children remain; they all
+        // run now, in order, so the closing callback is never lost or late.
+        while (_head < _animations.size()) {
+            Animation& child = *_animations[_head];
+            if (!finishHead(std::max(0.0f, child.GetDuration() - child.GetEllapsed()))) break;
+        }
+        if (hidden()) return;
+    }
+    if (_head >= _animations.size()) {
+        if (_ellapsed < _duration) _ellapsed = _duration;
+    } else if (_ellapsed >= _duration) {
+        _ellapsed = std::nextafter(_duration, -1.0f);
+    }
+}

@@ -1,0 +1,64 @@
+#include "ui/AnimationTarget.h"
+
+#include <algorithm>
+
+#include "persistence/GameSettings.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "ui/AnimationCallback.h"
+#include "ui/AnimationDelay.h"
+#include "ui/AnimationSequence.h"
+
+AnimationTarget& AnimationTarget::Of(Node& node) {
+    if (auto* existing = node.GetBehaviour<AnimationTarget>()) return *existing;
+    return node.AddBehaviour<AnimationTarget>();
+}
+
+Animation& AnimationTarget::RunAnimation(std::unique_ptr<Animation> action) {
+    Animation& ref = *action;
+    _animations.push_back(std::move(action));
+    ref.StartWithTarget(*this);
+    return ref;
+}
+
+void AnimationTarget::RunCallbackAfterDelay(float delay, std::function<void()> callback) {
+    auto sequence = std::make_unique<AnimationSequence>();
+    sequence->AddAnimation(std::make_unique<AnimationDelay>(delay));
+    sequence->AddAnimation(std::make_unique<AnimationCallback>(std::move(callback)));
+    RunAnimation(std::move(sequence));
+}
+
+bool AnimationTarget::AnimationsActive() const {
+    Engine* engine = GetNode().GetEngine();
+    if (!engine) return true;
+    return GameSettings(engine->GetPlatform().preferences)
+        .GetValueBool(GameSettings::Setting::AnimationsActive);
+}
+
+void AnimationTarget::Update(float dt) {
+    if (_animations.empty()) return;
+    if (Engine* engine = GetNode().GetEngine()) engine->MarkBusy();
+    ++_tickDepth;
+    uint64_t clearAtStart = _clearCount;
+    // The length is read again at every step: animations run by a callback in this tick are
+    // updated in this tick too.
+    for (size_t i = 0; i < _animations.size(); ++i) {
+        _animations[i]->Update(dt);
+        if (_clearCount != clearAtStart) break;  // the object was hidden by a callback
+    }
+    --_tickDepth;
+    _animations.erase(std::remove_if(_animations.begin(), _animations.end(),
+                                     [](const auto& a) { return a->IsFinished(); }),
+                      _animations.end());
+    if (_tickDepth == 0) _dropped.clear();
+}
+
+void AnimationTarget::OnDisable() {
+    if (_animations.empty()) return;
+    ++_clearCount;
+    std::vector<std::unique_ptr<Animation>> ending;
+    ending.swap(_animations);
+    for (auto& a : ending) a->ForceFinish();
+    for (auto& a : ending) _dropped.push_back(std::move(a));
+    if (_tickDepth == 0) _dropped.clear();
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/AtomicFile.h"
+#include "platform/DiskDataFolder.h"
+#include "platform/IResources.h"
+#include "platform/JsonFilePreferences.h"
+#include "platform/Log.h"
+#include "platform/SeededRandom.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("crewroll-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+TEST(SeededRandom, StateRoundTripRepeatsTheSameDraws) {
+    SeededRandom a(42);
+    for (int i = 0; i < 10; ++i) a.NextUInt();
+    RandomState saved = a.GetState();
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) first.push_back(a.Range(0, 6));
+    SeededRandom b(7);
+    b.SetState(saved);
+    std::vector<int> second;
+    for (int i = 0; i < 20; ++i) second.push_back(b.Range(0, 6));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(a.GetState(), b.GetState());
+}
+
+TEST(SeededRandom, RangesStayInTheirBounds) {
+    SeededRandom r(1);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.Range(0, 6);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 6);  // the upper bound is exclusive
+        seen.insert(v);
+        float f = r.Range(-1.5f, 2.5f);
+        ASSERT_GE(f, -1.5f);
+        ASSERT_LE(f, 2.5f);
+    }
+    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_EQ(r.Range(5, 5), 5);
+    EXPECT_EQ(r.Range(5, 2), 5);
+    EXPECT_GE(r.Range(INT32_MIN, INT32_MAX), INT32_MIN);
+}
+
+TEST(SeededRandom, AllZeroStateIsRepaired) {
+    SeededRandom r(3);
+    r.SetState({0, 0, 0, 0});
+    EXPECT_NE(r.NextUInt(), 0u);
+}
+
+TEST(JsonFilePreferences, SurvivesARestartAndIgnoresABrokenFile) {
+    TempDir dir;
+    std::string file = (dir.path / "settings.json").string();
+    Log log;
+    log.SetCapture(true);
+    log.SetStderrThreshold(Log::Level::Error);
+    {
+        JsonFilePreferences prefs(file, log);
+        prefs.SetInt("MusicActive", 0);
+        prefs.SetString("Language", "cat");
+        prefs.Flush();
+    }
+    {
+        JsonFilePreferences prefs(file, log);
+        EXPECT_EQ(prefs.GetInt("MusicActive", 1), 0);
+        EXPECT_EQ(prefs.GetString("Language"), "cat");
+    }
+    std::ofstream(file) << "{ not json";
+    JsonFilePreferences broken(file, log);
+    EXPECT_FALSE(broken.HasKey("MusicActive"));
+    EXPECT_TRUE(log.HasCaptured("broken"));
+    std::ofstream(file) << R"({"Difficulty": 99999999999, "Debug": [1], "Donations": 3})";
+    JsonFilePreferences odd(file, log);
+    EXPECT_FALSE(odd.HasKey("Difficulty"));
+    EXPECT_FALSE(odd.HasKey("Debug"));
+    EXPECT_EQ(odd.GetInt("Donations", 0), 3);
+}
+
+TEST(DiskDataFolder, WritesWholeFilesAndRefusesNamesOutsideTheFolder) {
+    TempDir dir;
+    Log log;
+    log.SetCapture(true);
+    log.SetStderrThreshold(Log::Level::Error);
+    DiskDataFolder folder((dir.path / "data").string(), log);
+    ASSERT_TRUE(folder.Write("/game.save", {1, 2, 3}));
+    ASSERT_TRUE(folder.Write("/game.save", {9}));  // replaced whole, never appended
+    EXPECT_EQ(*folder.Read("/game.save"), (std::vector<uint8_t>{9}));
+    EXPECT_FALSE(fs::exists(dir.path / "data" / "game.save.tmp"));
+    for (const char* bad : {"../escape", "/../../etc/passwd", "a/b", "", "..", "a\\b"}) {
+        EXPECT_FALSE(folder.Write(bad, {1})) << bad;
+        EXPECT_FALSE(folder.Read(bad).has_value()) << bad;
+    }
+    EXPECT_TRUE(folder.Delete("/game.save"));
+    EXPECT_FALSE(folder.Exists("/game.save"));
+}
+
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileIntact) {
+    TempDir dir;
+    std::string file = (dir.path / "record.save").string();
+    ASSERT_TRUE(AtomicFile::Write(file, {1, 2, 3}));
+    // The temporary file cannot be made where a folder of that name stands.
+    fs::create_directories(file + ".tmp");
+    std::string error;
+    EXPECT_FALSE(AtomicFile::Write(file, {7, 7}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(*AtomicFile::Read(file), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(IResources, PathsCannotLeaveTheResourceFolder) {
+    for (const char* good : {"Localization/en", "DieFaces/Tactical", "Data/GameConfig"}) {
+        EXPECT_TRUE(IResources::IsSafePath(good)) << good;
+    }
+    for (const char* bad : {"../secret", "Localization/../../x", "/etc/passwd", "", "a//b",
+                            "a\\b", "./x"}) {
+        EXPECT_FALSE(IResources::IsSafePath(bad)) << bad;
+    }
+}
+
+}  // namespace
