@@ -9,6 +9,7 @@
 #include "platform/RecordingAudioOutput.h"
 #include "platform/SeededRandom.h"
 #include "scenes/GameRuntime.h"
+#include "scenes/ScriptFixtures.h"
 #include "scenes/StateDump.h"
 
 namespace {
@@ -75,7 +76,13 @@ bool SameValue(const nlohmann::json& actual, const nlohmann::json& wanted) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(GameRuntime& runtime, std::ostream& out, std::ostream& err)
-    : _runtime(runtime), _out(out), _err(err) {}
+    : _runtime(runtime), _out(out), _err(err) {
+    for (auto& [name, fixture] : ScriptFixtures::All()) {
+        RegisterCommand(name, [this, fixture = fixture](const std::vector<std::string>& args) {
+            return fixture(_runtime.engine(), args);
+        });
+    }
+}
 
 void ScriptRunner::RegisterCommand(const std::string& name, Command command) {
     _commands[name] = std::move(command);
