@@ -239,3 +239,20 @@ TEST_F(AnimationTest, TweenInASequenceStartsFromWhereThePreviousChildLeftTheObje
 }
 
 }  // namespace
+
+#include "ui/AnimationTestController.h"
+
+namespace {
+
+TEST_F(AnimationTest, TestControllerScalesUpAndBackWhileMoving) {
+    Node& n = engine().Root()->CreateChild("Tested");
+    n.AddBehaviour<AnimationTestController>();
+    engine().Tick(0.016f);  // Start runs before the first update; the tweens wait a tick
+    engine().Tick(0.484f);
+    EXPECT_NEAR(n.scale.x, 2.0f, 1e-3);
+    engine().Tick(0.5f);
+    EXPECT_FLOAT_EQ(n.scale.x, 1.0f);
+    EXPECT_EQ(n.rect.anchoredPosition, (Vec2{600, 400}));
+}
+
+}  // namespace
