@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The codes of the binary record format (MS-NRBF) that the codec reads and writes, and the
+// plain value types of the primitives that have no C++ counterpart.
+
+enum class NrbfRecordType : int32_t {
+    SerializedStreamHeader = 0,
+    ClassWithId = 1,
+    SystemClassWithMembers = 2,
+    ClassWithMembers = 3,
+    SystemClassWithMembersAndTypes = 4,
+    ClassWithMembersAndTypes = 5,
+    BinaryObjectString = 6,
+    BinaryArray = 7,
+    MemberPrimitiveTyped = 8,
+    MemberReference = 9,
+    ObjectNull = 10,
+    MessageEnd = 11,
+    BinaryLibrary = 12,
+    ObjectNullMultiple256 = 13,
+    ObjectNullMultiple = 14,
+    ArraySinglePrimitive = 15,
+    ArraySingleObject = 16,
+    ArraySingleString = 17,
+};
+
+// How a member or an array element is typed in the class metadata.
+enum class NrbfBinaryType : int32_t {
+    Primitive = 0,
+    String = 1,
+    Object = 2,
+    SystemClass = 3,
+    Class = 4,
+    ObjectArray = 5,
+    StringArray = 6,
+    PrimitiveArray = 7,
+};
+
+enum class NrbfPrimitiveType : int32_t {
+    Boolean = 1,
+    Byte = 2,
+    Char = 3,
+    Decimal = 5,
+    Double = 6,
+    Int16 = 7,
+    Int32 = 8,
+    Int64 = 9,
+    SByte = 10,
+    Single = 11,
+    TimeSpan = 12,
+    DateTime = 13,
+    UInt16 = 14,
+    UInt32 = 15,
+    UInt64 = 16,
+};
+
+// A decimal number kept as the text the format stores it as (for example "12.50").
+struct NrbfDecimal {
+    std::string text;
+    bool operator==(const NrbfDecimal&) const = default;
+};
+
+// A time span in 100-nanosecond ticks.
+struct NrbfTimeSpan {
+    int64_t ticks = 0;
+    bool operator==(const NrbfTimeSpan&) const = default;
+};
+
+// A date as stored: 62 bits of ticks and 2 bits of kind, kept as the raw 64-bit word.
+struct NrbfDateTime {
+    int64_t raw = 0;
+    bool operator==(const NrbfDateTime&) const = default;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/nrbf/NrbfValue.h"
+
+// The graphs of the reference record files, built with the model's builder API in the same
+// shape as the reference writer laid them out (list capacities, change counters, the shared
+// empty array of empty lists), so that writing them must give the reference bytes.
+class NrbfReferenceGraphs {
+  public:
+    // The reference file names without ".save".
+    static std::vector<std::string> Names();
+    // The graph of one reference file.
+    static NrbfValue Build(const std::string& name);
+
+    static NrbfValue HighScore(int32_t score);
+    static NrbfValue CustomGame(bool defaults);
+    static NrbfValue Achievements();
+    static NrbfValue Game(bool withStats);
+};
