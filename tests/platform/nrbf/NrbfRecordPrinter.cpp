@@ -72,11 +72,13 @@ class Printer {
     bool IntList(const NrbfClass& cls, const char* member, std::string& out) {
         std::span<const NrbfValue> items;
         if (!Items(cls, member, items)) return false;
-        out = "[";
+        out.clear();
+        out += '[';
         for (size_t i = 0; i < items.size(); ++i) {
             const std::optional<int32_t> v = items[i].AsInt32();
             if (!v) return Fail(std::string("a non-Int32 element in ") + member);
-            out += (i ? "," : "") + std::to_string(*v);
+            if (i > 0) out += ',';
+            out += std::to_string(*v);
         }
         out += "]";
         return true;
@@ -85,11 +87,13 @@ class Printer {
     bool TextList(const NrbfClass& cls, const char* member, std::string& out) {
         std::span<const NrbfValue> items;
         if (!Items(cls, member, items)) return false;
-        out = "[";
+        out.clear();
+        out += '[';
         for (size_t i = 0; i < items.size(); ++i) {
             const std::string* v = items[i].AsString();
             if (v == nullptr) return Fail(std::string("a non-text element in ") + member);
-            out += (i ? "," : "") + *v;
+            if (i > 0) out += ',';
+            out += *v;
         }
         out += "]";
         return true;
@@ -111,7 +115,10 @@ class Printer {
             } else {
                 return Fail("an unexpected member " + cls.MemberName(i));
             }
-            out += (i ? " " : "") + cls.MemberName(i) + "=" + text;
+            if (i > 0) out += ' ';
+            out += cls.MemberName(i);
+            out += '=';
+            out += text;
         }
         return true;
     }
@@ -186,7 +193,8 @@ class Printer {
         for (const char* word : {"s0", "s1", "s2", "s3"}) {
             std::string value;
             if (!Int(*random, word, value)) return false;
-            state += (state.empty() ? "" : ",") + value;
+            if (!state.empty()) state += ',';
+            state += value;
         }
         lines = {"kind=game", "RandomState=" + state};
         for (const char* member : {"RoundNumber", "TotalEnemies", "ShipHpHull", "ShipHpShield"}) {
