@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "persistence/GameSettings.h"
 #include "platform/Platform.h"
+#include "services/LocalizationManager.h"
+#include "services/SoundBank.h"
 
+class AudioMaster;
 class Engine;
 
 // The shared services of one run of the game: made by the app (or a test harness) before the
@@ -24,4 +29,10 @@ public:
     GameSettings settings;
     // The process-wide "game loading" flag: true until the main menu is first shown.
     bool gameLoading = true;
+    // The translations, made and loaded on first use (LocalizationManager::Of).
+    std::unique_ptr<LocalizationManager> localization;
+    // The run's sound clips, made on first use (SoundBank::Of).
+    std::unique_ptr<SoundBank> soundBank;
+    // The current scene's audio object while it exists (AudioMaster::Play uses it).
+    AudioMaster* audioMaster = nullptr;
 };

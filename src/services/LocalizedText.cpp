@@ -1,0 +1,32 @@
+#include "services/LocalizedText.h"
+
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "services/LocalizationManager.h"
+
+void LocalizedText::SetTid(std::string tid) {
+    _tid = std::move(tid);
+    Translate();
+}
+
+void LocalizedText::Translate() {
+    Engine* engine = GetNode().GetEngine();
+    if (!engine || !engine->GameContext()) return;
+    Node& node = GetNode();
+    if (!node.graphic) {
+        Graphic text;
+        text.kind = Graphic::Kind::Text;
+        text.raycastTarget = false;
+        node.graphic = text;
+    }
+    node.graphic->text = LocalizationManager::Of(*engine).Translate(_tid);
+}
+
+void LocalizedText::TranslateAll(Engine& engine) {
+    if (!engine.Root()) return;
+    std::vector<LocalizedText*> labels;
+    engine.Root()->GetBehavioursInChildren(labels);
+    for (LocalizedText* label : labels) label->Translate();
+}

@@ -1,0 +1,61 @@
+#include "services/SoundBank.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "services/Services.h"
+
+namespace {
+
+// The recipes are fixed, so a clip's samples are the same in every run of the process; they
+// are made once per process and shared by every run's bank (tests make many runs, and the
+// music alone takes a noticeable moment to synthesise in a debug build). Index kEffectCount
+// is the music.
+const AudioClip& SharedClip(int index) {
+    static std::mutex mutex;
+    static std::array<std::optional<AudioClip>, SoundBank::kEffectCount + 1> clips;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& slot = clips[static_cast<size_t>(index)];
+    if (!slot) {
+        SoundSynthesizer synthesizer;
+        slot = SoundBank::FromPcm(index == SoundBank::kEffectCount
+                                      ? synthesizer.SynthesizeMusic()
+                                      : synthesizer.SynthesizeEffect(index));
+    }
+    return *slot;
+}
+
+}  // namespace
+
+SoundBank& SoundBank::Of(Services& services) {
+    if (!services.soundBank) services.soundBank = std::make_unique<SoundBank>();
+    return *services.soundBank;
+}
+
+AudioClip SoundBank::FromPcm(PcmClip pcm) {
+    AudioClip clip;
+    clip.name = std::move(pcm.name);
+    clip.lengthSeconds = pcm.LengthSeconds();
+    clip.sampleRate = pcm.sampleRate;
+    clip.channels = pcm.channels;
+    clip.samples = std::make_shared<const std::vector<int16_t>>(std::move(pcm.samples));
+    return clip;
+}
+
+const AudioClip* SoundBank::Effect(int soundId) {
+    if (soundId < 0 || soundId >= kEffectCount) return nullptr;
+    auto& slot = _effects[static_cast<size_t>(soundId)];
+    if (!slot) slot = SharedClip(soundId);
+    return &*slot;
+}
+
+const AudioClip& SoundBank::Music() {
+    if (!_music) _music = SharedClip(kEffectCount);
+    return *_music;
+}
+
+void SoundBank::PrepareAll() {
+    for (int i = 0; i < kEffectCount; ++i) Effect(i);
+    Music();
+}

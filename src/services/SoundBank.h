@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "platform/IAudioOutput.h"
+#include "services/SoundSynthesizer.h"
+
+class Services;
+
+// The run's sound clips: the 14 effects and the music, synthesised from their recipes the
+// first time each one is asked for and kept for the rest of the run. Clips share their sample
+// buffers, so handing one to the audio device copies no samples.
+class SoundBank {
+public:
+    static constexpr int kEffectCount = SoundSynthesizer::kEffectCount;
+
+    // The bank of the run that `services` belongs to, made on first use.
+    static SoundBank& Of(Services& services);
+
+    // The clip of the effect numbered like `AudioMaster::SoundId`; null outside 0 to 13.
+    const AudioClip* Effect(int soundId);
+    // The music loop.
+    const AudioClip& Music();
+    // Synthesises every clip now (start-up of the window game), so that no later request
+    // waits for a recipe.
+    void PrepareAll();
+
+    // An audio clip over a synthesised buffer.
+    static AudioClip FromPcm(PcmClip pcm);
+
+private:
+    std::array<std::optional<AudioClip>, kEffectCount> _effects;
+    std::optional<AudioClip> _music;
+};
