@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "services/AudioMaster.h"
 #include "ui/AnimationScaleTo.h"
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
@@ -23,6 +24,7 @@ public:
 
 private:
     void OnTapped() {
+        AudioMaster::Play(GetEngine(), AudioMaster::SoundId::Click);
         ++_taps;
         Node* label = GetNode().Find("TapCount");
         label->graphic->text = fmt::format("Taps: {}", _taps);
@@ -59,6 +61,7 @@ std::unique_ptr<Node> TestScene::Build(Engine&) {
     background.color = Color::FromHex(0x0B1020);
     root->graphic = background;
     root->AddBehaviour<TestSceneController>();
+    root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();
 
     AddText(*root, "Title", "<b>Crewroll</b>", 80, 44);
     AddText(*root, "Subtitle", "Six dice. One ship. Every threat.", 150, 22);
