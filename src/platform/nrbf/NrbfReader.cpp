@@ -82,6 +82,7 @@ class NrbfReaderParser {
     struct Object {
         NrbfValue value;
         std::vector<NrbfValue>* slots = nullptr;  // the slots of a class or an array
+        NrbfClass* cls = nullptr;                 // the class, to change its kind
         int32_t height = -1;                      // longest chain below it, once known
         bool visiting = false;
     };
@@ -134,7 +135,8 @@ class NrbfReaderParser {
     // A value in a member or element slot that is not a raw primitive.
     bool ParseSlot(const NrbfMemberType& type, int32_t depth, NrbfValue& slot, bool inArray,
                    int64_t* nullRun);
-    bool Register(int32_t id, NrbfValue value, std::vector<NrbfValue>* slots);
+    bool Register(int32_t id, NrbfValue value, std::vector<NrbfValue>* slots,
+                  NrbfClass* cls = nullptr);
     bool Resolve();
     bool CheckShape(int32_t rootId);
     bool Visit(Object& object, int32_t depth);
@@ -146,6 +148,7 @@ class NrbfReaderParser {
     NrbfReader::Limits _limits;
     std::string _error;
     int64_t _elementsLeft = 0;
+    int64_t _textBytesLeft = 0;
 
     std::unordered_map<int32_t, std::string> _libraries;
     std::unordered_map<int32_t, Metadata> _metadata;
@@ -156,6 +159,7 @@ class NrbfReaderParser {
 
 NrbfResult<NrbfValue> NrbfReaderParser::Run() {
     _elementsLeft = _limits.maxElements;
+    _textBytesLeft = _limits.maxTextBytes;
     uint8_t code = 0;
     if (!ReadByte(code, "the header")) return NrbfFailure{_error};
     if (code != static_cast<uint8_t>(NrbfRecordType::SerializedStreamHeader)) {
@@ -411,11 +415,13 @@ bool NrbfReaderParser::ParseLibrary() {
     return true;
 }
 
-bool NrbfReaderParser::Register(int32_t id, NrbfValue value, std::vector<NrbfValue>* slots) {
+bool NrbfReaderParser::Register(int32_t id, NrbfValue value, std::vector<NrbfValue>* slots,
+                                NrbfClass* cls) {
     auto [it, isNew] = _objects.try_emplace(id);
     if (!isNew) return Fail("object id " + std::to_string(id) + " defined twice");
     it->second.value = std::move(value);
     it->second.slots = slots;
+    it->second.cls = cls;
     return true;
 }
 
@@ -502,8 +508,9 @@ bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined, Nrb
     if (count > Left()) return Fail("the stream ends inside a class record");
     auto object = std::make_shared<NrbfClass>(layout, std::vector<NrbfValue>(count), inlined);
     std::vector<NrbfValue>& slots = Slots(*object);
+    NrbfClass* cls = object.get();
     out = NrbfValue::Object(std::shared_ptr<const NrbfClass>(std::move(object)));
-    if (!Register(id, out, &slots)) return false;
+    if (!Register(id, out, &slots, cls)) return false;
 
     for (size_t i = 0; i < count; ++i) {
         const NrbfMemberType& memberType = layout->members[i].type;
@@ -675,6 +682,17 @@ bool NrbfReaderParser::Resolve() {
             return FailAt(fixup.offset, "reference to object " + std::to_string(fixup.target) +
                                             " of another kind where " + fixup.type->Describe() +
                                             " is declared");
+        }
+        // A record that is referred to is one shared object, even if it stands inline
+        // somewhere: it is not a value type, so a writer writes it once.
+        if (found->second.cls != nullptr) found->second.cls->SetValueType(false);
+        if (const std::string* text = found->second.value.AsString()) {
+            // Each reference to text holds its own copy: count the copies against the limit.
+            _textBytesLeft -= static_cast<int64_t>(text->size());
+            if (_textBytesLeft < 0) {
+                return FailAt(fixup.offset, "references to text beyond the limit of " +
+                                                std::to_string(_limits.maxTextBytes) + " bytes");
+            }
         }
         *fixup.slot = found->second.value;
     }

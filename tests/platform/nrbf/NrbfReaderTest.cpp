@@ -182,6 +182,41 @@ TEST(NrbfReaderTest, CyclicReferencesFail) {
     EXPECT_NE(ReadError(aside.End().bytes).find("cycle"), std::string::npos);
 }
 
+// Records that stand inline and are referred to as well are read as shared objects, so that
+// a graph of many paths to one record is written once per record, not once per path.
+TEST(NrbfReaderTest, ReferredInlineRecordsAreSharedObjects) {
+    constexpr int32_t kLevels = 40;
+    NrbfStreamBytes s;
+    s.Header().Library(2, kLibrary);
+    s.Class(1, "Root", {"levels"}, NrbfBinaryType::Object).Reference(2);
+    s.Record(NrbfRecordType::ArraySingleObject).Int32(2).Int32(kLevels + 1);
+    s.Class(-100, "Level", {"a", "b"}, NrbfBinaryType::Object).Null().Null();
+    for (int32_t i = 1; i <= kLevels; ++i) {
+        s.ClassWithId(-100 - i, -100).Reference(-100 - (i - 1)).Reference(-100 - (i - 1));
+    }
+    auto root = NrbfReader::Read(s.End().bytes);
+    ASSERT_TRUE(root) << root.Error();
+    const NrbfArray* levels = root->AsClass()->GetArray("levels");
+    ASSERT_NE(levels, nullptr);
+    const NrbfClass* top = (*levels)[kLevels].AsClass();
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->IsValueType());
+    EXPECT_FALSE(top->GetClass("a")->IsValueType());
+    EXPECT_EQ(top->GetClass("a"), top->GetClass("b"));
+
+    auto written = NrbfWriter::Write(*root);
+    ASSERT_TRUE(written) << written.Error();
+    EXPECT_LT(written->size(), 2 * s.bytes.size());
+}
+
+TEST(NrbfReaderTest, CopiesOfTextThroughReferencesAreLimited) {
+    const std::string text(1000, 'x');
+    NrbfStreamBytes s;
+    s.Header().Record(NrbfRecordType::ArraySingleObject).Int32(1).Int32(20001).Text(2, text);
+    for (int i = 0; i < 20000; ++i) s.Reference(2);
+    EXPECT_NE(ReadError(s.End().bytes).find("references to text"), std::string::npos);
+}
+
 TEST(NrbfReaderTest, DeepNestingFailsAndNestingWithinTheLimitReads) {
     EXPECT_NE(ReadError(NestedChain(100000)).find("deeper"), std::string::npos);
     EXPECT_NE(ReadError(ReferenceChain(100000)).find("deeper"), std::string::npos);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with the "fuzz" CMake preset (clang, libFuzzer) and runs the record
+# codec's target for SECONDS on a copy of its seed corpus, the reference record files.
+#   fuzz/run.sh 30
+# FUZZ_BUILD_DIR overrides the build folder (default: the preset's build/fuzz).
+set -euo pipefail
+
+seconds="${1:-30}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
+    echo "usage: fuzz/run.sh SECONDS" >&2
+    exit 2
+fi
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
+
+cd "$root"
+mkdir -p "$build"
+cmake --preset fuzz -B "$build" > "$build/configure.log" 2>&1 || {
+    cat "$build/configure.log" >&2
+    exit 1
+}
+cmake --build "$build" --target crewroll_fuzz_nrbf -j8
+
+corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus"' EXIT
+cp "$root"/tests/testdata/nrbf/*.save "$corpus"/
+
+# -rss_limit_mb bounds the memory of one input; -timeout the time of one input.
+"$build/fuzz/crewroll_fuzz_nrbf" "$corpus" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=16384 \
+    -print_final_stats=1 -artifact_prefix="$build/"
