@@ -8,6 +8,7 @@
 #include "services/SoundBank.h"
 
 class AudioMaster;
+class PopupController;
 class Engine;
 
 // The shared services of one run of the game: made by the app (or a test harness) before the
@@ -35,4 +36,6 @@ public:
     std::unique_ptr<SoundBank> soundBank;
     // The current scene's audio object while it exists (AudioMaster::Play uses it).
     AudioMaster* audioMaster = nullptr;
+    // The current scene's popup stack while it exists (PopupController::Of uses it).
+    PopupController* popupController = nullptr;
 };
