@@ -10,6 +10,8 @@
 class AudioMaster;
 class PopupController;
 class Engine;
+class ISavedGameStore;
+class TutorialManager;
 
 // The shared services of one run of the game: made by the app (or a test harness) before the
 // first scene and destroyed after the last, so nothing is a hidden global and every test
@@ -38,4 +40,9 @@ public:
     AudioMaster* audioMaster = nullptr;
     // The current scene's popup stack while it exists (PopupController::Of uses it).
     PopupController* popupController = nullptr;
+    // The game scene's tutorial gates while that scene runs (TutorialManager::Instance).
+    TutorialManager* tutorialManager = nullptr;
+    // Where the game is saved and resumed from; null until the saved game is plugged in,
+    // and then the game starts new and is never saved.
+    ISavedGameStore* savedGameStore = nullptr;
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+
+class Node;
+
+// The button under the dice row: "roll" before the roll, then "discard" while a die could
+// still act and "end turn" (blue, with a ping) when nothing is left to do.
+class InteractButton : public Behaviour {
+public:
+    static constexpr const char* kTidRoll = "tid.interact.roll";
+    static constexpr const char* kTidDiscard = "tid.interact.discard";
+    static constexpr const char* kTidEndTurn = "tid.interact.endturn";
+    static constexpr float kPingScale = 1.5f;
+    static constexpr float kAppearStartScale = 0.5f;
+
+    struct Views {
+        Node* button = nullptr;   // carries the Button part and the coloured panel
+        Node* imgPing = nullptr;  // the ping picture
+        Node* text = nullptr;     // the label
+        Color colorInteractGray{};
+        Color colorInteractBlue{};
+        float animationDuration = 0.6f;
+        float animationRepeatDelay = 1.2f;
+    };
+
+    InteractButton() = default;
+    explicit InteractButton(const Views& views);
+
+    void SetStateRoll();
+    // "end turn" when every die is assigned (pings when it turns so), "discard" otherwise.
+    void SetStateInteract(bool allDiceAssigned);
+    void PlayAppearAnimation();
+    void PlayPingAnimation();
+
+    Node* Button() const { return _button; }
+    // The key of the text the button shows.
+    const std::string& TextKey() const { return _textKey; }
+    bool AllDiceAssigned() const { return _allDiceAssigned; }
+    bool IsPinging() const;
+
+    void OnEnable() override;
+
+private:
+    void SetText(const std::string& tid);
+    void SetColor(Color color);
+    void RunPingCycle();
+
+    Node* _button = nullptr;
+    Node* _imgPing = nullptr;
+    Node* _text = nullptr;
+    Color _colorInteractGray{};
+    Color _colorInteractBlue{};
+    float _animationDuration = 0.6f;
+    float _animationRepeatDelay = 1.2f;
+    bool _allDiceAssigned = false;
+    std::string _textKey;
+    // Counts ping starts; a repeat scheduled by an older ping does nothing.
+    unsigned _pingGeneration = 0;
+};

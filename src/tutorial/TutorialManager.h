@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/ShipDie.h"
+#include "platform/Behaviour.h"
+
+class Engine;
+
+// The game scene's tutorial: gates the game's buttons and timed flows and deals fixed crew
+// and threat-die faces. Outside the tutorial every gate is open and no fixed face is dealt,
+// except the faces a test queues on purpose (QueueShipFaces). The scripted steps come later;
+// until then this manager is always open.
+class TutorialManager : public Behaviour {
+public:
+    // The points of the game's flow a tutorial step can hold back.
+    enum class Event : int32_t {
+        SpawnScannerThreats = 0,
+        StartEnemyPhase = 1,
+        RollEnemyDie = 2,
+        HighlightEnemy = 3,
+        ActivateEnemy = 4,
+        FinishEnemyPhase = 5,
+        None = 6,
+    };
+
+    // The scene's manager (registered with the run's services while it is enabled), or null.
+    static TutorialManager* Instance(Engine& engine);
+
+    bool IsTutorialInProgress() const;
+    bool IsButtonAllowed(const std::string& name) const;
+    bool IsEventAllowed(Event ev) const;
+    // The next fixed crew face, removed from the list; none when the list is used up.
+    std::optional<ShipDie::Face> GetNextHardcodedShipFace();
+    std::optional<int32_t> GetNextHardcodedThreatFace();
+
+    // Appends fixed faces (the script runner's `next-faces`, tests).
+    void QueueShipFaces(const std::vector<ShipDie::Face>& faces);
+    void QueueThreatFaces(const std::vector<int32_t>& faces);
+    size_t PendingShipFaces() const { return _hardcodedShipFaces.size(); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::deque<ShipDie::Face> _hardcodedShipFaces;
+    std::deque<int32_t> _hardcodedThreatFaces;
+};
