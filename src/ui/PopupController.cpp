@@ -185,8 +185,14 @@ void PopupController::OnBackgroundTapped() {
     if (_backgroundTapHandler) _backgroundTapHandler();
 }
 
-void PopupController::ReportWrongType(std::string_view resource) const {
+void PopupController::AbandonWrongType(Behaviour& popup, std::string_view resource) {
     if (Log* log = LogOf(GetNode())) {
         log->Error(fmt::format("The popup {} is not of the type its caller expects", resource));
     }
+    auto it = std::find_if(_currentPopups.begin(), _currentPopups.end(),
+                           [&](const OpenPopup& p) { return p.controller == &popup; });
+    if (it == _currentPopups.end()) return;
+    Node* slot = it->slot;
+    _currentPopups.erase(it);
+    ReleaseSlot(*slot);
 }

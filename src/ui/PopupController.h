@@ -44,7 +44,7 @@ public:
     T* ShowPopup(std::string_view resource) {
         Behaviour* popup = ShowPopupBehaviour(resource);
         T* typed = dynamic_cast<T*>(popup);
-        if (popup && !typed) ReportWrongType(resource);
+        if (popup && !typed) AbandonWrongType(*popup, resource);
         return typed;
     }
     Behaviour* ShowPopupBehaviour(std::string_view resource);
@@ -66,6 +66,8 @@ public:
     void SetBackgroundTapHandler(std::function<void()> handler) {
         _backgroundTapHandler = std::move(handler);
     }
+    float DurationShow() const { return _popupDurationShow; }
+    float DurationHide() const { return _popupDurationHide; }
     void SetDurations(float show, float hide) {
         _popupDurationShow = show;
         _popupDurationHide = hide;
@@ -88,7 +90,9 @@ private:
     void ReleaseSlot(Node& slot);
     bool IsClosing(const Node& slot) const;
     void OnBackgroundTapped();
-    void ReportWrongType(std::string_view resource) const;
+    // Takes back a popup whose controller its caller cannot use, so nothing uninitialised
+    // stays on screen.
+    void AbandonWrongType(Behaviour& popup, std::string_view resource);
 
     int32_t _slotCount;
     std::vector<Node*> _popupBackgrounds;
