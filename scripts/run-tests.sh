@@ -11,6 +11,9 @@ export SDL_AUDIODRIVER=dummy
 echo "== unit, scene and script tests"
 ctest --preset ci -j "$jobs"
 
+echo "== every shipped resource loads"
+build/ci/crewroll --validate-data
+
 echo "== pictures use only what the SVG rasteriser supports"
 python3 scripts/check-svg.py
 

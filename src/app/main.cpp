@@ -1,6 +1,8 @@
 #include <iostream>
 
+#include "app/AppPlatform.h"
 #include "app/CommandLine.h"
+#include "app/DataValidator.h"
 #include "app/HeadlessApp.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +13,10 @@ int main(int argc, char** argv) {
         return outcome.exitCode;
     }
     try {
+        if (options.validateData) {
+            return DataValidator(AppPlatform::FindResourceDir(options), options.font)
+                .Run(std::cout, std::cerr);
+        }
         if (options.headless) {
             if (options.scriptFile.empty()) {
                 std::cerr << "--headless needs --script FILE\n";

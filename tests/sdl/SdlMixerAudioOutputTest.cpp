@@ -1,0 +1,97 @@
+#include "platform/sdl/SdlMixerAudioOutput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "services/SoundBank.h"
+#include "services/SoundSynthesizer.h"
+
+namespace {
+
+AudioClip Effect(int id) { return SoundBank::FromPcm(SoundSynthesizer().SynthesizeEffect(id)); }
+
+// Each test chooses SDL's audio driver before the device is opened.
+class SdlMixerAudioOutputTest : public ::testing::Test {
+protected:
+    SdlMixerAudioOutputTest() {
+        log.SetCapture(true);
+        log.SetStderrThreshold(Log::Level::Error);
+    }
+    void UseDriver(const char* driver) { SDL_setenv("SDL_AUDIODRIVER", driver, 1); }
+    Log log;
+};
+
+TEST_F(SdlMixerAudioOutputTest, SoundsReachTheDiskDriverAsNonSilentAudio) {
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                       ("crewroll-mixer-" + std::to_string(::getpid()) + ".raw");
+    std::filesystem::remove(file);
+    UseDriver("disk");
+    SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        SdlMixerAudioOutput audio(log);
+        ASSERT_TRUE(audio.IsOpen()) << SDL_GetError();
+        audio.PlayOneShot(Effect(0), 0.7f);
+        audio.PlayOneShot(Effect(4), 0.7f);
+        audio.StartMusic(SoundBank::FromPcm(SoundSynthesizer().SynthesizeMusic()));
+        SDL_Delay(400);
+    }
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << "the disk driver wrote no file";
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    ASSERT_GT(bytes.size(), 4096u);
+    size_t loud = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                              (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        if (sample > 1000 || sample < -1000) ++loud;
+    }
+    EXPECT_GT(loud, 1000u) << "the mixed output is silent";
+}
+
+TEST_F(SdlMixerAudioOutputTest, OverlappingSoundsAllGetAChannel) {
+    UseDriver("dummy");
+    SdlMixerAudioOutput audio(log);
+    ASSERT_TRUE(audio.IsOpen()) << SDL_GetError();
+    EXPECT_EQ(audio.ChannelCount(), SdlMixerAudioOutput::kInitialChannels);
+    // The music is long enough that none of these ends while the test runs.
+    AudioClip longClip = SoundBank::FromPcm(SoundSynthesizer().SynthesizeMusic());
+    audio.StartMusic(longClip);
+    constexpr int kSounds = 40;
+    for (int i = 0; i < kSounds; ++i) audio.PlayOneShot(longClip, 0.7f);
+    EXPECT_GT(audio.ChannelCount(), kSounds);
+    EXPECT_EQ(audio.PlayingCount(), kSounds + 1);
+
+    // Starting the music again restarts it on its own channel; stopping halts only it.
+    audio.StartMusic(longClip);
+    EXPECT_EQ(audio.PlayingCount(), kSounds + 1);
+    audio.StopMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.PlayingCount(), kSounds);
+    EXPECT_TRUE(log.Captured().empty());
+}
+
+TEST_F(SdlMixerAudioOutputTest, WithoutADeviceItIsSilentAfterOneDiagnostic) {
+    UseDriver("no-such-driver");
+    SdlMixerAudioOutput audio(log);
+    EXPECT_FALSE(audio.IsOpen());
+    audio.PlayOneShot(Effect(0), 0.7f);
+    audio.StartMusic(Effect(1));
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    audio.StopMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.PlayingCount(), 0);
+    EXPECT_EQ(log.Captured().size(), 1u);
+    EXPECT_TRUE(log.HasCaptured("playing silently"));
+}
+
+}  // namespace
