@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <fmt/format.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -168,8 +168,8 @@ void DataValidator::CheckPictures() {
 void DataValidator::CheckSounds() {
     SoundSynthesizer synthesizer;
     auto check = [this](const PcmClip& clip, const std::string& what) {
-        bool audible = std::any_of(clip.samples.begin(), clip.samples.end(),
-                                   [](int16_t s) { return s != 0; });
+        bool audible =
+            std::any_of(clip.samples.begin(), clip.samples.end(), [](int16_t s) { return s != 0; });
         if (clip.LengthSeconds() <= 0.0f || !audible) Problem("sound " + what + ": silent");
     };
     for (int id = 0; id < SoundSynthesizer::kEffectCount; ++id) {
@@ -179,7 +179,8 @@ void DataValidator::CheckSounds() {
         check(clip, name);
     }
     check(synthesizer.SynthesizeMusic(), "Music");
-    _summary.push_back(fmt::format("{} sound effects and the music", SoundSynthesizer::kEffectCount));
+    _summary.push_back(
+        fmt::format("{} sound effects and the music", SoundSynthesizer::kEffectCount));
 }
 
 void DataValidator::CheckFontFile(const std::string& what, const std::string& file) {
@@ -220,8 +221,7 @@ void DataValidator::CheckFonts() {
                 if (wantBold && weight < FC_WEIGHT_BOLD) {
                     Problem(std::string("font ") + pattern + ": fontconfig finds no bold face");
                 } else {
-                    CheckFontFile(std::string("font ") + pattern,
-                                  reinterpret_cast<char*>(file));
+                    CheckFontFile(std::string("font ") + pattern, reinterpret_cast<char*>(file));
                     ++found;
                 }
             } else {
@@ -250,7 +250,8 @@ void DataValidator::CheckGameConfig() {
     std::vector<std::string> images;
     CollectImages(config, images);
     for (const auto& image : images) {
-        if (!resources.PictureFile(image)) Problem("Data/GameConfig: picture " + image + " missing");
+        if (!resources.PictureFile(image))
+            Problem("Data/GameConfig: picture " + image + " missing");
     }
     _summary.push_back(fmt::format("the achievement configuration ({} pictures)", images.size()));
 }

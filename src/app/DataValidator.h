@@ -9,7 +9,7 @@
 // and reports each problem on one line, so a broken or missing file fails CI instead of a
 // player's game.
 class DataValidator {
-public:
+  public:
     // `fontFile` is the --font override (empty: the default fonts through fontconfig).
     explicit DataValidator(std::string resourceDir, std::string fontFile = {});
 
@@ -19,7 +19,7 @@ public:
 
     const std::vector<std::string>& Problems() const { return _problems; }
 
-private:
+  private:
     void CheckTexts();
     void CheckPictures();
     void CheckSounds();

@@ -13,7 +13,7 @@ class SoundBank;
 // from the settings whether it is heard:
 //     AudioMaster::Play(GetEngine(), AudioMaster::SoundId::Click);
 class AudioMaster : public Behaviour {
-public:
+  public:
     enum class SoundId : int32_t {
         Click = 0,
         DiceRoll = 1,
@@ -53,7 +53,7 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
 
-private:
+  private:
     SoundBank* Bank();
 
     SoundBank* _bank = nullptr;

@@ -44,14 +44,16 @@ LocalizationManager::LocalizationManager(IResources& resources, GameSettings& se
 
 LocalizationManager& LocalizationManager::Of(Services& services) {
     if (!services.localization) {
-        services.localization = std::make_unique<LocalizationManager>(
-            services.platform.resources, services.settings, services.platform.screen,
-            services.platform.log);
+        services.localization =
+            std::make_unique<LocalizationManager>(services.platform.resources, services.settings,
+                                                  services.platform.screen, services.platform.log);
     }
     return *services.localization;
 }
 
-LocalizationManager& LocalizationManager::Of(Engine& engine) { return Of(Services::Of(engine)); }
+LocalizationManager& LocalizationManager::Of(Engine& engine) {
+    return Of(Services::Of(engine));
+}
 
 bool LocalizationManager::IsShippedLanguage(std::string_view code) {
     return std::find(kLanguages.begin(), kLanguages.end(), code) != kLanguages.end();
@@ -72,8 +74,7 @@ std::string LocalizationManager::GetFileName() const {
         if (IsShippedLanguage(stored)) return stored;
         std::string device = LanguageForDevice(_screen.systemLanguage);
         _log.Warning("The stored language \"" + stored +
-                     "\" is not one the game ships; using the device language \"" + device +
-                     "\"");
+                     "\" is not one the game ships; using the device language \"" + device + "\"");
         return device;
     }
     return LanguageForDevice(_screen.systemLanguage);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-#include <fmt/format.h>
 
 class Engine;
 class GameSettings;
@@ -19,7 +19,7 @@ class Services;
 //     LocalizationManager::Of(engine).Translate("tid.interact.roll")
 //     LocalizationManager::Of(engine).TranslateFormat("tid.interaction.damage", 2)
 class LocalizationManager {
-public:
+  public:
     using Table = std::unordered_map<std::string, std::string>;
 
     // The languages the game ships; a stored code is used only when it is one of them, so a
@@ -73,7 +73,7 @@ public:
     // backslash-n standing for a line break.
     static Table Parse(std::string_view text);
 
-private:
+  private:
     void EnsureLoaded();
     void ReportMalformed(const std::string& tid, const char* reason);
 

@@ -9,7 +9,7 @@
 // and whenever its key changes, so a language change reaches it the next time it is shown
 // (or at once through TranslateAll).
 class LocalizedText : public Behaviour {
-public:
+  public:
     LocalizedText() = default;
     explicit LocalizedText(std::string tid) : _tid(std::move(tid)) {}
 
@@ -24,6 +24,6 @@ public:
 
     void OnEnable() override { Translate(); }
 
-private:
+  private:
     std::string _tid;
 };

@@ -12,7 +12,7 @@ class Services;
 // first time each one is asked for and kept for the rest of the run. Clips share their sample
 // buffers, so handing one to the audio device copies no samples.
 class SoundBank {
-public:
+  public:
     static constexpr int kEffectCount = SoundSynthesizer::kEffectCount;
 
     // The bank of the run that `services` belongs to, made on first use.
@@ -29,7 +29,7 @@ public:
     // An audio clip over a synthesised buffer.
     static AudioClip FromPcm(PcmClip pcm);
 
-private:
+  private:
     std::array<std::optional<AudioClip>, kEffectCount> _effects;
     std::optional<AudioClip> _music;
 };

@@ -1,5 +1,3 @@
-#include "app/DataValidator.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,15 +7,16 @@
 #include <sstream>
 #include <string>
 
+#include "app/DataValidator.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 bool HasProblem(const DataValidator& validator, const std::string& fragment) {
     const auto& problems = validator.Problems();
-    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-        return p.find(fragment) != std::string::npos;
-    });
+    return std::any_of(problems.begin(), problems.end(),
+                       [&](const std::string& p) { return p.find(fragment) != std::string::npos; });
 }
 
 TEST(DataValidatorTest, ShippedDataIsComplete) {
@@ -29,7 +28,7 @@ TEST(DataValidatorTest, ShippedDataIsComplete) {
 
 // A small resource folder with one of each fault.
 class BrokenDataTest : public ::testing::Test {
-protected:
+  protected:
     BrokenDataTest()
         : root(fs::path(testing::TempDir()) / ("crewroll-data-" + std::to_string(::getpid()))) {
         fs::remove_all(root);

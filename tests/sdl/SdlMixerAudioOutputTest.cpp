@@ -1,5 +1,3 @@
-#include "platform/sdl/SdlMixerAudioOutput.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,16 +10,19 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/sdl/SdlMixerAudioOutput.h"
 #include "services/SoundBank.h"
 #include "services/SoundSynthesizer.h"
 
 namespace {
 
-AudioClip Effect(int id) { return SoundBank::FromPcm(SoundSynthesizer().SynthesizeEffect(id)); }
+AudioClip Effect(int id) {
+    return SoundBank::FromPcm(SoundSynthesizer().SynthesizeEffect(id));
+}
 
 // Each test chooses SDL's audio driver before the device is opened.
 class SdlMixerAudioOutputTest : public ::testing::Test {
-protected:
+  protected:
     SdlMixerAudioOutputTest() {
         log.SetCapture(true);
         log.SetStderrThreshold(Log::Level::Error);

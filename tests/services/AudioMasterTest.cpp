@@ -1,10 +1,9 @@
-#include "services/AudioMaster.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/IAudioOutput.h"
+#include "services/AudioMaster.h"
 #include "services/Services.h"
 #include "services/SoundSynthesizer.h"
 #include "support/GameHarness.h"
@@ -16,7 +15,7 @@ using Setting = GameSettings::Setting;
 
 // A scene holding only its audio object, as every real scene does.
 class AudioMasterTest : public GameHarness {
-protected:
+  protected:
     static constexpr const char* kScene = "AudioTest";
 
     void StartScene() {

@@ -1,5 +1,3 @@
-#include "services/LocalizationManager.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/ScreenMetrics.h"
+#include "services/LocalizationManager.h"
 #include "services/LocalizedText.h"
 #include "support/GameHarness.h"
 
@@ -22,7 +21,7 @@ using Setting = GameSettings::Setting;
 // Text resources from a map; remembers every path asked for, so a test can show that no
 // other file was ever opened.
 class FakeResources : public IResources {
-public:
+  public:
     std::optional<std::string> LoadText(const std::string& path) const override {
         requested.push_back(path);
         auto found = texts.find(path);
@@ -39,7 +38,7 @@ public:
 // A manager over in-memory settings and resources; Restart makes a new one over the same
 // settings, as a new run of the game would.
 class LocalizationManagerTest : public ::testing::Test {
-protected:
+  protected:
     LocalizationManagerTest() {
         log.SetCapture(true);
         log.SetStderrThreshold(Log::Level::Error);
@@ -103,7 +102,7 @@ TEST_F(LocalizationManagerTest, TableLoadsOnceAtFirstUseAndAgainOnlyOnReload) {
 
 TEST_F(LocalizationManagerTest, DeviceLanguageChoosesTheCodeWhenNoneIsStored) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Catalan", "cat"}, {"Spanish", "es"}, {"Basque", "es"}, {"German", "en"},
+        {"Catalan", "cat"}, {"Spanish", "es"}, {"Basque", "es"},  {"German", "en"},
         {"English", "en"},  {"", "en"},        {"catalan", "cat"}};
     for (const auto& [device, code] : cases) {
         screen.systemLanguage = device;
@@ -188,7 +187,7 @@ TEST_F(LocalizationManagerTest, TranslateFormatFillsPlaceholdersOrShowsTheKey) {
 
 // The manager of a run and its labels, with the shipped translation files.
 class LocalizedTextTest : public GameHarness {
-protected:
+  protected:
     void StartScene() {
         engine().RegisterScene("LabelTest", [](Engine&) {
             auto root = std::make_unique<Node>("LabelTestRoot");

@@ -43,7 +43,9 @@ SdlMixerAudioOutput::~SdlMixerAudioOutput() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int SdlMixerAudioOutput::PlayingCount() const { return _open ? Mix_Playing(-1) : 0; }
+int SdlMixerAudioOutput::PlayingCount() const {
+    return _open ? Mix_Playing(-1) : 0;
+}
 
 Mix_Chunk* SdlMixerAudioOutput::ChunkFor(const AudioClip& clip) {
     if (!clip.samples || clip.samples->empty() || clip.channels <= 0 || clip.sampleRate <= 0) {
@@ -56,9 +58,9 @@ Mix_Chunk* SdlMixerAudioOutput::ChunkFor(const AudioClip& clip) {
     // buffer is converted once and kept (the game has 15 clips).
     const size_t bytes = clip.samples->size() * sizeof(int16_t);
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels),
-                                   clip.sampleRate, _deviceFormat,
-                                   static_cast<Uint8>(_deviceChannels), _deviceFrequency);
+    int needed =
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate,
+                          _deviceFormat, static_cast<Uint8>(_deviceChannels), _deviceFrequency);
     if (needed < 0) {
         _log.Warning("The sound " + clip.name + " cannot be converted: " + SDL_GetError());
         return nullptr;
@@ -110,8 +112,8 @@ void SdlMixerAudioOutput::PlayOneShot(const AudioClip& clip, float volume) {
         return;
     }
     // The volume is set before the channel starts, so no sample plays at another level.
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) *
-                                                     MIX_MAX_VOLUME)));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(channel, chunk, 0) < 0) {
         _log.Warning("The sound " + clip.name + " cannot be played: " + Mix_GetError());
     }
