@@ -96,6 +96,8 @@ public:
     IGameInteractionState* StasisBeam(ShipDie& die, bool autoSelect);
     IGameInteractionState* AssignToMission(ShipDie& die, bool autoSelect);
     IGameInteractionState* ChangeCrewDie(ShipDie& dieUsed);
+    // A Commander die dropped on another die: the change of face of that die.
+    void OnCommanderDraggedToDie(ShipDie& dieToChange, ShipDie& dieUsed);
     // Counts the die's face in its ship section, then refreshes the interact button.
     void OnDieUsed(ShipDie& die);
 

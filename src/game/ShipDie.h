@@ -10,6 +10,7 @@
 class GameController;
 class Node;
 class ShipDiceDelegate;
+class ThreatArea;
 
 // One crew die: its model (face and state) and the view that shows it (face picture, tinted
 // base, raised or lowered look) and receives taps, drags and drops. The six crew dice are
@@ -98,6 +99,9 @@ public:
     bool CheckScanner(float delay);
     // Infirmary and Distracted play their sound and clear the face.
     void SetState(State state);
+    // Sets the state and refreshes the look without the sounds and face changes of SetState
+    // (restores by undo, drops that mark the dragged die used).
+    void RestoreStateSilently(State state);
     // Back to the pool as used: a scanner face is cleared, any other face stays.
     void SetReturn();
     // Start of a player phase: a die in the pool loses its face and is ready to roll.
@@ -135,6 +139,9 @@ public:
     Node* FacePicture() const { return _image; }
     Node* ButtonNode() const { return button; }
 
+    // Wires the button and the drop zones and shows the model; runs once (Start, or the
+    // dice area's set-up, whichever comes first).
+    void SetUpViews();
     void Start() override;
 
     // The tap target of the die; its interactable flag is the die's interactability.
@@ -143,10 +150,10 @@ public:
     Face face = Face::None;
 
 private:
-    void SetUpViews();
     void RefreshFacePicture();
     void PlaySound(int32_t soundId);
-    bool Translate(const std::string& tid, std::string& out) const;
+    ThreatArea* GetThreatArea() const;
+    void EnableDropZone(Node* zone, bool enabled);
 
     float _animationDuration = 0.15f;
     Node* _imagePosition = nullptr;

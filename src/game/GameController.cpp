@@ -1,0 +1,556 @@
+#include "game/GameController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/DiceArea.h"
+#include "game/DieActionSelector.h"
+#include "game/GameInteractionStateAssign.h"
+#include "game/GameInteractionStateNone.h"
+#include "game/GameInteractionStateRoll.h"
+#include "game/GameStats.h"
+#include "game/ISavedGameStore.h"
+#include "game/Indicators.h"
+#include "game/InteractButton.h"
+#include "game/PlayerActionDiscardDie.h"
+#include "game/PlayerActionRechargeShields.h"
+#include "game/PlayerActionRepairHull.h"
+#include "game/PlayerActionReturnInfirmary.h"
+#include "game/PlayerActionReturnScanner.h"
+#include "game/ShipArea.h"
+#include "game/UndoManager.h"
+#include "game/ZelvoCombatData.h"
+#include "persistence/GameSettings.h"
+#include "persistence/SerializedGame.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/SeededRandom.h"
+#include "scenes/SceneNames.h"
+#include "services/AudioMaster.h"
+#include "services/LocalizationManager.h"
+#include "services/Services.h"
+#include "threats/ThreatArea.h"
+#include "tutorial/TutorialManager.h"
+#include "ui/PopupController.h"
+#include "ui/PopupPaths.h"
+#include "ui/AnimationTarget.h"
+
+GameController::GameController()
+    : _undoManager(std::make_unique<UndoManager>(*this)),
+      _gameStats(std::make_shared<GameStats>(true)) {}
+
+GameController::~GameController() = default;
+
+// --- Scenes ---------------------------------------------------------------------------------
+
+bool GameController::IsTablet(const ScreenMetrics& screen) {
+    return screen.ShorterSideInches() > kTabletMinInches;
+}
+
+Vec2 GameController::TabletReferenceSize(const ScreenMetrics& screen) {
+    float inches = screen.ShorterSideInches();
+    return {750.0f + 100.0f * std::max(0.0f, inches - 4.5f), 1000.0f};
+}
+
+const char* GameController::GameplaySceneName(const ScreenMetrics& screen) {
+    return IsTablet(screen) ? SceneNames::kGameTablet : SceneNames::kGamePhone;
+}
+
+void GameController::LoadGameplayScene(Engine& engine) {
+    engine.LoadScene(GameplaySceneName(engine.GetPlatform().screen));
+}
+
+const char* GameController::PhaseName(PhaseState phase) {
+    switch (phase) {
+        case PhaseState::PlayerRoll:
+            return "PlayerRoll";
+        case PhaseState::PlayerRolling:
+            return "PlayerRolling";
+        case PhaseState::PlayerAssign:
+            return "PlayerAssign";
+        case PhaseState::Enemy:
+            break;
+    }
+    return "Enemy";
+}
+
+// --- Scene start ----------------------------------------------------------------------------
+
+void GameController::FindAreas() {
+    Node* root = GetEngine().Root();
+    if (!root) return;
+    _diceArea = root->GetBehaviourInChildren<DiceArea>();
+    _shipArea = root->GetBehaviourInChildren<ShipArea>();
+    _threatArea = root->GetBehaviourInChildren<ThreatArea>();
+    _popupController = PopupController::Of(GetEngine());
+    if (_threatArea && _diceArea) _threatArea->SetEnemyDie(_diceArea->ThreatDie());
+}
+
+void GameController::Start() {
+    Engine& engine = GetEngine();
+    Services& services = Services::Of(engine);
+    const ScreenMetrics& screen = engine.GetPlatform().screen;
+    if (IsTablet(screen)) engine.SetReferenceSize(TabletReferenceSize(screen));
+
+    FindAreas();
+    InteractButton* interact = _diceArea ? _diceArea->GetInteractButton() : nullptr;
+    if (interact && interact->Button() && interact->Button()->button) {
+        interact->Button()->button->onTap.push_back([this] { PlayerInteract(); });
+    }
+    if (Node* pause = engine.Root()->FindIncludingInactive(kPauseButtonName)) {
+        if (pause->button) pause->button->onTap.push_back([this] { ShowMenu(); });
+    }
+    if (_popupController) {
+        _popupController->SetBackgroundTapHandler([this] { OnPopupBackgroundTapped(); });
+    }
+
+    _phaseState = PhaseState::PlayerRoll;
+    if (interact) interact->GetNode().SetActive(false);
+    SetInteractionState(std::make_unique<GameInteractionStateRoll>(*this));
+
+    std::optional<SerializedGame> save;
+    if (!_zelvoCombatData && services.savedGameStore) {
+        save = services.savedGameStore->LoadSavedData();
+    }
+    const SerializedGame* saved = save ? &*save : nullptr;
+
+    if (_diceArea) _diceArea->Kickstart(*this, saved);
+    if (_shipArea && _shipArea->GetIndicators()) _shipArea->GetIndicators()->Kickstart(this, saved);
+    _setUp = true;
+
+    if (saved) {
+        engine.GetPlatform().random.SetState(saved->RandomState);
+        services.settings.SetDifficulty(saved->Difficulty);
+    }
+    _gameStats = saved && saved->GameStats ? saved->GameStats : std::make_shared<GameStats>(true);
+
+    // The threat area places the first threats and then shows the interact button; without
+    // one (a test scene) the empty placement is done at once.
+    if (_threatArea) {
+        _threatArea->Kickstart(*this, saved, _zelvoCombatData);
+    } else {
+        OnInitialThreatsSpawned();
+    }
+}
+
+void GameController::Update(float dt) {
+    _retiredStates.clear();
+    if (_gameStats) _gameStats->GameDuration += dt;
+
+    Engine& engine = GetEngine();
+    if (!engine.BackPressedThisFrame() || TutorialInProgress()) return;
+    if (_gameEnded) {
+        engine.LoadScene(SceneNames::kMenu);
+    } else if (!AnyPopupOpen()) {
+        ShowPauseMenu(true);
+    } else {
+        ClosePopup();
+    }
+}
+
+// --- Entry points ---------------------------------------------------------------------------
+
+void GameController::OnInitialThreatsSpawned() {
+    InteractButton* interact = _diceArea ? _diceArea->GetInteractButton() : nullptr;
+    if (interact) {
+        interact->GetNode().SetActive(true);
+        interact->PlayAppearAnimation();
+    }
+    UpdateInteractButton();
+}
+
+void GameController::OnEnemyPhaseEnded() {
+    _phaseState = PhaseState::PlayerRoll;
+    SetInteractionState(std::make_unique<GameInteractionStateRoll>(*this));
+    if (_diceArea) {
+        if (Node* enemyPanel = _diceArea->PanelEnemyPhase()) enemyPanel->SetActive(false);
+        if (Node* playerPanel = _diceArea->PanelPlayerPhase()) playerPanel->SetActive(true);
+    }
+    StartPlayerPhase();
+}
+
+void GameController::DamagePlayer(int32_t damage, bool ignoresShields) {
+    if (_gameEnded) return;
+    _gameStats->DamageTaken += damage;
+    _gameStats->RoundDamageTaken += damage;
+    if (_shipArea && _shipArea->DamagePlayer(damage, ignoresShields)) OnGameEnded(false);
+}
+
+void GameController::SetReadyUnitTo(ShipDie::State state) {
+    if (_diceArea) _diceArea->SetReadyUnitTo(state);
+    CheckAllDiceBlocked();
+}
+
+void GameController::CheckVictory() {
+    if (_gameEnded || !_threatArea || !_threatArea->AllExternalThreatsDefeated()) return;
+    _gameStats->EnemiesRemaining = _threatArea->AliveEnemiesCount();
+    OnGameEnded(true);
+}
+
+void GameController::ReturnScanner(ShipDie* dieUsed, ShipDie* scanner) {
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::ReturnScanner));
+    if (!scanner) {
+        for (ShipDie* die : Dice()) {
+            if (die->GetState() == ShipDie::State::Scanner) {
+                scanner = die;
+                break;
+            }
+        }
+    }
+    if (!scanner) return;
+    scanner->SetReturn();
+    if (dieUsed) {
+        _undoManager->AddLastAction(
+            std::make_unique<PlayerActionReturnScanner>(*this, *dieUsed, *scanner));
+        OnDieUsed(*dieUsed);
+    }
+}
+
+void GameController::RechargeShields(ShipDie& dieUsed) {
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::ChargeShield));
+    Indicators* indicators = _shipArea ? _shipArea->GetIndicators() : nullptr;
+    int32_t previous = indicators ? indicators->hpShield : 0;
+    _undoManager->AddLastAction(
+        std::make_unique<PlayerActionRechargeShields>(*this, dieUsed, previous));
+    if (indicators) indicators->RechargeShields();
+    OnDieUsed(dieUsed);
+}
+
+void GameController::RepairHull(ShipDie& dieUsed) {
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Repair));
+    Indicators* indicators = _shipArea ? _shipArea->GetIndicators() : nullptr;
+    int32_t repaired = indicators ? indicators->RepairHull(_shipArea->GetAmountToRepair()) : 0;
+    _undoManager->AddLastAction(std::make_unique<PlayerActionRepairHull>(*this, dieUsed, repaired));
+    OnDieUsed(dieUsed);
+}
+
+void GameController::ReturnFromInfirmary(ShipDie& dieUsed) {
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Heal));
+    std::vector<ShipDie*> returned;
+    for (ShipDie* die : Dice()) {
+        if (die->GetState() == ShipDie::State::Infirmary) {
+            die->SetReturn();
+            returned.push_back(die);
+        }
+    }
+    _undoManager->AddLastAction(
+        std::make_unique<PlayerActionReturnInfirmary>(*this, dieUsed, std::move(returned)));
+    OnDieUsed(dieUsed);
+}
+
+void GameController::DiscardDie(ShipDie& dieUsed) {
+    _undoManager->AddLastAction(std::make_unique<PlayerActionDiscardDie>(*this, dieUsed));
+    UpdateInteractButton();
+}
+
+IGameInteractionState* GameController::DealDamage(ShipDie&, bool) {
+    GetEngine().GetPlatform().log.Warning("DealDamage: the targeting states are not built yet");
+    return nullptr;
+}
+
+IGameInteractionState* GameController::StasisBeam(ShipDie&, bool) {
+    GetEngine().GetPlatform().log.Warning("StasisBeam: the targeting states are not built yet");
+    return nullptr;
+}
+
+IGameInteractionState* GameController::AssignToMission(ShipDie&, bool) {
+    GetEngine().GetPlatform().log.Warning(
+        "AssignToMission: the targeting states are not built yet");
+    return nullptr;
+}
+
+IGameInteractionState* GameController::ChangeCrewDie(ShipDie&) {
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
+    GetEngine().GetPlatform().log.Warning("ChangeCrewDie: the targeting states are not built yet");
+    return nullptr;
+}
+
+void GameController::OnCommanderDraggedToDie(ShipDie&, ShipDie&) {
+    GetEngine().GetPlatform().log.Warning(
+        "A Commander drop needs the change-die state, which is not built yet");
+}
+
+void GameController::OnDieUsed(ShipDie& die) {
+    if (_shipArea) _shipArea->OnDieUsed(die.face);
+    UpdateInteractButton();
+}
+
+// --- Interaction states ---------------------------------------------------------------------
+
+void GameController::SetInteractionState(std::unique_ptr<IGameInteractionState> state) {
+    if (_interactionState) {
+        _interactionState->UnloadState();
+        // The old state may still be running the code that replaced it; it is dropped at the
+        // next frame.
+        _retiredStates.push_back(std::move(_interactionState));
+    }
+    _interactionState = std::move(state);
+    // A load step may set the next state at once (a single target); the inner call's state
+    // is the one that remains.
+    if (IGameInteractionState* loading = _interactionState.get()) loading->LoadState();
+    UpdateDiceInteractability();
+}
+
+void GameController::ResetInteractionState() {
+    SetInteractionState(std::make_unique<GameInteractionStateAssign>(*this));
+}
+
+void GameController::UpdateDiceInteractability() {
+    for (ShipDie* die : Dice()) die->UpdateInteractability();
+}
+
+void GameController::UpdateInteractButton() {
+    InteractButton* interact = _diceArea ? _diceArea->GetInteractButton() : nullptr;
+    if (_phaseState == PhaseState::PlayerRoll) {
+        if (interact) interact->SetStateRoll();
+        return;
+    }
+    UpdateDiceInteractability();
+    if (interact) interact->SetStateInteract(!AnyDicePendingAssign());
+}
+
+bool GameController::AnyDicePendingAssign() const {
+    std::vector<ShipDie*> dice = Dice();
+    bool noThreats = !_threatArea || _threatArea->AliveEnemiesCount() == 0;
+    Indicators* indicators = _shipArea ? _shipArea->GetIndicators() : nullptr;
+    bool shipWhole = !indicators || indicators->IsHullAndShieldMax();
+    bool noneBlocked =
+        std::none_of(dice.begin(), dice.end(), [](ShipDie* d) { return d->IsBlocked(); });
+    if (noThreats && shipWhole && noneBlocked) return false;
+    auto* self = const_cast<GameController*>(this);
+    return std::any_of(dice.begin(), dice.end(), [self](ShipDie* d) {
+        return d->IsPendingAssign() && DieActionSelector::CanDoAnything(*d, *self);
+    });
+}
+
+bool GameController::IsResolvingScanners() const {
+    std::vector<ShipDie*> dice = Dice();
+    auto scanners = std::count_if(dice.begin(), dice.end(),
+                                  [](ShipDie* d) { return d->face == ShipDie::Face::Scanner; });
+    return scanners > 2;
+}
+
+void GameController::RollDice() {
+    _undoManager->ClearLastActions(UndoManager::CantUndoReason::NothingToUndo);
+    _phaseState = PhaseState::PlayerRolling;
+    SetInteractionState(std::make_unique<GameInteractionStateNone>(*this));
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::DiceRoll));
+    float delay = 0.0f;
+    for (ShipDie* die : Dice()) {
+        if (die->Roll(delay)) delay += kRollStagger;
+    }
+    CheckScanners(delay);
+}
+
+void GameController::CheckScanners(float delay) {
+    UpdateDiceInteractability();
+    std::vector<ShipDie*> scanners;
+    delay += kScannerCheckDelay;
+    for (ShipDie* die : Dice()) {
+        if (die->CheckScanner(delay)) delay += kScannerLockStagger;
+    }
+    AnimationTarget::Of(GetNode()).RunCallbackAfterDelay(
+        delay + kSpawnScannersDelay, [this, scanners] {
+            GetEngine().StartRoutine(GetNode(), SpawnScanners(scanners));
+        });
+}
+
+Routine GameController::SpawnScanners(std::vector<ShipDie*> scanners) {
+    for (ShipDie* die : Dice()) {
+        if (die->face != ShipDie::Face::Scanner) continue;
+        scanners.push_back(die);
+        if (static_cast<int32_t>(scanners.size()) < kScannersForThreat) continue;
+        while (!TutorialAllowsEvent(static_cast<int32_t>(TutorialManager::Event::SpawnScannerThreats))) {
+            co_await NextFrame();
+        }
+        for (ShipDie* scanner : scanners) scanner->SetReturn();
+        _undoManager->ClearLastActions(UndoManager::CantUndoReason::NothingToUndo);
+        if (_threatArea && _threatArea->GetNode().ActiveInHierarchy()) {
+            GetEngine().StartRoutine(_threatArea->GetNode(), _threatArea->AddEnemyAnimated());
+        }
+        CheckScanners(0.0f);
+        co_return;
+    }
+    OnScannersChecked();
+}
+
+void GameController::OnDieClicked(ShipDie& die) {
+    if (_interactionState) _interactionState->OnDieClicked(die);
+}
+
+// --- Turn -----------------------------------------------------------------------------------
+
+void GameController::PlayerInteract() {
+    if (!TutorialAllowsButton(kInteractButtonName)) return;
+    if (_phaseState == PhaseState::PlayerAssign) {
+        OnEndTurnClicked();
+    } else if (_phaseState == PhaseState::PlayerRoll) {
+        RollDice();
+    }
+}
+
+void GameController::OnEndTurnClicked() {
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
+    if (!AnyDicePendingAssign()) {
+        DiscardDice();
+        return;
+    }
+    ShowYesNoPopup(
+        LocalizationManager::Of(GetEngine()).Translate("tid.interact_discard.confirm"),
+        [this] {
+            if (_phaseState == PhaseState::PlayerAssign) DiscardDice();
+        });
+}
+
+void GameController::DiscardDice() {
+    _undoManager->ClearLastActions(UndoManager::CantUndoReason::NothingToUndo);
+    for (ShipDie* die : Dice()) {
+        if (die->GetState() == ShipDie::State::None) die->SetState(ShipDie::State::Used);
+    }
+    _phaseState = PhaseState::Enemy;
+    SetInteractionState(std::make_unique<GameInteractionStateNone>(*this));
+    if (_diceArea) {
+        if (Node* enemyPanel = _diceArea->PanelEnemyPhase()) enemyPanel->SetActive(true);
+        if (Node* playerPanel = _diceArea->PanelPlayerPhase()) playerPanel->SetActive(false);
+    }
+    if (_threatArea) {
+        _threatArea->StartEnemyPhase();
+    } else {
+        OnEnemyPhaseEnded();
+    }
+}
+
+void GameController::StartPlayerPhase() {
+    if (_shipArea) _shipArea->ResetAmounts();
+    _gameStats->NewRoundStarted(&GetEngine().GetPlatform().log);
+    for (ShipDie* die : Dice()) die->Gather();
+    UpdateInteractButton();
+    if (!Services::Of(GetEngine()).settings.Tutorial() && !_gameEnded) SaveGame();
+}
+
+void GameController::OnScannersChecked() {
+    if (CheckAllDiceBlocked()) return;
+    if (_phaseState != PhaseState::PlayerAssign) {
+        _phaseState = PhaseState::PlayerAssign;
+        SetInteractionState(std::make_unique<GameInteractionStateAssign>(*this));
+    }
+    UpdateInteractButton();
+}
+
+bool GameController::CheckAllDiceBlocked() {
+    if (_gameEnded) return false;
+    std::vector<ShipDie*> dice = Dice();
+    if (dice.empty() || !std::all_of(dice.begin(), dice.end(),
+                                     [](ShipDie* d) { return d->IsBlocked(); })) {
+        return false;
+    }
+    OnGameEnded(false);
+    return true;
+}
+
+void GameController::OnGameEnded(bool victory) {
+    _gameEnded = true;
+    _victory = victory;
+    GetEngine().GetPlatform().log.Info(victory ? "The game is won" : "The game is lost");
+    if (_zelvoCombatData) {
+        const std::function<void()>& callback =
+            victory ? _zelvoCombatData->CallbackVictory : _zelvoCombatData->CallbackDefeat;
+        if (callback) callback();
+        return;
+    }
+    ShowResultPopup(victory);
+}
+
+void GameController::SaveGame() {
+    if (ISavedGameStore* store = Services::Of(GetEngine()).savedGameStore) {
+        store->SerializeGameState(*this);
+    }
+}
+
+// --- Popups and prompts ---------------------------------------------------------------------
+
+SelectionPrompt* GameController::ShowSelectionPrompt(bool) {
+    // The selection prompt comes with the targeting states.
+    return _currentSelectionPrompt;
+}
+
+void GameController::CloseSelectionPrompt() { _currentSelectionPrompt = nullptr; }
+
+void GameController::OpenDieActionSelector(ShipDie&) {
+    if (_popupController) _popupController->ShowPopupBehaviour(PopupPaths::DieActionSelector);
+}
+
+void GameController::ShowChangeCrewDiePopup(ShipDie&, ShipDie&, bool) {
+    if (_popupController) _popupController->ShowPopupBehaviour(PopupPaths::DieFaceSelector);
+}
+
+void GameController::ShowYesNoPopup(const std::string& text, std::function<void()> yesCallback) {
+    if (_popupController) {
+        _popupController->ShowPopupYesNo(text, std::move(yesCallback));
+        return;
+    }
+    // A scene without a popup stack (a test) takes the question as answered yes.
+    GetEngine().GetPlatform().log.Warning("No popup stack for the question: " + text);
+    if (yesCallback) yesCallback();
+}
+
+void GameController::ClosePopup() {
+    if (_gameEnded) return;
+    CloseTopPopup();
+}
+
+void GameController::CloseTopPopup() {
+    if (_popupController) _popupController->ClosePopup();
+}
+
+bool GameController::AnyPopupOpen() const {
+    return _popupController && _popupController->PopupsCount() > 0;
+}
+
+void GameController::ShowMenu() {
+    if (!TutorialAllowsButton(kPauseButtonName)) return;
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
+    ShowPauseMenu(false);
+}
+
+void GameController::ShowPauseMenu(bool fromBackKey) {
+    if (!_popupController) return;
+    _popupController->ShowPopupBehaviour(fromBackKey ? PopupPaths::BackButton
+                                                     : PopupPaths::PauseMenu);
+}
+
+void GameController::ShowResultPopup(bool) {
+    if (_popupController) _popupController->ShowPopupBehaviour(PopupPaths::GameResult);
+}
+
+void GameController::OnPopupBackgroundTapped() {
+    if (!TutorialAllowsButton(kPopupBackgroundName)) return;
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
+    ClosePopup();
+}
+
+// --- Helpers --------------------------------------------------------------------------------
+
+std::vector<ShipDie*> GameController::Dice() const {
+    return _diceArea ? _diceArea->dice : std::vector<ShipDie*>{};
+}
+
+void GameController::PlaySound(int32_t soundId) {
+    AudioMaster::Play(GetEngine(), static_cast<AudioMaster::SoundId>(soundId));
+}
+
+bool GameController::TutorialAllowsButton(const std::string& name) const {
+    TutorialManager* tutorial = TutorialManager::Instance(GetEngine());
+    return !tutorial || tutorial->IsButtonAllowed(name);
+}
+
+bool GameController::TutorialInProgress() const {
+    TutorialManager* tutorial = TutorialManager::Instance(GetEngine());
+    return tutorial && tutorial->IsTutorialInProgress();
+}
+
+bool GameController::TutorialAllowsEvent(int32_t event) const {
+    TutorialManager* tutorial = TutorialManager::Instance(GetEngine());
+    return !tutorial || tutorial->IsEventAllowed(static_cast<TutorialManager::Event>(event));
+}

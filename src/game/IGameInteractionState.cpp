@@ -1,0 +1,8 @@
+#include "game/IGameInteractionState.h"
+
+#include "game/GameController.h"
+#include "game/ShipDie.h"
+
+bool IGameInteractionState::IsDieInteractable(const ShipDie& die) const {
+    return die.GetState() == ShipDie::State::None && !_gameController->IsResolvingScanners();
+}

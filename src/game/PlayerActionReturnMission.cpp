@@ -1,0 +1,5 @@
+#include "game/PlayerActionReturnMission.h"
+
+#include "threats/EnemyData.h"
+
+void PlayerActionReturnMission::UndoImpl() { _enemy->AssignToMission(*_dieUsed); }
