@@ -1,0 +1,477 @@
+#include "threats/Enemy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/Die6Face.h"
+#include "game/ShipDie.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "threats/EnemyData.h"
+#include "threats/ThreatArea.h"
+#include "tutorial/TutorialManager.h"
+#include "ui/AnimationCallback.h"
+#include "ui/AnimationDelay.h"
+#include "ui/AnimationFadeTo.h"
+#include "ui/AnimationMoveTo.h"
+#include "ui/AnimationScaleTo.h"
+#include "ui/AnimationSequence.h"
+#include "ui/AnimationTarget.h"
+
+namespace {
+// Look of the card (see docs/STYLE.md).
+constexpr Color kPanel = Color::FromHex(0x17202E);
+constexpr Color kText = Color::FromHex(0xE8EEF5);
+constexpr Color kTextSecondary = Color::FromHex(0xC9D3DE);
+constexpr Color kExternal = Color::FromHex(0xFF6A3D);
+constexpr Color kInternal = Color::FromHex(0xB07CFF);
+constexpr Color kFlash = Color::FromHex(0xFFC94A, 0.45f);
+constexpr Color kDieRegular = Color::FromHex(0xC9D3DE);
+constexpr Color kDieHighlighted = Color::FromHex(0xFFC94A);
+constexpr float kMargin = 8.0f;
+constexpr float kArtSize = 90.0f;
+constexpr float kTextLeft = kMargin + kArtSize + 10.0f;
+constexpr float kBadgeSize = 36.0f;
+constexpr float kTitleSize = 22.0f;
+constexpr float kEffectSize = 17.0f;
+constexpr float kEffectSizeSmall = 15.0f;
+constexpr float kHealthSize = 26.0f;
+constexpr float kEffectsTop = 36.0f;
+constexpr float kEffectsHeight = 60.0f;
+constexpr float kBottomRowTop = 98.0f;
+constexpr float kStasisSize = 64.0f;
+constexpr float kHealthSlide = 20.0f;
+constexpr float kHealthDuration = 0.15f;
+constexpr float kStasisDuration = 0.2f;
+constexpr float kStasisScale = 2.0f;
+constexpr float kFlashIn = 0.1f;
+constexpr float kFlashHold = 0.07f;
+constexpr float kFlashOut = 0.1f;
+constexpr float kAppearScale = 0.5f;
+constexpr float kAppearEffectDelay = 0.1f;
+constexpr float kPulseStep = 0.13f;
+constexpr float kPulseScale = 1.5f;
+
+// Generic ships with a picture of their own, by the end of their name key.
+constexpr const char* kShipArt[] = {"flagship", "intercepter", "intercepterx",  "spacepirates",
+                                    "drone",    "corsair",     "assaultcruiser"};
+
+Node& Child(Node& parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    Node& n = parent.CreateChild(name);
+    n.rect.anchorMin = anchor;
+    n.rect.anchorMax = anchor;
+    n.rect.pivot = pivot;
+    n.rect.anchoredPosition = position;
+    n.rect.sizeDelta = size;
+    return n;
+}
+
+void Stretch(Node& n) {
+    n.rect.anchorMin = {0, 0};
+    n.rect.anchorMax = {1, 1};
+    n.rect.pivot = {0.5f, 0.5f};
+    n.rect.anchoredPosition = {0, 0};
+    n.rect.sizeDelta = {0, 0};
+}
+
+Graphic Picture(const std::string& image) {
+    Graphic g;
+    g.kind = Graphic::Kind::Image;
+    g.image = image;
+    g.color = Color{1, 1, 1, 1};
+    g.raycastTarget = false;
+    return g;
+}
+
+Graphic Text(float size, bool bold, TextAlign align, Color color) {
+    Graphic g;
+    g.kind = Graphic::Kind::Text;
+    g.fontSize = size;
+    g.bold = bold;
+    g.align = align;
+    g.color = color;
+    g.wrap = true;
+    g.raycastTarget = false;
+    return g;
+}
+
+// A rough count of the lines `text` takes at `fontSize` in `width` units.
+int EstimateLines(const std::string& text, float fontSize, float width) {
+    float perLine = std::max(1.0f, width / (fontSize * 0.52f));
+    int lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        size_t length = (end == std::string::npos ? text.size() : end) - start;
+        lines += std::max(1, static_cast<int>(std::ceil(static_cast<float>(length) / perLine)));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+}  // namespace
+
+Enemy::Enemy(const Views& views) : _views(views) {}
+
+Enemy& Enemy::MakeCard(Node& parent) {
+    Node& card = parent.CreateChild("Enemy");
+    card.rect.anchorMin = {0, 0};
+    card.rect.anchorMax = {1, 0};
+    card.rect.pivot = {0.5f, 0};
+    card.rect.sizeDelta = {-2 * kMargin, kCardHeight};
+
+    Views v;
+    Node& button = card.CreateChild("EnemyButton");
+    Stretch(button);
+    Graphic panel;
+    panel.color = kPanel;
+    panel.cornerRadius = 12;
+    panel.outline = kExternal;
+    panel.outlineWidth = 2;
+    button.graphic = panel;
+    button.button = Button{};
+    button.button->interactable = false;
+    v.button = &button;
+
+    Node& art = Child(button, "Art", {0, 0}, {0, 0}, {kMargin, kMargin}, {kArtSize, kArtSize});
+    art.graphic = Picture("Threats/EnemyShipData");
+    v.art = &art;
+
+    Node& stasis =
+        Child(button, "Stasis", {0, 0}, {0.5f, 0.5f},
+              {kMargin + kArtSize / 2, kMargin + kArtSize / 2}, {kStasisSize, kStasisSize});
+    stasis.graphic = Picture("Card/Stasis");
+    stasis.SetActive(false);
+    v.stasis = &stasis;
+
+    Node& healthIcon = Child(button, "HealthIcon", {0, 0}, {0, 0.5f}, {kMargin + 4, 118}, {26, 26});
+    healthIcon.graphic = Picture("Card/HitPoints");
+    healthIcon.SetActive(false);
+    v.healthIcon = &healthIcon;
+    Node& health = Child(button, "Health", {0, 0}, {0, 0.5f}, {kMargin + 34, 118}, {60, 36});
+    health.graphic = Text(kHealthSize, true, TextAlign::Left, kText);
+    v.health = &health;
+
+    Node& title = Child(button, "Title", {0, 0}, {0, 0}, {kTextLeft, 6}, {0, 30});
+    title.rect.anchorMax = {1, 0};
+    title.rect.sizeDelta = {-kTextLeft - kBadgeSize - 2 * kMargin, 30};
+    title.graphic = Text(kTitleSize, true, TextAlign::Left, kText);
+    title.graphic->wrap = false;
+    v.title = &title;
+
+    Node& type = Child(button, "TypeThreatExternal", {1, 0}, {1, 0}, {-kMargin, 6},
+                       {kBadgeSize, kBadgeSize});
+    type.graphic = Picture("Card/ThreatExternal");
+    v.type = &type;
+
+    Node& blockReason =
+        Child(button, "BlockReason", {1, 0}, {1, 0}, {-kMargin - kBadgeSize - 6, 10}, {28, 28});
+    blockReason.graphic = Picture("Card/BlockReason");
+    blockReason.SetActive(false);
+    v.blockReason = &blockReason;
+
+    Node& effects =
+        Child(button, kEffectsName, {0, 0}, {0, 0}, {kTextLeft, kEffectsTop}, {0, kEffectsHeight});
+    effects.rect.anchorMax = {1, 0};
+    effects.rect.sizeDelta = {-kTextLeft - kMargin, kEffectsHeight};
+    LayoutGroup column;
+    column.vertical = true;
+    column.spacing = 2;
+    column.controlChildSize = true;
+    effects.layoutGroup = column;
+    v.effects = &effects;
+    Node& permanent = effects.CreateChild("EffectPermanent");
+    permanent.rect.sizeDelta = {0, 22};
+    permanent.graphic = Text(kEffectSize, true, TextAlign::Left, kTextSecondary);
+    permanent.graphic->verticalAlign = VerticalAlign::Top;
+    v.effectPermanent = &permanent;
+    Node& perTurn = effects.CreateChild("EffectPerTurn");
+    perTurn.rect.sizeDelta = {0, 22};
+    perTurn.graphic = Text(kEffectSize, false, TextAlign::Left, kText);
+    perTurn.graphic->verticalAlign = VerticalAlign::Top;
+    v.effectPerTurn = &perTurn;
+
+    Node& mission = Child(button, kMissionName, {0, 0}, {0, 0}, {kTextLeft, kBottomRowTop + 4},
+                          {0, kRequirementSize});
+    LayoutGroup row;
+    row.vertical = false;
+    row.spacing = 4;
+    row.fitContent = true;
+    mission.layoutGroup = row;
+    mission.SetActive(false);
+    v.awayMission = &mission;
+
+    Node& faces =
+        Child(button, "DieFaces", {1, 0}, {1, 0}, {-kMargin, kBottomRowTop}, {0, kDieFaceSize});
+    faces.layoutGroup = row;
+    faces.SetActive(false);
+    v.dieFaces = &faces;
+
+    Node& highlight = button.CreateChild("Highlight");
+    Stretch(highlight);
+    Graphic flash;
+    flash.color = kFlash;
+    flash.cornerRadius = 12;
+    flash.raycastTarget = false;
+    highlight.graphic = flash;
+    highlight.SetActive(false);
+    v.highlight = &highlight;
+
+    // Three drop targets side by side over the card, open only while a fitting die is dragged.
+    const char* zoneNames[] = {"DropZoneStasis", "DropZoneDamage", "DropZoneMission"};
+    Node* zones[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        Node& zone = card.CreateChild(zoneNames[i]);
+        zone.rect.anchorMin = {i / 3.0f, 0};
+        zone.rect.anchorMax = {(i + 1) / 3.0f, 1};
+        zone.rect.sizeDelta = {0, 0};
+        zone.dropZone = DropZone{};
+        zone.SetActive(false);
+        zones[i] = &zone;
+    }
+    v.dropZoneStasis = zones[0];
+    v.dropZoneDamage = zones[1];
+    v.dropZoneMission = zones[2];
+
+    Enemy& enemy = card.AddBehaviour<Enemy>(v);
+    button.button->onTap.push_back([&enemy] { enemy.OnClicked(); });
+    return enemy;
+}
+
+void Enemy::SetData(EnemyData* data, ThreatArea* threatArea) {
+    _data = data;
+    _threatArea = threatArea;
+    bool blocks = false;
+    if (data) {
+        for (int32_t f = 0; f < static_cast<int32_t>(ShipDie::Face::Scanner); ++f) {
+            blocks = blocks || data->BlocksAssignmentOfFace(static_cast<ShipDie::Face>(f));
+        }
+    }
+    _views.blockReason->SetActive(blocks);
+}
+
+void Enemy::SetButtonName(const std::string& name) {
+    _views.button->SetName(name);
+}
+
+void Enemy::SetArt(const std::string& image) {
+    _views.art->graphic->image = image;
+}
+
+std::string Enemy::ArtFor(const EnemyData& data) {
+    std::string className = data.ClassName();
+    if (className == "EnemyShipData") {
+        const std::string prefix = "tid.enemy.";
+        const std::string& name = data.GetName();
+        if (name.rfind(prefix, 0) == 0) {
+            std::string end = name.substr(prefix.size());
+            for (const char* ship : kShipArt) {
+                if (end == ship) return "Threats/Ships/" + end;
+            }
+        }
+    }
+    if (className.empty()) className = "EnemyShipData";
+    return "Threats/" + className;
+}
+
+void Enemy::OnClicked() {
+    if (!_threatArea || !_data) return;
+    Engine& engine = GetEngine();
+    if (TutorialManager* tutorial = TutorialManager::Instance(engine)) {
+        if (!tutorial->IsButtonAllowed(_views.button->Name())) return;
+    }
+    _threatArea->OnEnemyClicked(_data);
+}
+
+void Enemy::SetInteractable(bool interactable) {
+    _views.button->button->interactable = interactable;
+}
+
+bool Enemy::IsInteractable() const {
+    return _views.button->button->interactable;
+}
+
+Die6Face& Enemy::CreateDie6Face(int32_t faceNumber) {
+    Node& marker = _views.dieFaces->CreateChild("Die6Face");
+    marker.rect.sizeDelta = {kDieFaceSize, kDieFaceSize};
+    marker.graphic = Picture("Die6Faces/die1");
+    Die6Face& face = marker.AddBehaviour<Die6Face>(&marker, kDieRegular, kDieHighlighted);
+    face.SetFace(faceNumber);
+    marker.graphic->color = kDieRegular;
+    _dieFaces[faceNumber] = &face;
+    return face;
+}
+
+void Enemy::SetDieFacesVisible(bool visible) {
+    _views.dieFaces->SetActive(visible);
+}
+
+void Enemy::HighlightFace(int32_t faceNumber) {
+    if (Die6Face* face = FaceMarker(faceNumber)) face->SetHighlighted(true);
+}
+
+void Enemy::UnhighlightFaces(int32_t faceNumber) {
+    if (Die6Face* face = FaceMarker(faceNumber)) face->SetHighlighted(false);
+}
+
+Die6Face* Enemy::FaceMarker(int32_t faceNumber) const {
+    auto it = _dieFaces.find(faceNumber);
+    return it == _dieFaces.end() ? nullptr : it->second;
+}
+
+Node& Enemy::AddMissionImage(const std::string& image) {
+    _views.awayMission->SetActive(true);
+    Node& requirement = _views.awayMission->CreateChild("Requirement");
+    requirement.rect.sizeDelta = {kRequirementSize, kRequirementSize};
+    requirement.graphic = Picture(image);
+    return requirement;
+}
+
+void Enemy::SetMissionToInfirmary() {
+    _views.awayMission->SetActive(true);
+    Node& marker = _views.awayMission->CreateChild("MissionToInfirmary");
+    marker.rect.sizeDelta = {kRequirementSize, kRequirementSize};
+    marker.graphic = Picture(kInfirmaryImage);
+}
+
+void Enemy::ShowContent(const Content& content) {
+    _views.title->graphic->text = content.title;
+    float width = _views.effects->Size().x;
+    if (width <= 0) width = 380.0f;
+    int lines = 0;
+    for (Node* line : {_views.effectPermanent, _views.effectPerTurn}) {
+        const std::string& text =
+            line == _views.effectPermanent ? content.effectPermanent : content.effectPerTurn;
+        line->graphic->text = text;
+        line->SetActive(!text.empty());
+        if (!text.empty()) lines += EstimateLines(text, kEffectSize, width);
+    }
+    // Long effects get a smaller type so the card keeps its height.
+    float fontSize = lines > 3 ? kEffectSizeSmall : kEffectSize;
+    for (Node* line : {_views.effectPermanent, _views.effectPerTurn}) {
+        line->graphic->fontSize = fontSize;
+        int own = line->ActiveSelf() ? EstimateLines(line->graphic->text, fontSize, width) : 0;
+        line->rect.sizeDelta.y = static_cast<float>(own) * fontSize * 1.25f;
+    }
+    _views.health->graphic->text = content.health;
+    _views.healthIcon->SetActive(!content.health.empty());
+    std::string typeImage = content.internal ? "ThreatInternal" : "ThreatExternal";
+    _views.type->SetName("Type" + typeImage);
+    _views.type->graphic->image = "Card/" + typeImage;
+    _views.button->graphic->outline = content.internal ? kInternal : kExternal;
+    if (_views.stasis->ActiveSelf() != content.stasis) SetStasisVisible(content.stasis);
+}
+
+void Enemy::SetStasisVisible(bool stasis) {
+    Node& marker = *_views.stasis;
+    if (stasis) {
+        marker.SetActive(true);
+        marker.opacity = 0.0f;
+        marker.scale = Vec3{kStasisScale, kStasisScale, kStasisScale};
+        AnimationTarget& runner = AnimationTarget::Of(marker);
+        runner.Run<AnimationFadeTo>(kStasisDuration, 1.0f);
+        runner.Run<AnimationScaleTo>(kStasisDuration, 1.0f);
+    } else {
+        marker.opacity = 1.0f;
+        marker.scale = Vec3{1, 1, 1};
+        AnimationTarget& runner = AnimationTarget::Of(marker);
+        runner.Run<AnimationFadeTo>(kStasisDuration, 0.0f);
+        runner.Run<AnimationScaleTo>(kStasisDuration, kStasisScale);
+    }
+    // The marker settles on the threat's stasis as it is 0.2 s from now.
+    GetAnimationTargetInner().RunCallbackAfterDelay(kStasisDuration, [this] {
+        if (_data) _views.stasis->SetActive(_data->IsInStasis());
+    });
+}
+
+AnimationTarget& Enemy::GetAnimationTarget() {
+    return AnimationTarget::Of(GetNode());
+}
+
+AnimationTarget& Enemy::GetAnimationTargetInner() {
+    return AnimationTarget::Of(*_views.button);
+}
+
+void Enemy::PlayAppearAnimation() {
+    Node& button = *_views.button;
+    button.scale = Vec3{kAppearScale, kAppearScale, kAppearScale};
+    button.opacity = 0.0f;
+    AnimationTarget& runner = GetAnimationTargetInner();
+    runner.Run<AnimationScaleTo>(kDurationAppear, 1.0f);
+    runner.Run<AnimationFadeTo>(kDurationAppear, 1.0f);
+    // A delay keeps its length with animations off, so the appear effect always comes
+    // 0.35 s after placement.
+    runner.RunCallbackAfterDelay(kDurationAppear + kAppearEffectDelay, [this] {
+        if (_data) _data->OnAppearAnimationFinished();
+    });
+}
+
+void Enemy::PlayDisappearAnimation() {
+    AnimationTarget& runner = GetAnimationTargetInner();
+    runner.Run<AnimationScaleTo>(kDurationDisappear, kAppearScale);
+    runner.Run<AnimationFadeTo>(kDurationDisappear, 0.0f);
+}
+
+void Enemy::HighlightEnemyActivation() {
+    Node& overlay = *_views.highlight;
+    overlay.SetActive(true);
+    overlay.opacity = 0.0f;
+    auto sequence = std::make_unique<AnimationSequence>();
+    sequence->Add<AnimationFadeTo>(kFlashIn, 1.0f)
+        .Add<AnimationDelay>(kFlashHold)
+        .Add<AnimationFadeTo>(kFlashOut, 0.0f)
+        .Add<AnimationCallback>([&overlay] { overlay.SetActive(false); });
+    AnimationTarget::Of(overlay).RunAnimation(std::move(sequence));
+}
+
+void Enemy::Damage(int32_t HPvalue) {
+    Node& old = *_views.health;
+    Node& parent = *old.Parent();
+    Node& copy = parent.CreateChild(old.Name());
+    copy.rect = old.rect;
+    copy.graphic = old.graphic;
+    copy.graphic->text = std::to_string(HPvalue);
+    Vec2 position = old.rect.anchoredPosition;
+    copy.rect.anchoredPosition = {position.x, position.y - kHealthSlide};
+    copy.opacity = 0.0f;
+    AnimationTarget& copyRunner = AnimationTarget::Of(copy);
+    copyRunner.Run<AnimationFadeTo>(kHealthDuration, 1.0f);
+    copyRunner.Run<AnimationMoveTo>(kHealthDuration, position);
+
+    AnimationTarget& oldRunner = AnimationTarget::Of(old);
+    oldRunner.Run<AnimationFadeTo>(kHealthDuration, 0.0f);
+    oldRunner.Run<AnimationMoveTo>(kHealthDuration, Vec2{position.x, position.y + kHealthSlide});
+    Node* leaving = &old;
+    GetAnimationTargetInner().RunCallbackAfterDelay(kHealthDuration,
+                                                    [leaving] { leaving->Destroy(); });
+    _views.health = &copy;
+}
+
+void Enemy::OnDieDragBegan(ShipDie& die) {
+    if (!_data || !_threatArea) return;
+    ShipDie::Face face = die.GetFace();
+    using Interactable = ThreatArea::InteractableEnemies;
+    _views.dropZoneStasis->SetActive(
+        _threatArea->IsEnemyInteractable(*_data, die, Interactable::CanBeStasisBeamed) &&
+        _data->CanBeStasisBeamed() && face == ShipDie::Face::Science);
+    _views.dropZoneDamage->SetActive(
+        _threatArea->IsEnemyInteractable(*_data, die, Interactable::CanBeDamaged) &&
+        _data->CanBeDamaged() && face == ShipDie::Face::Tactical);
+    _views.dropZoneMission->SetActive(
+        _threatArea->IsEnemyInteractable(*_data, die, Interactable::CanBeAssignedToMission) &&
+        _data->AwayMission().CanBeAssigned(face));
+    if (die.Draggable().Blocked && _data->BlocksAssignmentOfFace(face)) {
+        auto pulse = std::make_unique<AnimationSequence>();
+        pulse->Add<AnimationScaleTo>(kPulseStep, kPulseScale)
+            .Add<AnimationScaleTo>(kPulseStep, 1.0f)
+            .Add<AnimationScaleTo>(kPulseStep, kPulseScale)
+            .Add<AnimationScaleTo>(kPulseStep, 1.0f);
+        AnimationTarget::Of(*_views.blockReason).RunAnimation(std::move(pulse));
+    }
+}
+
+void Enemy::OnDieDragEnded(ShipDie&) {
+    _views.dropZoneStasis->SetActive(false);
+    _views.dropZoneDamage->SetActive(false);
+    _views.dropZoneMission->SetActive(false);
+}

@@ -1,0 +1,7 @@
+#include "threats/external/EnemyShipBoardingShipData.h"
+
+EnemyShipBoardingShipData::EnemyShipBoardingShipData()
+    : EnemyShipData("tid.enemy.boardingship", 4, 2, {3, 4}) {
+    _awayMission.AddRequirements({{ShipDie::Face::Tactical, 1}});
+    _awayMission.SetSendsRequirementsToInfirmary(true);
+}

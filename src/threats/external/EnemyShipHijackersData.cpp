@@ -1,0 +1,6 @@
+#include "threats/external/EnemyShipHijackersData.h"
+
+EnemyShipHijackersData::EnemyShipHijackersData()
+    : EnemyShipData("tid.enemy.hijackers", 4, 2, {4, 5}) {
+    _awayMission.AddRequirements({{ShipDie::Face::Commander, 2}});
+}
