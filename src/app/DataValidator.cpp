@@ -81,6 +81,8 @@ int DataValidator::Run(std::ostream& out, std::ostream& err) {
         CheckGameConfig();
     }
     CheckFonts();
+    // SDL keeps the last error text per thread; free it so a check leaves nothing behind.
+    SDL_TLSCleanup();
     for (const auto& problem : _problems) err << "crewroll: " << problem << "\n";
     if (!_problems.empty()) {
         err << "crewroll: " << _problems.size() << " problem" << (_problems.size() == 1 ? "" : "s")
@@ -230,6 +232,7 @@ void DataValidator::CheckFonts() {
             if (match) FcPatternDestroy(match);
             FcPatternDestroy(query);
         }
+        FcFini();
     }
     TTF_Quit();
     _summary.push_back(fmt::format("{} font{}", found, found == 1 ? "" : "s"));
