@@ -1,7 +1,9 @@
 #include "platform/nrbf/NrbfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -79,19 +81,23 @@ class NrbfReaderParser {
     struct Metadata {
         std::shared_ptr<const NrbfClass::Layout> layout;
     };
+    // A record with an id: a class, an array or text.
     struct Object {
-        NrbfValue value;
+        const NrbfValue* where = nullptr;         // the value: in a slot or in _topLevel
         std::vector<NrbfValue>* slots = nullptr;  // the slots of a class or an array
         NrbfClass* cls = nullptr;                 // the class, to change its kind
         int32_t height = -1;                      // longest chain below it, once known
         bool visiting = false;
+        const NrbfValue& Value() const { return *where; }
     };
     struct Fixup {
         NrbfValue* slot;
         const NrbfMemberType* type;
         int32_t target;
+        uint32_t owner;  // the object whose slot it is
         size_t offset;
     };
+    static constexpr uint32_t kNone = UINT32_MAX;
 
     bool Fail(const std::string& message) { return FailAt(_pos, message); }
     bool FailAt(size_t offset, const std::string& message) {
@@ -128,18 +134,20 @@ class NrbfReaderParser {
 
     bool ParseLibrary();
     // Parses the object record whose type byte was just read; stores the new object's value.
+    // Sets _last to the new object's index.
     bool ParseObject(uint8_t code, int32_t depth, bool inlined, NrbfValue& out);
     bool ParseClass(uint8_t code, int32_t depth, bool inlined, NrbfValue& out);
     bool ParseArray(uint8_t code, int32_t depth, NrbfValue& out);
-    bool ParseElements(NrbfArray& array, int32_t depth);
-    // A value in a member or element slot that is not a raw primitive.
-    bool ParseSlot(const NrbfMemberType& type, int32_t depth, NrbfValue& slot, bool inArray,
-                   int64_t* nullRun);
-    bool Register(int32_t id, NrbfValue value, std::vector<NrbfValue>* slots,
-                  NrbfClass* cls = nullptr);
+    bool ParseElements(NrbfArray& array, uint32_t owner, int32_t depth);
+    // A value in a member or element slot of object `owner` that is not a raw primitive.
+    bool ParseSlot(const NrbfMemberType& type, uint32_t owner, int32_t depth, NrbfValue& slot,
+                   bool inArray, int64_t* nullRun);
+    // Adds the object under its id; sets _last to its index.
+    bool Register(int32_t id, Object object);
+    uint32_t Find(int32_t id) const;
     bool Resolve();
-    bool CheckShape(int32_t rootId);
-    bool Visit(Object& object, int32_t depth);
+    bool CheckShape(uint32_t root);
+    bool Visit(uint32_t index, int32_t depth);
     void BreakLinks();
 
     const uint8_t* _data;
@@ -152,13 +160,28 @@ class NrbfReaderParser {
 
     std::unordered_map<int32_t, std::string> _libraries;
     std::unordered_map<int32_t, Metadata> _metadata;
-    std::unordered_map<int32_t, Object> _objects;
-    std::unordered_map<const void*, Object*> _byIdentity;
+    std::vector<Object> _objects;
+    // Object ids to indexes in _objects: open addressing, a power of two long, at most half
+    // full; a free entry has the index kNone.
+    std::vector<std::pair<int32_t, uint32_t>> _ids;
     std::vector<Fixup> _fixups;
+    std::deque<NrbfValue> _topLevel;  // the records outside any slot, at stable addresses
+    // Links between objects (inline records and resolved references), for the shape check.
+    std::vector<std::pair<uint32_t, uint32_t>> _links;
+    std::vector<uint32_t> _firstLink;    // per object, where its links start in _linkTargets
+    std::vector<uint32_t> _linkTargets;  // the links' targets, grouped by the object they leave
+    uint32_t _last = kNone;
 };
 
 NrbfResult<NrbfValue> NrbfReaderParser::Run() {
     _elementsLeft = _limits.maxElements;
+    // Room for as many records as a stream of this size usually has (a record with an id
+    // takes at least six bytes; most take more), so that the tables rarely grow.
+    const size_t expected = std::min<size_t>(_size / 12 + 16, size_t{1} << 20);
+    _objects.reserve(expected);
+    _fixups.reserve(expected / 2);
+    _links.reserve(expected);
+    _ids.assign(std::bit_ceil(2 * expected), {0, kNone});
     _textBytesLeft = _limits.maxTextBytes;
     uint8_t code = 0;
     if (!ReadByte(code, "the header")) return NrbfFailure{_error};
@@ -184,24 +207,30 @@ NrbfResult<NrbfValue> NrbfReaderParser::Run() {
             if (!ParseLibrary()) return NrbfFailure{_error};
             continue;
         }
-        NrbfValue ignored;
         if (code == static_cast<uint8_t>(NrbfRecordType::BinaryObjectString)) {
             int32_t id = 0;
             std::string text;
-            if (!ReadObjectId(id) || !ReadString(text, "a string record") ||
-                !Register(id, NrbfValue::String(std::move(text)), nullptr)) {
+            if (!ReadObjectId(id) || !ReadString(text, "a string record")) {
                 return NrbfFailure{_error};
             }
+            Object object;
+            object.where = &_topLevel.emplace_back(NrbfValue::String(std::move(text)));
+            if (!Register(id, std::move(object))) return NrbfFailure{_error};
             continue;
         }
-        if (!ParseObject(code, 0, false, ignored)) {
+        if (!ParseObject(code, 0, false, _topLevel.emplace_back())) {
             if (_error.empty()) FailAt(start, std::string("unexpected ") + RecordName(code));
             return NrbfFailure{_error};
         }
     }
 
-    if (!Resolve() || !CheckShape(rootId)) return NrbfFailure{_error};
-    return _objects.find(rootId)->second.value;
+    const uint32_t root = Find(rootId);
+    if (root == kNone) {
+        FailAt(1, "the root object " + std::to_string(rootId) + " is not in the stream");
+        return NrbfFailure{_error};
+    }
+    if (!Resolve() || !CheckShape(root)) return NrbfFailure{_error};
+    return _objects[root].Value();
 }
 
 bool NrbfReaderParser::ReadString(std::string& out, const char* what) {
@@ -415,13 +444,42 @@ bool NrbfReaderParser::ParseLibrary() {
     return true;
 }
 
-bool NrbfReaderParser::Register(int32_t id, NrbfValue value, std::vector<NrbfValue>* slots,
-                                NrbfClass* cls) {
-    auto [it, isNew] = _objects.try_emplace(id);
-    if (!isNew) return Fail("object id " + std::to_string(id) + " defined twice");
-    it->second.value = std::move(value);
-    it->second.slots = slots;
-    it->second.cls = cls;
+namespace {
+
+size_t IdHash(int32_t id, size_t mask) {
+    return (static_cast<uint32_t>(id) * 2654435761u) & mask;
+}
+
+}  // namespace
+
+uint32_t NrbfReaderParser::Find(int32_t id) const {
+    if (_ids.empty()) return kNone;
+    const size_t mask = _ids.size() - 1;
+    for (size_t i = IdHash(id, mask);; i = (i + 1) & mask) {
+        if (_ids[i].second == kNone) return kNone;
+        if (_ids[i].first == id) return _ids[i].second;
+    }
+}
+
+bool NrbfReaderParser::Register(int32_t id, Object object) {
+    if (Find(id) != kNone) return Fail("object id " + std::to_string(id) + " defined twice");
+    if (2 * (_objects.size() + 1) > _ids.size()) {
+        std::vector<std::pair<int32_t, uint32_t>> old = std::move(_ids);
+        _ids.assign(std::max<size_t>(64, old.size() * 2), {0, kNone});
+        const size_t mask = _ids.size() - 1;
+        for (const auto& entry : old) {
+            if (entry.second == kNone) continue;
+            size_t i = IdHash(entry.first, mask);
+            while (_ids[i].second != kNone) i = (i + 1) & mask;
+            _ids[i] = entry;
+        }
+    }
+    const size_t mask = _ids.size() - 1;
+    size_t i = IdHash(id, mask);
+    while (_ids[i].second != kNone) i = (i + 1) & mask;
+    _last = static_cast<uint32_t>(_objects.size());
+    _ids[i] = {id, _last};
+    _objects.push_back(std::move(object));
     return true;
 }
 
@@ -508,18 +566,23 @@ bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined, Nrb
     if (count > Left()) return Fail("the stream ends inside a class record");
     auto object = std::make_shared<NrbfClass>(layout, std::vector<NrbfValue>(count), inlined);
     std::vector<NrbfValue>& slots = Slots(*object);
-    NrbfClass* cls = object.get();
+    Object entry;
+    entry.slots = &slots;
+    entry.cls = object.get();
     out = NrbfValue::Object(std::shared_ptr<const NrbfClass>(std::move(object)));
-    if (!Register(id, out, &slots, cls)) return false;
+    entry.where = &out;
+    if (!Register(id, std::move(entry))) return false;
+    const uint32_t self = _last;
 
     for (size_t i = 0; i < count; ++i) {
         const NrbfMemberType& memberType = layout->members[i].type;
         if (memberType.IsPrimitive()) {
             if (!ReadPrimitive(memberType.PrimitiveType(), slots[i])) return false;
-        } else if (!ParseSlot(memberType, depth, slots[i], false, nullptr)) {
+        } else if (!ParseSlot(memberType, self, depth, slots[i], false, nullptr)) {
             return false;
         }
     }
+    _last = self;
     return true;
 }
 
@@ -574,12 +637,18 @@ bool NrbfReaderParser::ParseArray(uint8_t code, int32_t depth, NrbfValue& out) {
     std::vector<NrbfValue>& slots = Slots(*array);
     slots.resize(static_cast<size_t>(length));
     NrbfArray* raw = array.get();
+    Object entry;
+    entry.slots = &slots;
     out = NrbfValue::Array(std::shared_ptr<const NrbfArray>(std::move(array)));
-    if (!Register(id, out, &slots)) return false;
-    return ParseElements(*raw, depth);
+    entry.where = &out;
+    if (!Register(id, std::move(entry))) return false;
+    const uint32_t self = _last;
+    if (!ParseElements(*raw, self, depth)) return false;
+    _last = self;
+    return true;
 }
 
-bool NrbfReaderParser::ParseElements(NrbfArray& array, int32_t depth) {
+bool NrbfReaderParser::ParseElements(NrbfArray& array, uint32_t owner, int32_t depth) {
     std::vector<NrbfValue>& slots = Slots(array);
     const NrbfMemberType& element = array.ElementType();
     if (element.IsPrimitive()) {
@@ -591,7 +660,7 @@ bool NrbfReaderParser::ParseElements(NrbfArray& array, int32_t depth) {
     size_t i = 0;
     while (i < slots.size()) {
         int64_t nulls = 0;
-        if (!ParseSlot(element, depth, slots[i], true, &nulls)) return false;
+        if (!ParseSlot(element, owner, depth, slots[i], true, &nulls)) return false;
         if (nulls == 0) {
             ++i;
             continue;
@@ -604,8 +673,8 @@ bool NrbfReaderParser::ParseElements(NrbfArray& array, int32_t depth) {
     return true;
 }
 
-bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, int32_t depth, NrbfValue& slot,
-                                 bool inArray, int64_t* nullRun) {
+bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int32_t depth,
+                                 NrbfValue& slot, bool inArray, int64_t* nullRun) {
     uint8_t code = 0;
     size_t start = _pos;
     if (!ReadByte(code, "a member value")) return false;
@@ -642,17 +711,18 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, int32_t depth, Nrbf
         case NrbfRecordType::MemberReference: {
             int32_t target = 0;
             if (!ReadInt32(target, "a member reference")) return false;
-            _fixups.push_back(Fixup{&slot, &type, target, start});
+            _fixups.push_back(Fixup{&slot, &type, target, owner, start});
             return true;
         }
         case NrbfRecordType::BinaryObjectString: {
             int32_t id = 0;
             std::string text;
             if (!ReadObjectId(id) || !ReadString(text, "a string record")) return false;
-            NrbfValue value = NrbfValue::String(std::move(text));
-            if (!type.Accepts(value)) return mismatch("text");
-            slot = value;
-            return Register(id, std::move(value), nullptr);
+            slot = NrbfValue::String(std::move(text));
+            if (!type.Accepts(slot)) return mismatch("text");
+            Object entry;
+            entry.where = &slot;
+            return Register(id, std::move(entry));
         }
         case NrbfRecordType::MemberPrimitiveTyped: {
             NrbfPrimitiveType primitive{};
@@ -666,6 +736,7 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, int32_t depth, Nrbf
                 return false;
             }
             if (!type.Accepts(slot)) return mismatch(slot.IsArray() ? "an array" : "a class");
+            _links.emplace_back(owner, _last);
             return true;
         }
     }
@@ -673,51 +744,57 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, int32_t depth, Nrbf
 
 bool NrbfReaderParser::Resolve() {
     for (const Fixup& fixup : _fixups) {
-        auto found = _objects.find(fixup.target);
-        if (found == _objects.end()) {
+        const uint32_t target = Find(fixup.target);
+        if (target == kNone) {
             return FailAt(fixup.offset, "reference to object " + std::to_string(fixup.target) +
                                             " that is not in the stream");
         }
-        if (!fixup.type->Accepts(found->second.value)) {
+        Object& object = _objects[target];
+        const NrbfValue& value = object.Value();
+        if (!fixup.type->Accepts(value)) {
             return FailAt(fixup.offset, "reference to object " + std::to_string(fixup.target) +
                                             " of another kind where " + fixup.type->Describe() +
                                             " is declared");
         }
-        // A record that is referred to is one shared object, even if it stands inline
-        // somewhere: it is not a value type, so a writer writes it once.
-        if (found->second.cls != nullptr) found->second.cls->SetValueType(false);
-        if (const std::string* text = found->second.value.AsString()) {
+        if (const std::string* text = value.AsString()) {
             // Each reference to text holds its own copy: count the copies against the limit.
             _textBytesLeft -= static_cast<int64_t>(text->size());
             if (_textBytesLeft < 0) {
                 return FailAt(fixup.offset, "references to text beyond the limit of " +
                                                 std::to_string(_limits.maxTextBytes) + " bytes");
             }
+        } else {
+            // A record that is referred to is one shared object, even if it stands inline
+            // somewhere: it is not a value type, so a writer writes it once.
+            if (object.cls != nullptr) object.cls->SetValueType(false);
+            _links.emplace_back(fixup.owner, target);
         }
-        *fixup.slot = found->second.value;
+        *fixup.slot = value;
     }
     return true;
 }
 
-bool NrbfReaderParser::CheckShape(int32_t rootId) {
-    if (_objects.find(rootId) == _objects.end()) {
-        return FailAt(1, "the root object " + std::to_string(rootId) + " is not in the stream");
+bool NrbfReaderParser::CheckShape(uint32_t root) {
+    // Group the links by the object they leave (a counting sort).
+    _firstLink.assign(_objects.size() + 1, 0);
+    for (const auto& link : _links) ++_firstLink[link.first + 1];
+    for (size_t i = 1; i < _firstLink.size(); ++i) _firstLink[i] += _firstLink[i - 1];
+    _linkTargets.resize(_links.size());
+    std::vector<uint32_t> next(_firstLink.begin(), _firstLink.end() - 1);
+    for (const auto& link : _links) _linkTargets[next[link.first]++] = link.second;
+
+    // Every object, reachable or not, so that no cycle is left anywhere.
+    for (uint32_t i = 0; i < _objects.size(); ++i) {
+        if (_objects[i].slots != nullptr && !Visit(i, 0)) return false;
     }
-    // Index the objects by identity so that the walk can follow the slots' values.
-    for (auto& [id, object] : _objects) {
-        if (const NrbfClass* cls = object.value.AsClass()) _byIdentity[cls] = &object;
-        if (const NrbfArray* array = object.value.AsArray()) _byIdentity[array] = &object;
-    }
-    for (auto& [id, object] : _objects) {
-        if (object.slots != nullptr && !Visit(object, 0)) return false;
-    }
-    if (_objects.find(rootId)->second.height > _limits.maxDepth) {
+    if (_objects[root].height > _limits.maxDepth) {
         return Fail("records nested deeper than " + std::to_string(_limits.maxDepth));
     }
     return true;
 }
 
-bool NrbfReaderParser::Visit(Object& object, int32_t depth) {
+bool NrbfReaderParser::Visit(uint32_t index, int32_t depth) {
+    Object& object = _objects[index];
     if (object.height >= 0) return true;
     if (object.visiting) return Fail("the stream's references form a cycle");
     if (depth > _limits.maxDepth) {
@@ -725,26 +802,23 @@ bool NrbfReaderParser::Visit(Object& object, int32_t depth) {
     }
     object.visiting = true;
     int32_t height = 0;
-    for (const NrbfValue& value : *object.slots) {
-        const void* identity = value.IsClass()   ? static_cast<const void*>(value.AsClass())
-                               : value.IsArray() ? static_cast<const void*>(value.AsArray())
-                                                 : nullptr;
-        if (identity == nullptr) continue;
-        auto found = _byIdentity.find(identity);
-        if (found == _byIdentity.end() || found->second->slots == nullptr) continue;
-        Object* child = found->second;
-        if (!Visit(*child, depth + 1)) return false;
-        height = std::max(height, child->height + 1);
+    for (uint32_t k = _firstLink[index]; k < _firstLink[index + 1]; ++k) {
+        const uint32_t child = _linkTargets[k];
+        if (!Visit(child, depth + 1)) return false;
+        height = std::max(height, _objects[child].height + 1);
     }
-    object.visiting = false;
-    object.height = height;
+    _objects[index].visiting = false;
+    _objects[index].height = height;
     return true;
 }
 
 void NrbfReaderParser::BreakLinks() {
     if (_error.empty()) return;
-    for (auto& [id, object] : _objects) {
-        if (object.slots != nullptr) object.slots->clear();
+    // Every object is owned by the slot it stands in, whose object came before it, or by
+    // _topLevel; emptying the slots from the last object to the first therefore never frees
+    // an object that is still to be emptied.
+    for (size_t i = _objects.size(); i-- > 0;) {
+        if (_objects[i].slots != nullptr) _objects[i].slots->clear();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "platform/nrbf/NrbfValue.h"
 
-#include <bit>
 #include <utility>
 
 #include "platform/nrbf/NrbfArray.h"
@@ -8,17 +7,20 @@
 
 NrbfValue NrbfValue::Struct(NrbfClass value) {
     value.SetValueType(true);
-    return NrbfValue(Storage(std::make_shared<const NrbfClass>(std::move(value))));
+    return Object(std::make_shared<const NrbfClass>(std::move(value)));
 }
 
 NrbfValue NrbfValue::Object(NrbfClass value) {
     value.SetValueType(false);
-    return NrbfValue(Storage(std::make_shared<const NrbfClass>(std::move(value))));
+    return Object(std::make_shared<const NrbfClass>(std::move(value)));
 }
 
 NrbfValue NrbfValue::Object(std::shared_ptr<const NrbfClass> value) {
-    if (!value) return NrbfValue();
-    return NrbfValue(Storage(std::move(value)));
+    NrbfValue result;
+    if (!value) return result;
+    new (&result._class) std::shared_ptr<const NrbfClass>(std::move(value));
+    result._tag = kClass;
+    return result;
 }
 
 NrbfValue NrbfValue::Enum(std::string className, std::string libraryName, int32_t value) {
@@ -27,47 +29,15 @@ NrbfValue NrbfValue::Enum(std::string className, std::string libraryName, int32_
 }
 
 NrbfValue NrbfValue::Array(NrbfArray value) {
-    return NrbfValue(Storage(std::make_shared<const NrbfArray>(std::move(value))));
+    return Array(std::make_shared<const NrbfArray>(std::move(value)));
 }
 
 NrbfValue NrbfValue::Array(std::shared_ptr<const NrbfArray> value) {
-    if (!value) return NrbfValue();
-    return NrbfValue(Storage(std::move(value)));
-}
-
-std::optional<NrbfPrimitiveType> NrbfValue::Primitive() const {
-    // The alternatives from bool to uint64_t are in the order of their type codes, except
-    // that code 4 is unused.
-    static constexpr NrbfPrimitiveType kByIndex[] = {
-        NrbfPrimitiveType::Boolean, NrbfPrimitiveType::Byte,     NrbfPrimitiveType::Char,
-        NrbfPrimitiveType::Decimal, NrbfPrimitiveType::Double,   NrbfPrimitiveType::Int16,
-        NrbfPrimitiveType::Int32,   NrbfPrimitiveType::Int64,    NrbfPrimitiveType::SByte,
-        NrbfPrimitiveType::Single,  NrbfPrimitiveType::TimeSpan, NrbfPrimitiveType::DateTime,
-        NrbfPrimitiveType::UInt16,  NrbfPrimitiveType::UInt32,   NrbfPrimitiveType::UInt64,
-    };
-    const size_t index = _storage.index();
-    if (index >= 1 && index <= std::size(kByIndex)) return kByIndex[index - 1];
-    return std::nullopt;
-}
-
-const NrbfClass* NrbfValue::AsClass() const {
-    if (auto* p = std::get_if<std::shared_ptr<const NrbfClass>>(&_storage)) return p->get();
-    return nullptr;
-}
-
-const NrbfArray* NrbfValue::AsArray() const {
-    if (auto* p = std::get_if<std::shared_ptr<const NrbfArray>>(&_storage)) return p->get();
-    return nullptr;
-}
-
-std::shared_ptr<const NrbfClass> NrbfValue::ClassPointer() const {
-    if (auto* p = std::get_if<std::shared_ptr<const NrbfClass>>(&_storage)) return *p;
-    return nullptr;
-}
-
-std::shared_ptr<const NrbfArray> NrbfValue::ArrayPointer() const {
-    if (auto* p = std::get_if<std::shared_ptr<const NrbfArray>>(&_storage)) return *p;
-    return nullptr;
+    NrbfValue result;
+    if (!value) return result;
+    new (&result._array) std::shared_ptr<const NrbfArray>(std::move(value));
+    result._tag = kArray;
+    return result;
 }
 
 std::optional<int32_t> NrbfValue::AsEnum() const {
@@ -79,21 +49,9 @@ std::optional<int32_t> NrbfValue::AsEnum() const {
 }
 
 bool NrbfValue::operator==(const NrbfValue& other) const {
-    if (_storage.index() != other._storage.index()) return false;
-    return std::visit(
-        [&other](const auto& mine) -> bool {
-            using T = std::decay_t<decltype(mine)>;
-            const T& theirs = std::get<T>(other._storage);
-            if constexpr (std::is_same_v<T, float>) {
-                return std::bit_cast<uint32_t>(mine) == std::bit_cast<uint32_t>(theirs);
-            } else if constexpr (std::is_same_v<T, double>) {
-                return std::bit_cast<uint64_t>(mine) == std::bit_cast<uint64_t>(theirs);
-            } else if constexpr (std::is_same_v<T, std::shared_ptr<const NrbfClass>> ||
-                                 std::is_same_v<T, std::shared_ptr<const NrbfArray>>) {
-                return mine == theirs || (mine && theirs && *mine == *theirs);
-            } else {
-                return mine == theirs;
-            }
-        },
-        _storage);
+    if (_tag != other._tag) return false;
+    if (HoldsText()) return _text == other._text;
+    if (_tag == kClass) return _class == other._class || *_class == *other._class;
+    if (_tag == kArray) return _array == other._array || *_array == *other._array;
+    return _bits == other._bits;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "platform/nrbf/NrbfTypes.h"
 
@@ -20,33 +21,44 @@ class NrbfArray;
 //   NrbfValue::Object(NrbfClass("GameStats", NrbfLibrary::kGame).Add("DieChanges", ...))
 class NrbfValue {
   public:
-    using Storage =
-        std::variant<std::monostate, bool, uint8_t, char32_t, NrbfDecimal, double, int16_t, int32_t,
-                     int64_t, int8_t, float, NrbfTimeSpan, NrbfDateTime, uint16_t, uint32_t,
-                     uint64_t, std::string, std::shared_ptr<const NrbfClass>,
-                     std::shared_ptr<const NrbfArray>>;
-
-    NrbfValue() = default;  // null
+    NrbfValue() noexcept : _bits(0) {}  // null
+    NrbfValue(const NrbfValue& other) : _bits(0) { CopyFrom(other); }
+    NrbfValue(NrbfValue&& other) noexcept : _bits(0) { MoveFrom(std::move(other)); }
+    NrbfValue& operator=(const NrbfValue& other) {
+        if (this != &other) {
+            Reset();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    NrbfValue& operator=(NrbfValue&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            MoveFrom(std::move(other));
+        }
+        return *this;
+    }
+    ~NrbfValue() { Reset(); }
 
     static NrbfValue Null() { return NrbfValue(); }
-    static NrbfValue Boolean(bool v) { return NrbfValue(Storage(v)); }
-    static NrbfValue Byte(uint8_t v) { return NrbfValue(Storage(v)); }
-    static NrbfValue Char(char32_t v) { return NrbfValue(Storage(v)); }
+    static NrbfValue Boolean(bool v) { return Scalar(NrbfPrimitiveType::Boolean, v); }
+    static NrbfValue Byte(uint8_t v) { return Scalar(NrbfPrimitiveType::Byte, v); }
+    static NrbfValue Char(char32_t v) { return Scalar(NrbfPrimitiveType::Char, v); }
     static NrbfValue Decimal(std::string text) {
-        return NrbfValue(Storage(NrbfDecimal{std::move(text)}));
+        return Text(static_cast<uint8_t>(NrbfPrimitiveType::Decimal), std::move(text));
     }
-    static NrbfValue Double(double v) { return NrbfValue(Storage(v)); }
-    static NrbfValue Int16(int16_t v) { return NrbfValue(Storage(v)); }
-    static NrbfValue Int32(int32_t v) { return NrbfValue(Storage(v)); }
-    static NrbfValue Int64(int64_t v) { return NrbfValue(Storage(v)); }
-    static NrbfValue SByte(int8_t v) { return NrbfValue(Storage(v)); }
-    static NrbfValue Single(float v) { return NrbfValue(Storage(v)); }
-    static NrbfValue TimeSpan(int64_t ticks) { return NrbfValue(Storage(NrbfTimeSpan{ticks})); }
-    static NrbfValue DateTime(int64_t raw) { return NrbfValue(Storage(NrbfDateTime{raw})); }
-    static NrbfValue UInt16(uint16_t v) { return NrbfValue(Storage(v)); }
-    static NrbfValue UInt32(uint32_t v) { return NrbfValue(Storage(v)); }
-    static NrbfValue UInt64(uint64_t v) { return NrbfValue(Storage(v)); }
-    static NrbfValue String(std::string text) { return NrbfValue(Storage(std::move(text))); }
+    static NrbfValue Double(double v) { return Scalar(NrbfPrimitiveType::Double, v); }
+    static NrbfValue Int16(int16_t v) { return Scalar(NrbfPrimitiveType::Int16, v); }
+    static NrbfValue Int32(int32_t v) { return Scalar(NrbfPrimitiveType::Int32, v); }
+    static NrbfValue Int64(int64_t v) { return Scalar(NrbfPrimitiveType::Int64, v); }
+    static NrbfValue SByte(int8_t v) { return Scalar(NrbfPrimitiveType::SByte, v); }
+    static NrbfValue Single(float v) { return Scalar(NrbfPrimitiveType::Single, v); }
+    static NrbfValue TimeSpan(int64_t ticks) { return Scalar(NrbfPrimitiveType::TimeSpan, ticks); }
+    static NrbfValue DateTime(int64_t raw) { return Scalar(NrbfPrimitiveType::DateTime, raw); }
+    static NrbfValue UInt16(uint16_t v) { return Scalar(NrbfPrimitiveType::UInt16, v); }
+    static NrbfValue UInt32(uint32_t v) { return Scalar(NrbfPrimitiveType::UInt32, v); }
+    static NrbfValue UInt64(uint64_t v) { return Scalar(NrbfPrimitiveType::UInt64, v); }
+    static NrbfValue String(std::string text) { return Text(kString, std::move(text)); }
 
     // A value-type instance (a struct or an enumeration), written inline where it occurs.
     static NrbfValue Struct(NrbfClass value);
@@ -59,47 +71,126 @@ class NrbfValue {
     static NrbfValue Array(NrbfArray value);
     static NrbfValue Array(std::shared_ptr<const NrbfArray> value);
 
-    bool IsNull() const { return _storage.index() == 0; }
-    bool IsString() const { return std::holds_alternative<std::string>(_storage); }
-    bool IsClass() const {
-        return std::holds_alternative<std::shared_ptr<const NrbfClass>>(_storage);
-    }
-    bool IsArray() const {
-        return std::holds_alternative<std::shared_ptr<const NrbfArray>>(_storage);
-    }
+    bool IsNull() const { return _tag == kNull; }
+    bool IsString() const { return _tag == kString; }
+    bool IsClass() const { return _tag == kClass; }
+    bool IsArray() const { return _tag == kArray; }
     // The primitive type of a primitive value; nothing for null, text, classes and arrays.
-    std::optional<NrbfPrimitiveType> Primitive() const;
+    std::optional<NrbfPrimitiveType> Primitive() const {
+        if (_tag == kNull || _tag > kLastPrimitive) return std::nullopt;
+        return static_cast<NrbfPrimitiveType>(_tag);
+    }
 
     // Typed access: a value only when this is exactly that primitive.
-    std::optional<bool> AsBoolean() const { return As<bool>(); }
-    std::optional<uint8_t> AsByte() const { return As<uint8_t>(); }
-    std::optional<int16_t> AsInt16() const { return As<int16_t>(); }
-    std::optional<int32_t> AsInt32() const { return As<int32_t>(); }
-    std::optional<int64_t> AsInt64() const { return As<int64_t>(); }
-    std::optional<uint32_t> AsUInt32() const { return As<uint32_t>(); }
-    std::optional<float> AsSingle() const { return As<float>(); }
-    std::optional<double> AsDouble() const { return As<double>(); }
-    template <typename T>
-    std::optional<T> As() const {
-        if (const T* v = std::get_if<T>(&_storage)) return *v;
-        return std::nullopt;
-    }
+    std::optional<bool> AsBoolean() const { return Get<bool>(NrbfPrimitiveType::Boolean); }
+    std::optional<uint8_t> AsByte() const { return Get<uint8_t>(NrbfPrimitiveType::Byte); }
+    std::optional<char32_t> AsChar() const { return Get<char32_t>(NrbfPrimitiveType::Char); }
+    std::optional<double> AsDouble() const { return Get<double>(NrbfPrimitiveType::Double); }
+    std::optional<int16_t> AsInt16() const { return Get<int16_t>(NrbfPrimitiveType::Int16); }
+    std::optional<int32_t> AsInt32() const { return Get<int32_t>(NrbfPrimitiveType::Int32); }
+    std::optional<int64_t> AsInt64() const { return Get<int64_t>(NrbfPrimitiveType::Int64); }
+    std::optional<int8_t> AsSByte() const { return Get<int8_t>(NrbfPrimitiveType::SByte); }
+    std::optional<float> AsSingle() const { return Get<float>(NrbfPrimitiveType::Single); }
+    std::optional<int64_t> AsTimeSpan() const { return Get<int64_t>(NrbfPrimitiveType::TimeSpan); }
+    std::optional<int64_t> AsDateTime() const { return Get<int64_t>(NrbfPrimitiveType::DateTime); }
+    std::optional<uint16_t> AsUInt16() const { return Get<uint16_t>(NrbfPrimitiveType::UInt16); }
+    std::optional<uint32_t> AsUInt32() const { return Get<uint32_t>(NrbfPrimitiveType::UInt32); }
+    std::optional<uint64_t> AsUInt64() const { return Get<uint64_t>(NrbfPrimitiveType::UInt64); }
     // Null pointers when the value is not of that kind.
-    const std::string* AsString() const { return std::get_if<std::string>(&_storage); }
-    const NrbfClass* AsClass() const;
-    const NrbfArray* AsArray() const;
-    std::shared_ptr<const NrbfClass> ClassPointer() const;
-    std::shared_ptr<const NrbfArray> ArrayPointer() const;
+    const std::string* AsString() const { return _tag == kString ? &_text : nullptr; }
+    const std::string* AsDecimal() const {
+        return _tag == static_cast<uint8_t>(NrbfPrimitiveType::Decimal) ? &_text : nullptr;
+    }
+    const NrbfClass* AsClass() const { return _tag == kClass ? _class.get() : nullptr; }
+    const NrbfArray* AsArray() const { return _tag == kArray ? _array.get() : nullptr; }
+    std::shared_ptr<const NrbfClass> ClassPointer() const {
+        return _tag == kClass ? _class : nullptr;
+    }
+    std::shared_ptr<const NrbfArray> ArrayPointer() const {
+        return _tag == kArray ? _array : nullptr;
+    }
     // The "value__" of an enumeration record.
     std::optional<int32_t> AsEnum() const;
 
-    const Storage& Raw() const { return _storage; }
+    // The bytes of a fixed-size primitive in machine order (the first ones of 8).
+    const void* ScalarBytes() const { return &_bits; }
 
     // Deep comparison; floating-point values compare by their bits.
     bool operator==(const NrbfValue& other) const;
 
   private:
-    explicit NrbfValue(Storage storage) : _storage(std::move(storage)) {}
+    static constexpr uint8_t kNull = 0;
+    static constexpr uint8_t kLastPrimitive = 16;  // the primitives keep their type codes
+    static constexpr uint8_t kString = 20;
+    static constexpr uint8_t kClass = 21;
+    static constexpr uint8_t kArray = 22;
 
-    Storage _storage;
+    template <typename T>
+    static NrbfValue Scalar(NrbfPrimitiveType type, T v) {
+        static_assert(sizeof(T) <= sizeof(uint64_t));
+        NrbfValue value;
+        value._tag = static_cast<uint8_t>(type);
+        std::memcpy(&value._bits, &v, sizeof(T));
+        return value;
+    }
+    static NrbfValue Text(uint8_t tag, std::string text) {
+        NrbfValue value;
+        value._tag = tag;
+        new (&value._text) std::string(std::move(text));
+        return value;
+    }
+    template <typename T>
+    std::optional<T> Get(NrbfPrimitiveType type) const {
+        if (_tag != static_cast<uint8_t>(type)) return std::nullopt;
+        T v;
+        std::memcpy(&v, &_bits, sizeof(T));
+        return v;
+    }
+    bool HoldsText() const {
+        return _tag == kString || _tag == static_cast<uint8_t>(NrbfPrimitiveType::Decimal);
+    }
+    void CopyFrom(const NrbfValue& other) {
+        if (other.HoldsText()) {
+            new (&_text) std::string(other._text);
+        } else if (other._tag == kClass) {
+            new (&_class) std::shared_ptr<const NrbfClass>(other._class);
+        } else if (other._tag == kArray) {
+            new (&_array) std::shared_ptr<const NrbfArray>(other._array);
+        } else {
+            _bits = other._bits;
+        }
+        _tag = other._tag;
+    }
+    void MoveFrom(NrbfValue&& other) noexcept {
+        if (other.HoldsText()) {
+            new (&_text) std::string(std::move(other._text));
+        } else if (other._tag == kClass) {
+            new (&_class) std::shared_ptr<const NrbfClass>(std::move(other._class));
+        } else if (other._tag == kArray) {
+            new (&_array) std::shared_ptr<const NrbfArray>(std::move(other._array));
+        } else {
+            _bits = other._bits;
+        }
+        _tag = other._tag;
+        other.Reset();
+    }
+    void Reset() noexcept {
+        if (HoldsText()) {
+            _text.~basic_string();
+        } else if (_tag == kClass) {
+            _class.~shared_ptr();
+        } else if (_tag == kArray) {
+            _array.~shared_ptr();
+        }
+        _tag = kNull;
+        _bits = 0;
+    }
+
+    uint8_t _tag = kNull;
+    union {
+        uint64_t _bits;  // the fixed-size primitives
+        std::string _text;
+        std::shared_ptr<const NrbfClass> _class;
+        std::shared_ptr<const NrbfArray> _array;
+    };
 };

@@ -1,12 +1,12 @@
 #include "platform/nrbf/NrbfWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/nrbf/NrbfArray.h"
@@ -28,13 +28,16 @@ class Emitter {
     NrbfResult<std::vector<uint8_t>> Run(const NrbfValue& root);
 
   private:
+    // An object to write after the current record; the graph outlives the write.
     struct Pending {
-        NrbfValue value;
+        const NrbfClass* cls = nullptr;
+        const NrbfArray* array = nullptr;
         int32_t id = 0;
     };
     struct Metadata {
         int32_t id = 0;
-        std::shared_ptr<const NrbfClass::Layout> layout;
+        const NrbfClass::Layout* layout = nullptr;
+        bool superseded = false;  // a later record of the same class had other members
     };
 
     bool Fail(std::string message) {
@@ -47,11 +50,15 @@ class Emitter {
         _previous = nullptr;
         return TakeId();
     }
-    int32_t ReferenceId(const NrbfValue& value, const void* identity);
+    int32_t ReferenceId(const NrbfValue& value);
+    // The id of the object; `id` for an object not met before, when isNew is set.
+    int32_t IdOf(const void* identity, int32_t id, bool& isNew);
+    // The metadata record of an earlier class of the same layout, or null.
+    const Metadata* FindMetadata(const NrbfClass::Layout& layout);
     int32_t LibraryId(const std::string& name);
     int32_t KnownLibraryId(const std::string& name) const;
 
-    bool WriteObject(const NrbfValue& value, int32_t id);
+    bool WriteObject(const Pending& object);
     bool WriteClass(const NrbfClass& cls, int32_t id, int32_t depth);
     bool WriteArray(const NrbfArray& array, int32_t id);
     bool WriteSlot(const NrbfMemberType& type, const NrbfValue& value, int32_t depth);
@@ -61,23 +68,34 @@ class Emitter {
     bool WriteTypeExtra(const NrbfMemberType& type);
     bool WritePrimitive(const NrbfValue& value);
 
-    void Byte(uint8_t b) { _out.push_back(b); }
+    // The output grows by doubling; _size bytes of it are written.
+    uint8_t* Room(size_t size) {
+        if (_out.size() - _size < size) _out.resize(std::max(_out.size() * 2, _size + size));
+        uint8_t* at = _out.data() + _size;
+        _size += size;
+        return at;
+    }
+    void Byte(uint8_t b) { *Room(1) = b; }
     void Int32(int32_t v) { Raw(&v, 4); }
     void Raw(const void* data, size_t size) {
         // Little-endian on every platform the game runs on.
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        _out.insert(_out.end(), bytes, bytes + size);
+        if (size > 0) std::memcpy(Room(size), data, size);
     }
     bool String(const std::string& text);
     bool Count(size_t count, const char* what);
 
     std::vector<uint8_t> _out;
+    size_t _size = 0;
     int32_t _nextId = 1;
     const void* _previous = nullptr;  // the object asked for last, and its id
     int32_t _previousId = 0;
-    std::unordered_map<const void*, int32_t> _objectIds;
+    // The ids of the reference objects met so far: open addressing on the object's address,
+    // a power of two long and at most half full.
+    std::vector<std::pair<const void*, int32_t>> _objectIds;
+    size_t _objectCount = 0;
     std::vector<std::pair<std::string, int32_t>> _libraries;
-    std::unordered_map<std::string, Metadata> _metadata;
+    // Class metadata written so far.
+    std::vector<Metadata> _metadata;
     std::deque<Pending> _queue;
     std::string _error;
 };
@@ -86,7 +104,7 @@ NrbfResult<std::vector<uint8_t>> Emitter::Run(const NrbfValue& root) {
     if (!root.IsClass() && !root.IsArray() && !root.IsString()) {
         return NrbfFailure{"the root of a record graph must be a class, an array or text"};
     }
-    _out.reserve(4096);
+    _out.resize(16384);
     Byte(static_cast<uint8_t>(NrbfRecordType::SerializedStreamHeader));
     Int32(1);   // root id
     Int32(-1);  // header id
@@ -99,32 +117,61 @@ NrbfResult<std::vector<uint8_t>> Emitter::Run(const NrbfValue& root) {
         Int32(TakeFreshId());
         ok = String(*text);
     } else {
-        const void* identity = root.IsClass() ? static_cast<const void*>(root.AsClass())
-                                              : static_cast<const void*>(root.AsArray());
-        const int32_t id = TakeId();
-        _objectIds.emplace(identity, id);
+        const Pending first{root.AsClass(), root.AsArray(), TakeId()};
+        const void* identity = first.cls != nullptr ? static_cast<const void*>(first.cls)
+                                                    : static_cast<const void*>(first.array);
+        bool isNew = false;
+        IdOf(identity, first.id, isNew);
         _previous = identity;
-        _previousId = id;
-        ok = WriteObject(root, id);
+        _previousId = first.id;
+        ok = WriteObject(first);
     }
     while (ok && !_queue.empty()) {
-        Pending next = std::move(_queue.front());
+        const Pending next = _queue.front();
         _queue.pop_front();
-        ok = WriteObject(next.value, next.id);
+        ok = WriteObject(next);
     }
     if (!ok) return NrbfFailure{_error};
     Byte(static_cast<uint8_t>(NrbfRecordType::MessageEnd));
+    _out.resize(_size);
     return std::move(_out);
 }
 
-int32_t Emitter::ReferenceId(const NrbfValue& value, const void* identity) {
+int32_t Emitter::ReferenceId(const NrbfValue& value) {
+    const Pending object{value.AsClass(), value.AsArray(), 0};
+    const void* identity = object.cls != nullptr ? static_cast<const void*>(object.cls)
+                                                 : static_cast<const void*>(object.array);
     if (identity == _previous) return _previousId;
     const int32_t drawn = TakeId();
-    auto [it, isNew] = _objectIds.emplace(identity, drawn);
-    if (isNew) _queue.push_back(Pending{value, drawn});
+    bool isNew = false;
+    const int32_t id = IdOf(identity, drawn, isNew);
+    if (isNew) _queue.push_back(Pending{object.cls, object.array, drawn});
     _previous = identity;
-    _previousId = it->second;
-    return it->second;
+    _previousId = id;
+    return id;
+}
+
+int32_t Emitter::IdOf(const void* identity, int32_t id, bool& isNew) {
+    auto slotOf = [](const std::vector<std::pair<const void*, int32_t>>& table, const void* key) {
+        const size_t mask = table.size() - 1;
+        size_t i = ((reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+        while (table[i].first != nullptr && table[i].first != key) i = (i + 1) & mask;
+        return i;
+    };
+    if (2 * (_objectCount + 1) > _objectIds.size()) {
+        std::vector<std::pair<const void*, int32_t>> old = std::move(_objectIds);
+        _objectIds.assign(std::max<size_t>(256, old.size() * 2), {nullptr, 0});
+        for (const auto& entry : old) {
+            if (entry.first != nullptr) _objectIds[slotOf(_objectIds, entry.first)] = entry;
+        }
+    }
+    auto& slot = _objectIds[slotOf(_objectIds, identity)];
+    isNew = slot.first == nullptr;
+    if (isNew) {
+        slot = {identity, id};
+        ++_objectCount;
+    }
+    return slot.second;
 }
 
 int32_t Emitter::LibraryId(const std::string& name) {
@@ -146,10 +193,21 @@ int32_t Emitter::KnownLibraryId(const std::string& name) const {
     return 0;
 }
 
-bool Emitter::WriteObject(const NrbfValue& value, int32_t id) {
-    if (const NrbfClass* cls = value.AsClass()) return WriteClass(*cls, id, 0);
-    if (const NrbfArray* array = value.AsArray()) return WriteArray(*array, id);
-    return Fail("only classes and arrays are written as objects");
+bool Emitter::WriteObject(const Pending& object) {
+    if (object.cls != nullptr) return WriteClass(*object.cls, object.id, 0);
+    return WriteArray(*object.array, object.id);
+}
+
+const Emitter::Metadata* Emitter::FindMetadata(const NrbfClass::Layout& layout) {
+    // Only the latest metadata of a class name may be used again (older ones are superseded).
+    for (const Metadata& entry : _metadata) {
+        if (entry.superseded) continue;
+        if (entry.layout == &layout) return &entry;
+        const NrbfClass::Layout& seen = *entry.layout;
+        if (seen.className != layout.className || seen.libraryName != layout.libraryName) continue;
+        return seen.members == layout.members ? &entry : nullptr;
+    }
+    return nullptr;
 }
 
 bool Emitter::WriteClass(const NrbfClass& cls, int32_t id, int32_t depth) {
@@ -162,15 +220,10 @@ bool Emitter::WriteClass(const NrbfClass& cls, int32_t id, int32_t depth) {
         if (member.type.Binary() == NrbfBinaryType::Class) LibraryId(member.type.LibraryName());
     }
 
-    std::string key = layout.className;
-    key += '\n';
-    key += layout.libraryName;
-    auto seen = _metadata.find(key);
-    if (seen != _metadata.end() &&
-        (seen->second.layout == cls.SharedLayout() || *seen->second.layout == layout)) {
+    if (const Metadata* seen = FindMetadata(layout)) {
         Byte(static_cast<uint8_t>(NrbfRecordType::ClassWithId));
         Int32(id);
-        Int32(seen->second.id);
+        Int32(seen->id);
     } else {
         const bool system = layout.libraryName.empty();
         Byte(static_cast<uint8_t>(system ? NrbfRecordType::SystemClassWithMembersAndTypes
@@ -186,12 +239,22 @@ bool Emitter::WriteClass(const NrbfClass& cls, int32_t id, int32_t depth) {
             if (!WriteTypeExtra(member.type)) return false;
         }
         if (!system) Int32(libraryId);
-        _metadata[key] = Metadata{id, cls.SharedLayout()};
+        for (Metadata& earlier : _metadata) {
+            if (earlier.layout->className == layout.className &&
+                earlier.layout->libraryName == layout.libraryName) {
+                earlier.superseded = true;
+            }
+        }
+        _metadata.push_back(Metadata{id, &layout});
     }
 
     for (size_t i = 0; i < layout.members.size(); ++i) {
         const NrbfClass::Member& member = layout.members[i];
         const NrbfValue& value = cls.MemberValue(i);
+        if (member.type.IsPrimitive() && value.Primitive() == member.type.PrimitiveType()) {
+            if (!WritePrimitive(value)) return false;
+            continue;
+        }
         if (!member.type.Accepts(value)) {
             return Fail("the member " + member.name + " of " + layout.className + " is declared " +
                         member.type.Describe() + " but holds a value of another kind");
@@ -297,10 +360,8 @@ bool Emitter::WriteSlot(const NrbfMemberType& type, const NrbfValue& value, int3
         }
         return WriteClass(*cls, -TakeId(), depth + 1);
     }
-    const void* identity = value.IsClass() ? static_cast<const void*>(value.AsClass())
-                                           : static_cast<const void*>(value.AsArray());
     Byte(static_cast<uint8_t>(NrbfRecordType::MemberReference));
-    Int32(ReferenceId(value, identity));
+    Int32(ReferenceId(value));
     return true;
 }
 
@@ -326,44 +387,57 @@ bool Emitter::WriteTypeExtra(const NrbfMemberType& type) {
 }
 
 bool Emitter::WritePrimitive(const NrbfValue& value) {
-    return std::visit(
-        [this](const auto& v) -> bool {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) {
-                Byte(v ? 1 : 0);
-            } else if constexpr (std::is_same_v<T, char32_t>) {
-                const auto c = static_cast<uint32_t>(v);
-                if (c < 0x80) {
-                    Byte(static_cast<uint8_t>(c));
-                } else if (c < 0x800) {
-                    Byte(static_cast<uint8_t>(0xC0 | (c >> 6)));
-                    Byte(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-                } else if (c < 0x10000) {
-                    Byte(static_cast<uint8_t>(0xE0 | (c >> 12)));
-                    Byte(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-                    Byte(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-                } else if (c < 0x110000) {
-                    Byte(static_cast<uint8_t>(0xF0 | (c >> 18)));
-                    Byte(static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-                    Byte(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-                    Byte(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-                } else {
-                    return Fail("a Char beyond the Unicode range");
-                }
-            } else if constexpr (std::is_same_v<T, NrbfDecimal>) {
-                return String(v.text);
-            } else if constexpr (std::is_same_v<T, NrbfTimeSpan>) {
-                Raw(&v.ticks, 8);
-            } else if constexpr (std::is_same_v<T, NrbfDateTime>) {
-                Raw(&v.raw, 8);
-            } else if constexpr (std::is_arithmetic_v<T>) {
-                Raw(&v, sizeof(T));
+    const std::optional<NrbfPrimitiveType> type = value.Primitive();
+    if (!type) return Fail("a primitive member holds a value that is not a primitive");
+    switch (*type) {
+        case NrbfPrimitiveType::Int32:
+        case NrbfPrimitiveType::UInt32:
+        case NrbfPrimitiveType::Single:
+            Raw(value.ScalarBytes(), 4);
+            return true;
+        case NrbfPrimitiveType::Boolean:
+            Byte(*value.AsBoolean() ? 1 : 0);
+            return true;
+        case NrbfPrimitiveType::Byte:
+        case NrbfPrimitiveType::SByte:
+            Raw(value.ScalarBytes(), 1);
+            return true;
+        case NrbfPrimitiveType::Int16:
+        case NrbfPrimitiveType::UInt16:
+            Raw(value.ScalarBytes(), 2);
+            return true;
+        case NrbfPrimitiveType::Int64:
+        case NrbfPrimitiveType::UInt64:
+        case NrbfPrimitiveType::Double:
+        case NrbfPrimitiveType::TimeSpan:
+        case NrbfPrimitiveType::DateTime:
+            Raw(value.ScalarBytes(), 8);
+            return true;
+        case NrbfPrimitiveType::Decimal:
+            return String(*value.AsDecimal());
+        case NrbfPrimitiveType::Char: {
+            const auto c = static_cast<uint32_t>(*value.AsChar());
+            if (c < 0x80) {
+                Byte(static_cast<uint8_t>(c));
+            } else if (c < 0x800) {
+                Byte(static_cast<uint8_t>(0xC0 | (c >> 6)));
+                Byte(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+            } else if (c < 0x10000) {
+                Byte(static_cast<uint8_t>(0xE0 | (c >> 12)));
+                Byte(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+                Byte(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+            } else if (c < 0x110000) {
+                Byte(static_cast<uint8_t>(0xF0 | (c >> 18)));
+                Byte(static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F)));
+                Byte(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+                Byte(static_cast<uint8_t>(0x80 | (c & 0x3F)));
             } else {
-                return Fail("a primitive member holds a value that is not a primitive");
+                return Fail("a Char beyond the Unicode range");
             }
             return true;
-        },
-        value.Raw());
+        }
+    }
+    return Fail("a primitive of an unknown type");
 }
 
 bool Emitter::String(const std::string& text) {

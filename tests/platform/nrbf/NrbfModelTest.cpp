@@ -121,12 +121,13 @@ TEST(NrbfModelTest, EveryPrimitiveTypeSurvivesAsMemberBoxedValueAndArray) {
     NrbfClass boxed("Boxed", kGame);
     NrbfArray objects(NrbfMemberType::Object());
     for (size_t i = 0; i < values.size(); ++i) {
-        const std::string name = "m" + std::to_string(i);
+        std::string name = "m";
+        name += std::to_string(i);
         typed.Add(name, values[i]);
         boxed.Add(name, NrbfMemberType::Object(), values[i]);
         objects.Add(values[i]);
         NrbfArray array(NrbfMemberType::Primitive(*values[i].Primitive()), {values[i], values[i]});
-        typed.Add(name + "s", NrbfValue::Array(std::move(array)));
+        typed.Add(name.append("s"), NrbfValue::Array(std::move(array)));
     }
     // Runs of nulls of every record size.
     for (int i = 0; i < 300; ++i) objects.Add(NrbfValue());
