@@ -5,8 +5,11 @@
 
 #include "app/AppPlatform.h"
 #include "app/ScriptRunner.h"
+#include "game/GameController.h"
 #include "persistence/GameSettings.h"
+#include "platform/Log.h"
 #include "platform/RecordingAudioOutput.h"
+#include "platform/sdl/OffscreenRenderer.h"
 #include "scenes/GameRuntime.h"
 
 int HeadlessApp::RunScript(const AppOptions& options) {
@@ -28,7 +31,27 @@ int HeadlessApp::RunScript(const AppOptions& options) {
             runtime.services().settings.SetDifficulty(d);
         }
     }
+    // Until the main menu exists the program starts straight into a game.
+    engine.LoadSceneNow(GameController::GameplaySceneName(engine.GetPlatform().screen));
     ScriptRunner runner(runtime, std::cout, std::cerr);
     runner.SetSoundRecorder(recorderPtr);
-    return runner.Run(script, options.scriptFile);
+    // Screenshots draw through the real renderer on SDL's offscreen video, made on first use.
+    std::unique_ptr<OffscreenRenderer> camera;
+    runner.SetScreenshotHandler([&](const std::string& file) -> std::string {
+        if (file.size() < 5 || file.substr(file.size() - 4) != ".png") {
+            return "a screenshot is written to a .png file";
+        }
+        if (!engine.Root()) return "there is no scene to photograph";
+        if (!camera) {
+            OffscreenRenderer::UseOffscreenVideo();
+            camera = std::make_unique<OffscreenRenderer>(device.platform().resources,
+                                                         Log::Global(), options.font);
+        }
+        const ScreenMetrics& screen = device.screen();
+        return camera->SavePng(*engine.Root(), engine.ReferenceSize(), screen.widthPixels,
+                               screen.heightPixels, file);
+    });
+    int status = runner.Run(script, options.scriptFile);
+    camera.reset();
+    return status;
 }

@@ -31,6 +31,7 @@ Indicators::Indicators(Views views)
       hull(views.hull),
       shield(views.shield),
       indicatorTemplate(std::move(views.indicatorTemplate)),
+      _shieldView(views.shieldView),
       _dropZoneHull(views.dropZoneHull),
       _dropZoneShields(views.dropZoneShields) {}
 
@@ -41,7 +42,7 @@ void Indicators::Kickstart(GameController* gameController, const SerializedGame*
         hpShield = std::clamp(saveData->ShipHpShield, 0, hpShieldMax);
         _shieldsOnline = saveData->ShieldOnline;
         if (!_shieldsOnline) hpShield = 0;
-        if (shield) shield->SetActive(_shieldsOnline);
+        if (Node* view = ShieldView()) view->SetActive(_shieldsOnline);
     }
     BuildPips(hull, hpHullMax, static_cast<int32_t>(Indicator::Type::Hull), indicatorsHull);
     BuildPips(shield, hpShieldMax, static_cast<int32_t>(Indicator::Type::Shield),
@@ -156,7 +157,7 @@ void Indicators::SetShieldsOnline(bool online) {
     _shieldsOnline = online;
     if (!online) hpShield = 0;
     UpdateIndicators(0.0f);
-    if (shield) shield->SetActive(online);
+    if (Node* view = ShieldView()) view->SetActive(online);
 }
 
 void Indicators::UndoShieldRecharge(int32_t previousShieldHP) {

@@ -35,7 +35,9 @@ public:
     struct Views {
         bool vertical = false;
         Node* hull = nullptr;    // anchor of the hull bar
-        Node* shield = nullptr;  // anchor of the shield bar; hidden while the shields are off
+        Node* shield = nullptr;  // anchor of the shield bar
+        // What hides while the shields are offline (the shield anchor when not given).
+        Node* shieldView = nullptr;
         IndicatorTemplate indicatorTemplate;
         Node* dropZoneHull = nullptr;
         Node* dropZoneShields = nullptr;
@@ -98,6 +100,9 @@ private:
     void BuildPips(Node* anchor, int32_t count, int32_t type, std::vector<Indicator*>& out);
     void PlaySound(int32_t soundId);
 
+    Node* ShieldView() const { return _shieldView ? _shieldView : shield; }
+
+    Node* _shieldView = nullptr;
     Node* _dropZoneHull = nullptr;
     Node* _dropZoneShields = nullptr;
     GameController* _gameController = nullptr;

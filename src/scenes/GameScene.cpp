@@ -1,0 +1,624 @@
+#include "scenes/GameScene.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "game/DiceArea.h"
+#include "game/Die6Face.h"
+#include "game/GameController.h"
+#include "game/GameStats.h"
+#include "game/IGameInteractionState.h"
+#include "game/Indicator.h"
+#include "game/Indicators.h"
+#include "game/InteractButton.h"
+#include "game/ShipArea.h"
+#include "game/ShipDie.h"
+#include "game/ShipSection.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "services/AudioMaster.h"
+#include "services/LocalizedText.h"
+#include "threats/ThreatArea.h"
+#include "tutorial/TutorialManager.h"
+#include "ui/PopupController.h"
+
+namespace {
+
+// Colours of the view (see docs/STYLE.md).
+constexpr Color kBackground = Color::FromHex(0x070B14);
+constexpr Color kPanel = Color::FromHex(0x17202E);
+constexpr Color kPanelBorder = Color::FromHex(0x2E3D52);
+constexpr Color kPanelRaised = Color::FromHex(0x243247);
+constexpr Color kText = Color::FromHex(0xE8EEF5);
+constexpr Color kTextSecondary = Color::FromHex(0x9AA8B8);
+constexpr Color kAccent = Color::FromHex(0x4FC3F7);
+constexpr Color kInteractGray = Color::FromHex(0x5B6878);
+constexpr Color kThreatDieRegular = Color::FromHex(0xC9D3DE);
+constexpr Color kThreatDieHighlighted = Color::FromHex(0xFFC94A);
+constexpr Color kDropZone = Color::FromHex(0x4FC3F7, 0.35f);
+
+// The sizes that differ between the phone and the tablet layout.
+struct Metrics {
+    Vec2 size;              // reference size
+    float margin = 16;      // screen margin
+    float topBar = 64;      // counters and pause button
+    float threatsHeight = 0;
+    float threatsWidth = 0;  // width of the card column, centred
+    float shipHeight = 164;
+    float diceHeight = 224;
+    float die = 76;
+    float dieGap = 10;
+    float font = 22;
+    float fontSmall = 17;
+    float fontButton = 24;
+    float interactWidth = 300;
+    float interactHeight = 64;
+};
+
+// Top-left placement inside the parent.
+void Place(Node& node, float x, float y, float w, float h) {
+    node.rect.anchorMin = node.rect.anchorMax = {0, 0};
+    node.rect.pivot = {0, 0};
+    node.rect.anchoredPosition = {x, y};
+    node.rect.sizeDelta = {w, h};
+}
+
+// Centred on a point of the parent given in parent units.
+void PlaceCentred(Node& node, float cx, float cy, float w, float h) {
+    node.rect.anchorMin = node.rect.anchorMax = {0, 0};
+    node.rect.pivot = {0.5f, 0.5f};
+    node.rect.anchoredPosition = {cx, cy};
+    node.rect.sizeDelta = {w, h};
+}
+
+// Fills the parent, less the insets.
+void Stretch(Node& node, float left = 0, float top = 0, float right = 0, float bottom = 0) {
+    node.rect.anchorMin = {0, 0};
+    node.rect.anchorMax = {1, 1};
+    node.rect.pivot = {0, 0};
+    node.rect.anchoredPosition = {left, top};
+    node.rect.sizeDelta = {-left - right, -top - bottom};
+}
+
+Graphic Panel(Color color, float radius, Color outline = {0, 0, 0, 0}, float outlineWidth = 0) {
+    Graphic g;
+    g.kind = Graphic::Kind::Solid;
+    g.color = color;
+    g.cornerRadius = radius;
+    g.outline = outline;
+    g.outlineWidth = outlineWidth;
+    return g;
+}
+
+Graphic Picture(const std::string& path, Color tint = {1, 1, 1, 1}) {
+    Graphic g;
+    g.kind = Graphic::Kind::Image;
+    g.image = path;
+    g.color = tint;
+    g.raycastTarget = false;
+    return g;
+}
+
+Graphic Text(float size, bool bold, TextAlign align = TextAlign::Center,
+             Color color = kText) {
+    Graphic g;
+    g.kind = Graphic::Kind::Text;
+    g.fontSize = size;
+    g.bold = bold;
+    g.align = align;
+    g.color = color;
+    g.wrap = false;
+    g.raycastTarget = false;
+    return g;
+}
+
+Node& AddLabel(Node& parent, const char* name, const std::string& tid, float size, bool bold,
+               TextAlign align = TextAlign::Center, Color color = kText) {
+    Node& label = parent.CreateChild(name);
+    label.graphic = Text(size, bold, align, color);
+    label.AddBehaviour<LocalizedText>(tid);
+    return label;
+}
+
+// --- Threat area ----------------------------------------------------------------------------
+
+void BuildThreatArea(Node& root, const Metrics& m) {
+    Node& area = root.CreateChild("ThreatArea");
+    Place(area, 0, 0, m.size.x, m.topBar + m.threatsHeight);
+
+    Node& bar = area.CreateChild("TopBar");
+    Place(bar, 0, 0, m.size.x, m.topBar);
+    bar.graphic = Panel(Color::FromHex(0x0E1621, 0.85f), 0);
+    Node& round = bar.CreateChild("RoundCounter");
+    Place(round, m.margin, 0, m.size.x * 0.35f, m.topBar);
+    round.graphic = Text(m.font, true, TextAlign::Left);
+    round.graphic->text = "Round 1";
+    Node& threats = bar.CreateChild("ThreatCounter");
+    PlaceCentred(threats, m.size.x * 0.5f, m.topBar * 0.5f, m.size.x * 0.4f, m.topBar);
+    threats.graphic = Text(m.font, true, TextAlign::Center, kTextSecondary);
+    threats.graphic->text = "Threats";
+
+    Node& window = area.CreateChild("EnemyScrollView");
+    Place(window, (m.size.x - m.threatsWidth) * 0.5f, m.topBar + 4, m.threatsWidth,
+          m.threatsHeight - 8);
+    window.scrollView = ScrollView{};
+    window.clipChildren = true;
+    Node& content = window.CreateChild("EnemyScrollViewContent");
+    content.rect.anchorMin = {0, 0};
+    content.rect.anchorMax = {1, 0};
+    content.rect.pivot = {0.5f, 0};
+    content.rect.sizeDelta = {0, 5};
+
+    area.AddBehaviour<ThreatArea>();
+}
+
+void BuildPauseButton(Node& root, const Metrics& m) {
+    Node& pause = root.CreateChild(GameController::kPauseButtonName);
+    float side = m.topBar - 12;
+    PlaceCentred(pause, m.size.x - m.margin - side * 0.5f, m.topBar * 0.5f, side, side);
+    pause.graphic = Panel(kPanelRaised, 14, kPanelBorder, 1.5f);
+    pause.button = Button{};
+    Node& icon = pause.CreateChild("PauseIcon");
+    Stretch(icon, side * 0.2f, side * 0.2f, side * 0.2f, side * 0.2f);
+    icon.graphic = Picture("UI/Pause", kText);
+}
+
+// --- Ship panel -----------------------------------------------------------------------------
+
+Indicator& MakePip(Node& parent) {
+    Node& pip = parent.CreateChild("Pip");
+    pip.rect.anchorMin = pip.rect.anchorMax = {0.5f, 0.5f};
+    pip.rect.pivot = {0.5f, 0.5f};
+    pip.rect.sizeDelta = {30, 30};
+    pip.graphic = Picture("Ship/Pip");
+    Node& mask = pip.CreateChild("Mask");
+    Stretch(mask);
+    mask.graphic = Picture("Ship/PipMask", Indicators::kColorOff);
+    return pip.AddBehaviour<Indicator>(&pip, &mask);
+}
+
+Node& BuildBarRow(Node& parent, const char* name, const char* labelTid, const char* icon,
+                  float y, float width, float rowHeight, const Metrics& m, Node*& anchor,
+                  Node*& dropZone) {
+    Node& row = parent.CreateChild(name);
+    Place(row, 0, y, width, rowHeight);
+    AddLabel(row, (std::string(name) + "Label").c_str(), labelTid, m.fontSmall, true,
+             TextAlign::Left, kTextSecondary);
+    Place(*row.Children().back(), 12, 0, 76, rowHeight);
+    // The bar starts at its icon: pip i sits 34 units times i to the icon's right.
+    Node& start = row.CreateChild(std::string(name) + "Icon");
+    PlaceCentred(start, 88 + 16, rowHeight * 0.5f, 32, 32);
+    start.graphic = Picture(icon);
+    anchor = &start;
+    Node& zone = row.CreateChild(std::string("DropZone") + (name[0] == 'H' ? "Hull" : "Shields"));
+    Place(zone, 84, -2, width - 88, rowHeight + 4);
+    zone.graphic = Panel(kDropZone, 10, kAccent, 2);
+    zone.dropZone = DropZone{};
+    zone.SetActive(false);
+    dropZone = &zone;
+    return row;
+}
+
+ShipSection& BuildSection(Node& parent, const char* name, ShipDie::Face face, float x, float y,
+                          float w, float h, const Metrics& m) {
+    Node& section = parent.CreateChild(name);
+    Place(section, x, y, w, h);
+    section.graphic = Panel(Color::FromHex(0x0E1621), 12, kPanelBorder, 1);
+    Node& icon = section.CreateChild(std::string(name) + "Icon");
+    float side = h - 10;
+    PlaceCentred(icon, w * 0.5f - side * 0.55f, h * 0.5f, side, side);
+    icon.graphic = Picture(ShipDie::GetImageForFace(face));
+    Node& text = section.CreateChild(std::string(name) + "Text");
+    Place(text, w * 0.5f, 0, w * 0.5f - 4, h);
+    text.graphic = Text(m.font - 2, true, TextAlign::Left);
+    return section.AddBehaviour<ShipSection>(&text);
+}
+
+void BuildShipPanel(Node& root, const Metrics& m, float top) {
+    Node& panel = root.CreateChild("ShipPanel");
+    float width = m.size.x - 2 * m.margin;
+    Place(panel, m.margin, top, width, m.shipHeight);
+    panel.graphic = Panel(kPanel, 16, kPanelBorder, 1.5f);
+
+    float rowHeight = 40;
+    Node& indicatorsNode = panel.CreateChild("Indicators");
+    float barsWidth = std::min(width - 16, 88.0f + 16 + 34 * 8 + 24);
+    Place(indicatorsNode, 8, 10, barsWidth, 2 * rowHeight + 6);
+    Indicators::Views views;
+    views.vertical = false;
+    views.indicatorTemplate = &MakePip;
+    BuildBarRow(indicatorsNode, "HullRow", "tid.ship.hull", "Ship/Hull", 0, barsWidth, rowHeight,
+                m, views.hull, views.dropZoneHull);
+    Node& shieldRow = BuildBarRow(indicatorsNode, "ShieldRow", "tid.ship.shields", "Ship/Shield",
+                                  rowHeight + 6, barsWidth, rowHeight, m, views.shield,
+                                  views.dropZoneShields);
+    // The whole shield row hides while the shields are offline.
+    views.shieldView = &shieldRow;
+    Indicators& indicators = indicatorsNode.AddBehaviour<Indicators>(std::move(views));
+
+    float sectionsTop = 10 + 2 * rowHeight + 6 + 10;
+    float gap = 8;
+    float sectionWidth = (width - 16 - 4 * gap) / 5;
+    float sectionHeight = m.shipHeight - sectionsTop - 10;
+    ShipArea::Views ship;
+    ship.indicators = &indicators;
+    struct SectionSpec {
+        const char* name;
+        ShipDie::Face face;
+        ShipSection** slot;
+    };
+    std::array<SectionSpec, 5> specs = {{
+        {"SectionCommanders", ShipDie::Face::Commander, &ship.sectionCommanders},
+        {"SectionTactical", ShipDie::Face::Tactical, &ship.sectionTactical},
+        {"SectionEngineering", ShipDie::Face::Engineering, &ship.sectionEngineering},
+        {"SectionScience", ShipDie::Face::Science, &ship.sectionScience},
+        {"SectionMedical", ShipDie::Face::Medical, &ship.sectionMedical},
+    }};
+    Node& sections = panel.CreateChild("Sections");
+    Place(sections, 8, sectionsTop, width - 16, sectionHeight);
+    for (size_t i = 0; i < specs.size(); ++i) {
+        *specs[i].slot = &BuildSection(sections, specs[i].name, specs[i].face,
+                                       static_cast<float>(i) * (sectionWidth + gap), 0,
+                                       sectionWidth, sectionHeight, m);
+    }
+    panel.AddBehaviour<ShipArea>(ship);
+}
+
+// --- Dice area ------------------------------------------------------------------------------
+
+void BuildDie(Node& row, int index, const Metrics& m) {
+    Node& die = row.CreateChild(fmt::format("ShipDie{:02d}", index + 1));
+    die.rect.sizeDelta = {m.die, m.die};
+    die.button = Button{};
+    die.graphic = Panel({0, 0, 0, 0}, 14);  // catches taps over the whole die
+
+    ShipDie::Views views;
+    views.button = &die;
+    Node& bottom = die.CreateChild("DieBase");
+    Stretch(bottom);
+    bottom.graphic = Picture("Dice/DieBase", ShipDie::colorForState[0]);
+    views.imageBottom = &bottom;
+    Node& top = die.CreateChild("DieTop");
+    top.rect.anchorMin = {0, 0};
+    top.rect.anchorMax = {1, 1};
+    top.rect.pivot = {0.5f, 0.5f};
+    top.rect.sizeDelta = {0, 0};
+    top.graphic = Picture("Dice/DieTop");
+    views.imageTop = &top;
+    Node& holder = die.CreateChild("ImagePosition");
+    float inset = m.die * 0.14f;
+    holder.rect.anchorMin = {0, 0};
+    holder.rect.anchorMax = {1, 1};
+    holder.rect.pivot = {0.5f, 0.5f};
+    holder.rect.sizeDelta = {-2 * inset, -2 * inset};
+    views.imagePosition = &holder;
+    Node& marker = die.CreateChild("StateMarker");
+    float markerSize = m.die * 0.34f;
+    Place(marker, m.die - markerSize * 0.8f, -markerSize * 0.2f, markerSize, markerSize);
+    marker.graphic = Picture("Dice/StateScanner");
+    marker.SetActive(false);
+    views.stateMarker = &marker;
+    auto zone = [&](const char* name) {
+        Node& z = die.CreateChild(name);
+        Stretch(z, -4, -4, -4, -4);
+        z.graphic = Panel(kDropZone, 16, kAccent, 2);
+        z.dropZone = DropZone{};
+        z.SetActive(false);
+        return &z;
+    };
+    views.dropZoneCommander = zone("DropZoneCommander");
+    views.dropZoneScanner = zone("DropZoneScanner");
+    views.dropZoneInfirmary = zone("DropZoneInfirmary");
+    die.AddBehaviour<ShipDie>(views, 0.15f);
+}
+
+void BuildDiceArea(Node& root, const Metrics& m, float top) {
+    Node& area = root.CreateChild("PlayerDice");
+    float height = m.size.y - top;
+    Place(area, 0, top, m.size.x, height);
+
+    float rowWidth = 6 * m.die + 5 * m.dieGap;
+    float rowHeight = m.die + 16;
+    Node& row = area.CreateChild("ShipDiceRowTop");
+    Place(row, (m.size.x - rowWidth) * 0.5f, 4, rowWidth, rowHeight);
+    LayoutGroup layout;
+    layout.vertical = false;
+    layout.spacing = m.dieGap;
+    row.layoutGroup = layout;
+    for (int i = 0; i < 6; ++i) BuildDie(row, i, m);
+
+    DiceArea::Views views;
+    float panelTop = 4 + rowHeight + 4;
+    float panelHeight = height - panelTop - 8;
+
+    Node& player = area.CreateChild("PanelPlayerPhase");
+    Place(player, 0, panelTop, m.size.x, panelHeight);
+    views.panelPlayerPhase = &player;
+    Node& buttonNode = player.CreateChild(GameController::kInteractButtonName);
+    PlaceCentred(buttonNode, m.size.x * 0.5f, panelHeight * 0.5f, m.interactWidth,
+                 m.interactHeight);
+    buttonNode.graphic = Panel(kInteractGray, 14, Color::FromHex(0x0A0F18), 2);
+    buttonNode.button = Button{};
+    Node& ping = buttonNode.CreateChild("InteractButtonPing");
+    Stretch(ping);
+    ping.rect.pivot = {0.5f, 0.5f};
+    ping.rect.anchoredPosition = {0, 0};
+    ping.rect.sizeDelta = {0, 0};
+    ping.graphic = Panel({0, 0, 0, 0}, 14, kAccent, 3);
+    ping.graphic->raycastTarget = false;
+    ping.SetActive(false);
+    Node& text = buttonNode.CreateChild("InteractButtonText");
+    Stretch(text);
+    text.graphic = Text(m.fontButton, true);
+    InteractButton::Views buttonViews;
+    buttonViews.button = &buttonNode;
+    buttonViews.imgPing = &ping;
+    buttonViews.text = &text;
+    buttonViews.colorInteractGray = kInteractGray;
+    buttonViews.colorInteractBlue = kAccent;
+    buttonViews.animationDuration = 0.6f;
+    buttonViews.animationRepeatDelay = 1.4f;
+    views.interactButton = &buttonNode.AddBehaviour<InteractButton>(buttonViews);
+    // Shown by the controller once the first threats are on the board.
+    buttonNode.SetActive(false);
+
+    Node& enemy = area.CreateChild("PanelEnemyPhase");
+    Place(enemy, 0, panelTop, m.size.x, panelHeight);
+    Node& label = AddLabel(enemy, "EnemyPhaseLabel", "tid.game.enemy_phase", m.font, true,
+                           TextAlign::Right, kTextSecondary);
+    Place(label, 0, 0, m.size.x * 0.5f - 16, panelHeight);
+    Node& threatDie = enemy.CreateChild("EnemyDie");
+    float dieSide = std::min(panelHeight - 8, m.die);
+    PlaceCentred(threatDie, m.size.x * 0.5f + 16 + dieSide * 0.5f, panelHeight * 0.5f, dieSide,
+                 dieSide);
+    threatDie.graphic = Picture("Die6Faces/die1", kThreatDieRegular);
+    views.threatDie = &threatDie.AddBehaviour<Die6Face>(&threatDie, kThreatDieRegular,
+                                                       kThreatDieHighlighted);
+    enemy.SetActive(false);
+    views.panelEnemyPhase = &enemy;
+
+    // Places for the selection prompts: over the dice row, and above it for a change of face.
+    Node& prompt = area.CreateChild("PromptHolder");
+    Place(prompt, 0, 0, m.size.x, height);
+    views.promptHolder = &prompt;
+    Node& commanderPrompt = area.CreateChild("CommanderPromptHolder");
+    Place(commanderPrompt, 0, -m.shipHeight, m.size.x, m.shipHeight);
+    views.commanderPromptHolder = &commanderPrompt;
+
+    area.AddBehaviour<DiceArea>(views);
+}
+
+// --- Scene ----------------------------------------------------------------------------------
+
+std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) {
+    engine.SetReferenceSize(m.size);
+    auto root = std::make_unique<Node>(name);
+    root->graphic = Panel(kBackground, 0);
+    Node& stars = root->CreateChild("Background");
+    Stretch(stars);
+    stars.graphic = Picture("Background/Starfield");
+
+    root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();
+    root->CreateChild("TutorialManager").AddBehaviour<TutorialManager>();
+
+    float diceTop = m.size.y - m.diceHeight;
+    float shipTop = diceTop - m.shipHeight - 8;
+    BuildThreatArea(*root, m);
+    BuildShipPanel(*root, m, shipTop);
+    BuildDiceArea(*root, m, diceTop);
+    BuildPauseButton(*root, m);
+    // Last of the game objects, so every area has started before the controller sets the
+    // game up; the popups come after it and are drawn over everything.
+    root->CreateChild("GameController").AddBehaviour<GameController>();
+    PopupController::Create(*root);
+    return root;
+}
+
+Metrics PhoneMetrics() {
+    Metrics m;
+    m.size = {540, 960};
+    m.diceHeight = 212;
+    m.shipHeight = 164;
+    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar;
+    m.threatsWidth = m.size.x;
+    return m;
+}
+
+Metrics TabletMetrics(Vec2 size) {
+    Metrics m;
+    m.size = size;
+    m.margin = 24;
+    m.topBar = 72;
+    m.die = 92;
+    m.dieGap = 14;
+    m.diceHeight = 236;
+    m.shipHeight = 176;
+    m.font = 24;
+    m.fontSmall = 18;
+    m.fontButton = 26;
+    m.interactWidth = 360;
+    m.interactHeight = 68;
+    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar;
+    m.threatsWidth = std::min(m.size.x - 2 * m.margin, 680.0f);
+    return m;
+}
+
+}  // namespace
+
+std::unique_ptr<Node> GameScene::BuildPhone(Engine& engine) {
+    return Build(engine, "MainScenePhone", PhoneMetrics());
+}
+
+std::unique_ptr<Node> GameScene::BuildTablet(Engine& engine) {
+    Vec2 size = GameController::TabletReferenceSize(engine.GetPlatform().screen);
+    return Build(engine, "MainSceneTablet", TabletMetrics(size));
+}
+
+// --- State dump and fixtures ------------------------------------------------------------------
+
+namespace {
+
+GameController* ControllerOf(Engine& engine) {
+    Node* root = engine.Root();
+    return root ? root->GetBehaviourInChildren<GameController>() : nullptr;
+}
+
+Indicators* IndicatorsOf(GameController& controller) {
+    return controller.shipArea() ? controller.shipArea()->GetIndicators() : nullptr;
+}
+
+bool ParseCount(const std::string& text, int32_t min, int32_t max, int32_t& out) {
+    try {
+        size_t used = 0;
+        int value = std::stoi(text, &used);
+        if (used != text.size() || value < min || value > max) return false;
+        out = value;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Runs `body` with the scene's controller once the game has been set up.
+std::string WithGame(Engine& engine,
+                     const std::function<std::string(GameController&)>& body) {
+    GameController* controller = ControllerOf(engine);
+    if (!controller) return "this command needs a game scene";
+    if (!controller->IsSetUp()) engine.Tick(0.0f);  // the first frame sets the game up
+    if (!controller->IsSetUp()) return "the game scene is not set up";
+    return body(*controller);
+}
+
+}  // namespace
+
+void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
+    GameController* controller = ControllerOf(engine);
+    if (!controller) return;
+    out["phase"] = GameController::PhaseName(controller->Phase());
+    ThreatArea* threats = controller->threatArea();
+    out["round"] = threats ? threats->Round() : 1;
+    nlohmann::json dice = nlohmann::json::array();
+    if (DiceArea* area = controller->diceArea()) {
+        for (ShipDie* die : area->dice) {
+            dice.push_back({{"name", die->GetNode().Name()},
+                            {"face", ShipDie::FaceName(die->GetFace())},
+                            {"state", ShipDie::StateName(die->GetState())},
+                            {"interactable", die->IsInteractable()}});
+        }
+    }
+    out["dice"] = dice;
+    if (Indicators* indicators = IndicatorsOf(*controller)) {
+        out["hull"] = indicators->HpHull();
+        out["shield"] = indicators->HpShield();
+        out["shieldsOnline"] = indicators->GetShieldsOnline();
+    }
+    nlohmann::json sections = nlohmann::json::object();
+    if (ShipArea* ship = controller->shipArea()) {
+        for (auto& [face, section] : ship->Sections()) {
+            sections[ShipDie::FaceName(face)] = section ? section->GetAmount() : 0;
+        }
+    }
+    out["sections"] = sections;
+    const GameStats& stats = controller->GetGameStats();
+    out["stats"] = {{"ShieldRecharges", stats.ShieldRecharges},
+                    {"DieChanges", stats.DieChanges},
+                    {"HullRepaired", stats.HullRepaired},
+                    {"DamageTaken", stats.DamageTaken},
+                    {"GameDurationCounted", stats.GameDurationCounted},
+                    {"GameDuration", stats.GameDuration},
+                    {"EnemiesRemaining", stats.EnemiesRemaining},
+                    {"RoundHullRepaired", stats.RoundHullRepaired},
+                    {"RoundDamageDealt", stats.RoundDamageDealt},
+                    {"RoundDiceReturned", stats.RoundDiceReturned},
+                    {"RoundDamageTaken", stats.RoundDamageTaken}};
+    IGameInteractionState* state = controller->GetInteractionState();
+    out["interaction"] = state ? nlohmann::json(state->Name()) : nlohmann::json(nullptr);
+    InteractButton* button =
+        controller->diceArea() ? controller->diceArea()->GetInteractButton() : nullptr;
+    out["interactButton"] = button && button->GetNode().ActiveInHierarchy()
+                                ? nlohmann::json(button->TextKey())
+                                : nlohmann::json(nullptr);
+    out["gameEnded"] = controller->IsGameEnded();
+}
+
+std::map<std::string, GameScene::Fixture> GameScene::Fixtures() {
+    std::map<std::string, Fixture> commands;
+    commands["die"] = [](Engine& engine, const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 3) return "'die' takes a die name, a face and a state";
+        ShipDie::Face face;
+        ShipDie::State state;
+        if (!ShipDie::FaceFromName(args[1], face)) return "unknown face " + args[1];
+        if (!ShipDie::StateFromName(args[2], state)) return "unknown state " + args[2];
+        return WithGame(engine, [&](GameController& controller) -> std::string {
+            ShipDie* die = controller.diceArea() ? controller.diceArea()->FindDie(args[0]) : nullptr;
+            if (!die) return "no crew die named " + args[0];
+            // As a restore does it: the face first, then the state.
+            die->SetFace(face);
+            die->SetState(state);
+            controller.UpdateInteractButton();
+            controller.UpdateDiceInteractability();
+            return {};
+        });
+    };
+    commands["hull"] = [](Engine& engine, const std::vector<std::string>& args) -> std::string {
+        int32_t value = 0;
+        if (args.size() != 1 || !ParseCount(args[0], 0, 8, value)) {
+            return "'hull' takes a number from 0 to 8";
+        }
+        return WithGame(engine, [value](GameController& controller) -> std::string {
+            Indicators* indicators = IndicatorsOf(controller);
+            if (!indicators) return "the scene has no hull";
+            indicators->SetHullForTesting(value);
+            controller.UpdateInteractButton();
+            return {};
+        });
+    };
+    commands["shield"] = [](Engine& engine, const std::vector<std::string>& args) -> std::string {
+        int32_t value = 0;
+        if (args.size() != 1 || !ParseCount(args[0], 0, 4, value)) {
+            return "'shield' takes a number from 0 to 4";
+        }
+        return WithGame(engine, [value](GameController& controller) -> std::string {
+            Indicators* indicators = IndicatorsOf(controller);
+            if (!indicators) return "the scene has no shields";
+            if (!indicators->GetShieldsOnline() && value > 0) return "the shields are offline";
+            indicators->SetShieldForTesting(value);
+            controller.UpdateInteractButton();
+            return {};
+        });
+    };
+    commands["shields-online"] = [](Engine& engine,
+                                    const std::vector<std::string>& args) -> std::string {
+        int32_t value = 0;
+        if (args.size() != 1 || !ParseCount(args[0], 0, 1, value)) {
+            return "'shields-online' takes 0 or 1";
+        }
+        return WithGame(engine, [value](GameController& controller) -> std::string {
+            Indicators* indicators = IndicatorsOf(controller);
+            if (!indicators) return "the scene has no shields";
+            indicators->SetShieldsOnline(value == 1);
+            controller.UpdateInteractButton();
+            return {};
+        });
+    };
+    commands["next-faces"] = [](Engine& engine,
+                                const std::vector<std::string>& args) -> std::string {
+        if (args.empty()) return "'next-faces' takes one or more faces";
+        std::vector<ShipDie::Face> faces;
+        for (const std::string& name : args) {
+            ShipDie::Face face;
+            if (!ShipDie::FaceFromName(name, face) || face == ShipDie::Face::None) {
+                return "a roll cannot show " + name;
+            }
+            faces.push_back(face);
+        }
+        TutorialManager* tutorial = TutorialManager::Instance(engine);
+        if (!tutorial) return "this command needs a game scene";
+        tutorial->QueueShipFaces(faces);
+        return {};
+    };
+    return commands;
+}
