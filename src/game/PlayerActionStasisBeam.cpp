@@ -1,0 +1,7 @@
+#include "game/PlayerActionStasisBeam.h"
+
+#include "threats/EnemyData.h"
+
+void PlayerActionStasisBeam::UndoImpl() {
+    _enemy->UndoStasisBeam();
+}
