@@ -1,0 +1,128 @@
+#include "threats/ThreatFixtures.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "threats/EnemyData.h"
+#include "threats/EnemyRegistry.h"
+#include "threats/ThreatArea.h"
+
+namespace {
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+bool ParseInt(const std::string& text, int32_t& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+ThreatArea* FindThreatArea(Engine& engine) {
+    Node* root = engine.Root();
+    return root ? root->GetBehaviourInChildren<ThreatArea>() : nullptr;
+}
+
+bool ParseThreats(const std::vector<std::string>& args,
+                  std::vector<std::unique_ptr<EnemyData>>& out, std::string& error) {
+    for (const std::string& arg : args) {
+        std::unique_ptr<EnemyData> enemy = ThreatFixtures::Parse(arg, error);
+        if (!enemy) return false;
+        out.push_back(std::move(enemy));
+    }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<EnemyData> ThreatFixtures::Parse(const std::string& description,
+                                                 std::string& error) {
+    std::vector<std::string> parts = Split(description, ':');
+    if (parts.empty() || parts[0].empty()) {
+        error = "a threat is CLASS[:NAME:HEALTH:DAMAGE:FACES], got '" + description + "'";
+        return nullptr;
+    }
+    std::unique_ptr<EnemyData> enemy = EnemyRegistry::Create(parts[0]);
+    if (!enemy) {
+        error = "unknown threat class '" + parts[0] + "'";
+        return nullptr;
+    }
+    if (parts.size() == 1) return enemy;
+    if (parts.size() > 5) {
+        error = "too many fields in '" + description + "'";
+        return nullptr;
+    }
+    // The class's own values, overridden by the fields given, restored as a saved record is.
+    EnemyData::SerializedEnemy record = enemy->GenerateSerializedEnemy();
+    if (!parts[1].empty()) record.ThreatName = parts[1];
+    int32_t value = 0;
+    if (parts.size() > 2 && !parts[2].empty()) {
+        if (!ParseInt(parts[2], value) || value < 0) {
+            error = "bad hit points in '" + description + "'";
+            return nullptr;
+        }
+        record.HealthMax = record.HealthCurrent = value;
+    }
+    if (parts.size() > 3 && !parts[3].empty()) {
+        if (!ParseInt(parts[3], value) || value < 0) {
+            error = "bad damage in '" + description + "'";
+            return nullptr;
+        }
+        record.Damage = value;
+    }
+    if (parts.size() > 4 && !parts[4].empty()) {
+        record.ActivationFaces.clear();
+        if (parts[4] != "-") {
+            for (const std::string& face : Split(parts[4], ',')) {
+                if (!ParseInt(face, value) || value < 1 || value > 6) {
+                    error = "bad threat-die face '" + face + "' in '" + description + "'";
+                    return nullptr;
+                }
+                record.ActivationFaces.push_back(value);
+            }
+        }
+    }
+    return EnemyData::DeserializeEnemy(record, nullptr);
+}
+
+std::string ThreatFixtures::Deck(Engine& engine, const std::vector<std::string>& args) {
+    ThreatArea* threatArea = FindThreatArea(engine);
+    if (!threatArea) return "deck: the scene has no threat area";
+    std::vector<std::unique_ptr<EnemyData>> deck;
+    std::string error;
+    if (!ParseThreats(args, deck, error)) return "deck: " + error;
+    threatArea->SetDeckForTesting(std::move(deck));
+    return {};
+}
+
+std::string ThreatFixtures::Board(Engine& engine, const std::vector<std::string>& args) {
+    ThreatArea* threatArea = FindThreatArea(engine);
+    if (!threatArea) return "board: the scene has no threat area";
+    std::vector<std::unique_ptr<EnemyData>> threats;
+    std::string error;
+    if (!ParseThreats(args, threats, error)) return "board: " + error;
+    threatArea->PlaceOnBoardForTesting(std::move(threats));
+    return {};
+}
+
+std::string ThreatFixtures::ThreatFaces(Engine& engine, const std::vector<std::string>& args) {
+    ThreatArea* threatArea = FindThreatArea(engine);
+    if (!threatArea) return "threat-faces: the scene has no threat area";
+    std::vector<int32_t> faces;
+    for (const std::string& arg : args) {
+        int32_t face = 0;
+        if (!ParseInt(arg, face) || face < 1 || face > 6) {
+            return "threat-faces: '" + arg + "' is not a threat-die face (1 to 6)";
+        }
+        faces.push_back(face);
+    }
+    if (faces.empty()) return "threat-faces: give at least one face";
+    threatArea->QueueThreatDieResults(faces);
+    return {};
+}

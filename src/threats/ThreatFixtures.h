@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Engine;
+class EnemyData;
+
+// The script runner's threat fixtures, so a script can set up any position without depending
+// on the shuffle or the threat die:
+//   deck CLASS[:NAME:HEALTH:DAMAGE:FACES] ...   replaces the deck with these threats, in order
+//   board CLASS[:NAME:HEALTH:DAMAGE:FACES] ...  places these threats at once (normal placement
+//                                               without its waits)
+//   threat-faces N ...                          the next threat-die results
+// FACES are joined by commas ("2,4,6"; "-" for none). Each answers an error text, or empty.
+class ThreatFixtures {
+  public:
+    static std::string Deck(Engine& engine, const std::vector<std::string>& args);
+    static std::string Board(Engine& engine, const std::vector<std::string>& args);
+    static std::string ThreatFaces(Engine& engine, const std::vector<std::string>& args);
+    // One threat from its description; null with `error` set when it cannot be made.
+    static std::unique_ptr<EnemyData> Parse(const std::string& description, std::string& error);
+};
