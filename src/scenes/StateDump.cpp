@@ -3,6 +3,7 @@
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
 #include "services/Services.h"
+#include "threats/ThreatDump.h"
 
 namespace {
 nlohmann::json DumpSettings(const GameSettings& settings) {
@@ -27,5 +28,6 @@ nlohmann::json StateDump::Build(Engine& engine) {
     out["time"] = engine.FrameTime();
     out["frame"] = engine.FrameCount();
     out["settings"] = DumpSettings(Services::Of(engine).settings);
+    ThreatDump::AddTo(engine, out);
     return out;
 }
