@@ -5,9 +5,14 @@
 
 #include "game/DiceArea.h"
 #include "game/DieActionSelector.h"
+#include "game/DieFaceSelector.h"
 #include "game/GameInteractionStateAssign.h"
+#include "game/GameInteractionStateAssignToMission.h"
+#include "game/GameInteractionStateChangeDie.h"
+#include "game/GameInteractionStateDamageEnemy.h"
 #include "game/GameInteractionStateNone.h"
 #include "game/GameInteractionStateRoll.h"
+#include "game/GameInteractionStateStasisBeam.h"
 #include "game/GameStats.h"
 #include "game/ISavedGameStore.h"
 #include "game/Indicators.h"
@@ -17,6 +22,7 @@
 #include "game/PlayerActionRepairHull.h"
 #include "game/PlayerActionReturnInfirmary.h"
 #include "game/PlayerActionReturnScanner.h"
+#include "game/SelectionPrompt.h"
 #include "game/ShipArea.h"
 #include "game/UndoManager.h"
 #include "game/ZelvoCombatData.h"
@@ -244,31 +250,35 @@ void GameController::DiscardDie(ShipDie& dieUsed) {
     UpdateInteractButton();
 }
 
-IGameInteractionState* GameController::DealDamage(ShipDie&, bool) {
-    GetEngine().GetPlatform().log.Warning("DealDamage: the targeting states are not built yet");
-    return nullptr;
+IGameInteractionState* GameController::DealDamage(ShipDie& die, bool autoSelect) {
+    if (!_threatArea || !_shipArea) return nullptr;
+    int32_t damage = _shipArea->GetAmountToDamage();
+    SetInteractionState(std::make_unique<GameInteractionStateDamageEnemy>(
+        damage, die, *this, *_threatArea, autoSelect));
+    return _interactionState.get();
 }
 
-IGameInteractionState* GameController::StasisBeam(ShipDie&, bool) {
-    GetEngine().GetPlatform().log.Warning("StasisBeam: the targeting states are not built yet");
-    return nullptr;
+IGameInteractionState* GameController::StasisBeam(ShipDie& die, bool autoSelect) {
+    SetInteractionState(std::make_unique<GameInteractionStateStasisBeam>(die, *this, autoSelect));
+    return _interactionState.get();
 }
 
-IGameInteractionState* GameController::AssignToMission(ShipDie&, bool) {
-    GetEngine().GetPlatform().log.Warning(
-        "AssignToMission: the targeting states are not built yet");
-    return nullptr;
+IGameInteractionState* GameController::AssignToMission(ShipDie& die, bool autoSelect) {
+    if (!_threatArea) return nullptr;
+    SetInteractionState(
+        std::make_unique<GameInteractionStateAssignToMission>(die, *this, *_threatArea, autoSelect));
+    return _interactionState.get();
 }
 
-IGameInteractionState* GameController::ChangeCrewDie(ShipDie&) {
+IGameInteractionState* GameController::ChangeCrewDie(ShipDie& dieUsed) {
     PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
-    GetEngine().GetPlatform().log.Warning("ChangeCrewDie: the targeting states are not built yet");
-    return nullptr;
+    SelectionPrompt* prompt = ShowSelectionPrompt(false);
+    SetInteractionState(std::make_unique<GameInteractionStateChangeDie>(dieUsed, *this, prompt));
+    return _interactionState.get();
 }
 
-void GameController::OnCommanderDraggedToDie(ShipDie&, ShipDie&) {
-    GetEngine().GetPlatform().log.Warning(
-        "A Commander drop needs the change-die state, which is not built yet");
+void GameController::OnCommanderDraggedToDie(ShipDie& dieToChange, ShipDie& dieUsed) {
+    GameInteractionStateChangeDie::OnDieDraggedToDie(dieToChange, dieUsed, *this);
 }
 
 void GameController::OnDieUsed(ShipDie& die) {
@@ -470,19 +480,36 @@ void GameController::SaveGame() {
 
 // --- Popups and prompts ---------------------------------------------------------------------
 
-SelectionPrompt* GameController::ShowSelectionPrompt(bool) {
-    // The selection prompt comes with the targeting states.
+SelectionPrompt* GameController::ShowSelectionPrompt(bool coverDice) {
+    // One prompt at a time: a prompt still showing is closed first.
+    CloseSelectionPrompt();
+    Node* holder = nullptr;
+    if (_diceArea) {
+        holder = coverDice ? _diceArea->PromptHolder() : _diceArea->CommanderPromptHolder();
+    }
+    if (!holder) holder = &GetNode();
+    _currentSelectionPrompt = &SelectionPrompt::Create(*holder);
     return _currentSelectionPrompt;
 }
 
-void GameController::CloseSelectionPrompt() { _currentSelectionPrompt = nullptr; }
-
-void GameController::OpenDieActionSelector(ShipDie&) {
-    if (_popupController) _popupController->ShowPopupBehaviour(PopupPaths::DieActionSelector);
+void GameController::CloseSelectionPrompt() {
+    if (_currentSelectionPrompt) _currentSelectionPrompt->Close();
+    _currentSelectionPrompt = nullptr;
 }
 
-void GameController::ShowChangeCrewDiePopup(ShipDie&, ShipDie&, bool) {
-    if (_popupController) _popupController->ShowPopupBehaviour(PopupPaths::DieFaceSelector);
+void GameController::OpenDieActionSelector(ShipDie& die) {
+    if (!_popupController) return;
+    auto* selector = _popupController->ShowPopup<DieActionSelector>(PopupPaths::DieActionSelector);
+    if (!selector) return;
+    selector->SetGameController(*this);
+    selector->DiePressed(die);
+}
+
+void GameController::ShowChangeCrewDiePopup(ShipDie& dieUsed, ShipDie& dieToChange,
+                                            bool showNextAction) {
+    if (!_popupController) return;
+    auto* selector = _popupController->ShowPopup<DieFaceSelector>(PopupPaths::DieFaceSelector);
+    if (selector) selector->Init(*this, dieUsed, dieToChange, showNextAction);
 }
 
 void GameController::ShowYesNoPopup(const std::string& text, std::function<void()> yesCallback) {
