@@ -37,6 +37,8 @@ class BrokenDataTest : public ::testing::Test {
         fs::create_directories(root / "Dice");
         fs::copy_file(fs::path(CREWROLL_RESOURCE_DIR) / "DieFaces/Tactical.svg",
                       root / "Dice/Good.svg");
+        // SDL_image keeps 16 bytes of every SVG it fails to parse: a leak checker reports
+        // them against this file.
         Write("Dice/Broken.svg", "<svg xmlns='http://www.w3.org/2000/svg' <<<");
         Write("Dice/Blank.svg",
               "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'></svg>");
