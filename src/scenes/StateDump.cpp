@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "services/Services.h"
 #include "threats/ThreatDump.h"
+#include "ui/PopupController.h"
 
 namespace {
 nlohmann::json DumpSettings(const GameSettings& settings) {
@@ -20,6 +21,15 @@ nlohmann::json DumpSettings(const GameSettings& settings) {
     }
     return out;
 }
+
+// The template names of the open popups, oldest first: the top one is last.
+nlohmann::json DumpPopups(Engine& engine) {
+    nlohmann::json out = nlohmann::json::array();
+    if (PopupController* popups = PopupController::Of(engine)) {
+        for (const std::string& name : popups->OpenPopupNames()) out.push_back(name);
+    }
+    return out;
+}
 }  // namespace
 
 nlohmann::json StateDump::Build(Engine& engine) {
@@ -28,6 +38,7 @@ nlohmann::json StateDump::Build(Engine& engine) {
     out["time"] = engine.FrameTime();
     out["frame"] = engine.FrameCount();
     out["settings"] = DumpSettings(Services::Of(engine).settings);
+    out["popups"] = DumpPopups(engine);
     ThreatDump::AddTo(engine, out);
     return out;
 }

@@ -138,7 +138,7 @@ Behaviour* PopupController::ShowPopupBehaviour(std::string_view resource) {
 }
 
 PopupYesNo* PopupController::ShowPopupYesNo(const std::string& text,
-                                             std::function<void()> yesCallback) {
+                                            std::function<void()> yesCallback) {
     auto* popup = ShowPopup<PopupYesNo>(PopupPaths::YesNo);
     if (popup) popup->Init(*this, text, std::move(yesCallback));
     return popup;
@@ -147,6 +147,10 @@ PopupYesNo* PopupController::ShowPopupYesNo(const std::string& text,
 void PopupController::ClosePopup() {
     if (_currentPopups.empty()) return;
     Node& slot = *_currentPopups.back().slot;
+    const uint64_t frame = CurrentFrame();
+    if (frame != _closedFrame) _closedThisFrame.clear();
+    _closedFrame = frame;
+    _closedThisFrame.push_back(_currentPopups.back().controller);
     _currentPopups.pop_back();
 
     Node& blocker = slot.CreateChild(kClosingBlockerName);
@@ -179,6 +183,18 @@ Behaviour* PopupController::TopPopup() const {
 bool PopupController::IsOpen(const Behaviour& popup) const {
     return std::any_of(_currentPopups.begin(), _currentPopups.end(),
                        [&](const OpenPopup& p) { return p.controller == &popup; });
+}
+
+bool PopupController::WasOpenThisFrame(const Behaviour& popup) const {
+    if (IsOpen(popup)) return true;
+    return _closedFrame == CurrentFrame() &&
+           std::find(_closedThisFrame.begin(), _closedThisFrame.end(), &popup) !=
+               _closedThisFrame.end();
+}
+
+uint64_t PopupController::CurrentFrame() const {
+    Engine* engine = GetNode().GetEngine();
+    return engine ? engine->FrameCount() : 0;
 }
 
 void PopupController::OnBackgroundTapped() {

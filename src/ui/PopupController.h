@@ -20,7 +20,7 @@ class PopupYesNo;
 // A popup is created inside a free slot from its template (PopupTemplates); the slot fades and
 // scales in and, when the popup is closed, out again, and is free once its fade has ended.
 class PopupController : public Behaviour {
-public:
+  public:
     static constexpr int32_t kDefaultSlotCount = 5;
     static constexpr const char* kNodeName = "PopupController";
     // Slots are named kSlotName followed by their number from 01.
@@ -62,6 +62,9 @@ public:
     Behaviour* TopPopup() const;
     // Whether `popup` is an open popup (on the stack, not closing).
     bool IsOpen(const Behaviour& popup) const;
+    // Whether `popup` was open when this frame began: open, or closed during this frame.
+    // Behaviours that react to the frame's input read this, whatever ran before them.
+    bool WasOpenThisFrame(const Behaviour& popup) const;
     // Called for a tap on the dimmed background of the top popup; the game scene sets it.
     void SetBackgroundTapHandler(std::function<void()> handler) {
         _backgroundTapHandler = std::move(handler);
@@ -77,7 +80,7 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct OpenPopup {
         std::string resource;
         Node* slot = nullptr;
@@ -90,6 +93,7 @@ private:
     void ReleaseSlot(Node& slot);
     bool IsClosing(const Node& slot) const;
     void OnBackgroundTapped();
+    uint64_t CurrentFrame() const;
     // Takes back a popup whose controller its caller cannot use, so nothing uninitialised
     // stays on screen.
     void AbandonWrongType(Behaviour& popup, std::string_view resource);
@@ -101,6 +105,9 @@ private:
     float _popupScaleShown = 1.0f;
     float _popupScaleHidden = 0.8f;
     std::vector<OpenPopup> _currentPopups;
+    // The popups closed during the frame `_closedFrame`.
+    std::vector<const Behaviour*> _closedThisFrame;
+    uint64_t _closedFrame = 0;
     std::function<void()> _backgroundTapHandler;
     bool _registered = false;
 };

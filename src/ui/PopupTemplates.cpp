@@ -2,8 +2,13 @@
 
 #include <map>
 
+#include "game/DieActionSelector.h"
+#include "game/DieFaceSelector.h"
+#include "game/SelectionPrompt.h"
+#include "ui/PauseMenu.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupYesNo.h"
+#include "ui/QuickReference.h"
 
 namespace {
 
@@ -14,6 +19,13 @@ using Table = std::map<std::string, PopupTemplates::Factory, std::less<>>;
 Table& Templates() {
     static Table table = {
         {PopupPaths::YesNo, &PopupYesNo::BuildTemplate},
+        {PopupPaths::DieActionSelector, &DieActionSelector::BuildTemplate},
+        {PopupPaths::DieFaceSelector, &DieFaceSelector::BuildTemplate},
+        // Built inside the dice area's prompt holders, not in a popup slot.
+        {PopupPaths::SelectionPrompt, &SelectionPrompt::BuildTemplate},
+        {PopupPaths::QuickReference, &QuickReference::BuildTemplate},
+        {PopupPaths::PauseMenu, [](Node& slot) { return PauseMenu::BuildTemplate(slot, false); }},
+        {PopupPaths::BackButton, [](Node& slot) { return PauseMenu::BuildTemplate(slot, true); }},
     };
     return table;
 }

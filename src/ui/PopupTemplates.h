@@ -14,7 +14,7 @@ class Node;
 // a new popup adds its line there:
 //     {PopupPaths::GameResult, &PopupGameResult::BuildTemplate},
 class PopupTemplates {
-public:
+  public:
     using Factory = std::function<Behaviour*(Node& slot)>;
 
     // Adds or replaces the template `name` (tests and later popups).

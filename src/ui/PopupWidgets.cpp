@@ -66,8 +66,8 @@ Node& PopupWidgets::AddText(Node& parent, const std::string& name, const std::st
     return node;
 }
 
-Node& PopupWidgets::AddLocalizedText(Node& parent, const std::string& name,
-                                     const std::string& tid, float fontSize, bool bold) {
+Node& PopupWidgets::AddLocalizedText(Node& parent, const std::string& name, const std::string& tid,
+                                     float fontSize, bool bold) {
     Node& node = AddText(parent, name, Translate(parent, tid), fontSize, bold);
     node.AddBehaviour<LocalizedText>(tid);
     return node;

@@ -13,7 +13,7 @@ class Node;
 // buttons (docs/STYLE.md): a centred panel that swallows taps, text, localized labels and
 // buttons with a label child named after the button ("ButtonYes" -> "ButtonYesLabel").
 class PopupWidgets {
-public:
+  public:
     enum class ButtonStyle : int32_t { Primary, Secondary };
 
     static constexpr float kPanelCornerRadius = 20;

@@ -48,9 +48,9 @@ void PopupYesNo::Init(PopupController& controller, const std::string& text,
         _title->graphic->text = text;
         // A text with "<" brings its own markup; only plain questions are set in bold.
         _title->graphic->bold = text.find('<') == std::string::npos;
-        float height = std::clamp(
-            PopupWidgets::EstimateTextHeight(text, kTextWidth, PopupWidgets::kBodySize),
-            kMinTextHeight, kMaxTextHeight);
+        float height =
+            std::clamp(PopupWidgets::EstimateTextHeight(text, kTextWidth, PopupWidgets::kBodySize),
+                       kMinTextHeight, kMaxTextHeight);
         _title->rect.sizeDelta.y = height;
         if (_panel) {
             _panel->rect.sizeDelta.y =

@@ -1,7 +1,7 @@
-#include "ui/PopupController.h"
-
 #include <gtest/gtest.h>
 
+#include "scenes/StateDump.h"
+#include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupTestScene.h"
 #include "ui/PopupYesNo.h"
@@ -176,6 +176,16 @@ TEST_F(PopupControllerTest, WithAnimationsOffTransitionsEndAtTheNextFrame) {
     popups->ClosePopup();
     Tick(kStep);
     EXPECT_FALSE(slot.ActiveSelf());
+}
+
+TEST_F(PopupControllerTest, DumpListsTheOpenPopupsTopLastWithoutClosingOnes) {
+    EXPECT_EQ(StateDump::Build(engine())["popups"], nlohmann::json::array());
+    Open("A");
+    popups->ShowPopupYesNo("Sure?", {});
+    Open("B");
+    popups->ClosePopup();
+    EXPECT_EQ(StateDump::Build(engine())["popups"],
+              (nlohmann::json{kTestPopup, PopupPaths::YesNo}));
 }
 
 TEST_F(PopupControllerTest, TheSceneInstanceEndsWithItsScene) {

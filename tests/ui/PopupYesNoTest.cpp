@@ -1,10 +1,9 @@
-#include "ui/PopupYesNo.h"
-
 #include <gtest/gtest.h>
 
 #include "ui/PopupPaths.h"
 #include "ui/PopupTestScene.h"
 #include "ui/PopupWidgets.h"
+#include "ui/PopupYesNo.h"
 
 namespace {
 

@@ -1,0 +1,72 @@
+#include "ui/PanelDialog.h"
+
+#include "platform/Node.h"
+#include "services/LocalizedText.h"
+#include "ui/PopupWidgets.h"
+
+namespace {
+constexpr float kPadding = 24;
+constexpr float kSpacing = 16;
+constexpr float kMinTextHeight = 60;
+}  // namespace
+
+PanelDialog& PanelDialog::Build(Node& parent, float width) {
+    Node& panel = PopupWidgets::AddPanel(parent, kNodeName, {width, 200});
+    LayoutGroup column;
+    column.vertical = true;
+    column.padding = kPadding;
+    column.spacing = kSpacing;
+    column.controlChildSize = true;
+    column.fitContent = true;
+    panel.layoutGroup = column;
+    auto& dialog = panel.AddBehaviour<PanelDialog>();
+    dialog._width = width;
+
+    Node& text = PopupWidgets::AddText(panel, kTextName, "", PopupWidgets::kBodySize, false);
+    text.rect.sizeDelta.y = kMinTextHeight;
+    dialog._text = &text;
+    const Vec2 buttonSize{width - 2 * kPadding, PopupWidgets::kPrimaryButtonHeight};
+    dialog._bt1 = &PopupWidgets::AddButton(panel, kButton1Name, "", {},
+                                           PopupWidgets::ButtonStyle::Primary, buttonSize);
+    dialog._bt2 = &PopupWidgets::AddButton(panel, kButton2Name, "", {},
+                                           PopupWidgets::ButtonStyle::Secondary, buttonSize);
+    dialog._bt1->SetActive(false);
+    dialog._bt2->SetActive(false);
+    return dialog;
+}
+
+void PanelDialog::ShowDialogMessage(const std::string& message) {
+    if (_text) {
+        if (auto* localized = _text->GetBehaviour<LocalizedText>()) {
+            localized->SetTid(message);
+        } else {
+            _text->AddBehaviour<LocalizedText>(message);
+        }
+        std::string shown = PopupWidgets::Translate(*_text, message);
+        _text->graphic->text = shown;
+        float height =
+            PopupWidgets::EstimateTextHeight(shown, _width - 2 * kPadding, PopupWidgets::kBodySize);
+        _text->rect.sizeDelta.y = std::max(kMinTextHeight, height);
+    }
+    for (Node* button : {_bt1, _bt2}) {
+        if (!button) continue;
+        button->button->onTap.clear();
+        button->SetActive(false);
+    }
+}
+
+void PanelDialog::ShowButton1(const std::string& text, std::function<void()> callback) {
+    ShowButton(_bt1, text, std::move(callback));
+}
+
+void PanelDialog::ShowButton2(const std::string& text, std::function<void()> callback) {
+    ShowButton(_bt2, text, std::move(callback));
+}
+
+void PanelDialog::ShowButton(Node* button, const std::string& text,
+                             std::function<void()> callback) {
+    if (!button) return;
+    button->SetActive(true);
+    PopupWidgets::SetLabelTid(*button, text);
+    if (callback) button->button->onTap.push_back(std::move(callback));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+
+class Node;
+
+// A message panel with up to two buttons, which the menu scene shows in place of its game
+// panel. It is not a popup: it lives in the menu's layout. Show the message first, then the
+// buttons that the moment needs:
+//     dialog.ShowDialogMessage("tid.main_menu.welcome");
+//     dialog.ShowButton1("tid.yes", [this] { StartTutorial(); });
+//     dialog.ShowButton2("tid.no", [this] { SkipTutorial(); });
+class PanelDialog : public Behaviour {
+  public:
+    static constexpr const char* kNodeName = "PanelDialog";
+    static constexpr const char* kTextName = "PanelDialogText";
+    static constexpr const char* kButton1Name = "PanelDialogButton1";
+    static constexpr const char* kButton2Name = "PanelDialogButton2";
+
+    // Builds the panel (`width` wide, as tall as its content, centred) inside `parent`, both
+    // buttons hidden.
+    static PanelDialog& Build(Node& parent, float width);
+
+    // Shows the translation of `message` and hides both buttons, dropping their handlers.
+    void ShowDialogMessage(const std::string& message);
+    // Shows button 1 (or 2) labelled with the translation of `text`, running `callback` on a
+    // tap.
+    void ShowButton1(const std::string& text, std::function<void()> callback);
+    void ShowButton2(const std::string& text, std::function<void()> callback);
+
+  private:
+    void ShowButton(Node* button, const std::string& text, std::function<void()> callback);
+
+    Node* _text = nullptr;
+    Node* _bt1 = nullptr;
+    Node* _bt2 = nullptr;
+    float _width = 0;
+};

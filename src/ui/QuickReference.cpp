@@ -1,0 +1,120 @@
+#include "ui/QuickReference.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "game/GameController.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "ui/PopupController.h"
+#include "ui/PopupWidgets.h"
+
+namespace {
+constexpr Vec2 kPanelSize{500, 860};
+constexpr float kMargin = 24;
+constexpr float kTitleHeight = 48;
+constexpr float kTextSize = 20;
+constexpr float kSectionSpacing = 18;
+constexpr float kContentPadding = 4;
+constexpr std::string_view kStem = "tid.quickref.";
+}  // namespace
+
+Behaviour* QuickReference::BuildTemplate(Node& slot) {
+    Node& panel = PopupWidgets::AddPanel(slot, kNodeName, kPanelSize);
+    auto& popup = panel.AddBehaviour<QuickReference>();
+
+    Node& title = PopupWidgets::AddLocalizedText(panel, "QuickReferenceTitle", "tid.quickref.title",
+                                                 PopupWidgets::kHeadingSize, true);
+    PopupWidgets::Place(title, {0.5f, 0}, {0.5f, 0}, {0, kMargin},
+                        {kPanelSize.x - 2 * kMargin, kTitleHeight});
+
+    const float buttonHeight = PopupWidgets::kPrimaryButtonHeight;
+    const float viewTop = kMargin + kTitleHeight + 16;
+    const Vec2 viewSize{kPanelSize.x - 2 * kMargin,
+                        kPanelSize.y - viewTop - kMargin - buttonHeight - kMargin};
+    Node& viewport = panel.CreateChild(kScrollName);
+    PopupWidgets::Place(viewport, {0.5f, 0}, {0.5f, 0}, {0, viewTop}, viewSize);
+    viewport.clipChildren = true;
+    viewport.scrollView = ScrollView{};
+    popup._viewport = &viewport;
+
+    Node& content = viewport.CreateChild(kContentName);
+    content.rect.anchorMin = {0, 0};
+    content.rect.anchorMax = {1, 0};
+    content.rect.pivot = {0.5f, 0};
+    content.rect.anchoredPosition = {0, 0};
+    content.rect.sizeDelta = {0, viewSize.y};
+    LayoutGroup column;
+    column.vertical = true;
+    column.spacing = kSectionSpacing;
+    column.padding = kContentPadding;
+    column.controlChildSize = true;
+    column.fitContent = true;
+    content.layoutGroup = column;
+    // An invisible surface, so a drag anywhere on the list scrolls it.
+    Graphic surface;
+    surface.color = {0, 0, 0, 0};
+    content.graphic = surface;
+    DragSource drag;
+    drag.canDrag = [&popup] { return popup.MaxScroll() > 0; };
+    drag.onBeginDrag = [&popup](Vec2 p) { popup.OnBeginDrag(p.y); };
+    drag.onDrag = [&popup](Vec2 p) { popup.OnDrag(p.y); };
+    content.dragSource = drag;
+    popup._content = &content;
+
+    const float textWidth = viewSize.x - 2 * kContentPadding;
+    for (const char* key : kSections) {
+        const std::string name = "QuickReference." + std::string(key).substr(kStem.size());
+        Node& section = PopupWidgets::AddLocalizedText(content, name, key, kTextSize, false);
+        section.graphic->align = TextAlign::Left;
+        section.graphic->verticalAlign = VerticalAlign::Top;
+        section.rect.sizeDelta.y =
+            PopupWidgets::EstimateTextHeight(section.graphic->text, textWidth, kTextSize);
+    }
+
+    Node& close =
+        PopupWidgets::AddButton(panel, kCloseName, "tid.close", [&popup] { popup.OnClose(); },
+                                PopupWidgets::ButtonStyle::Primary, {240, buttonHeight});
+    PopupWidgets::Place(close, {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, {240, buttonHeight});
+    return &popup;
+}
+
+void QuickReference::OnClose() {
+    Engine* engine = GetNode().GetEngine();
+    if (!engine) return;
+    PopupController* popups = PopupController::Of(*engine);
+    // A second press while the popup fades out must not close the pause menu beneath it.
+    if (!popups || !popups->IsOpen(*this)) return;
+    if (_gameController) {
+        _gameController->ClosePopup();
+    } else {
+        popups->ClosePopup();
+    }
+    PopupWidgets::PlayClick(GetNode());
+}
+
+float QuickReference::MaxScroll() const {
+    if (!_viewport || !_content) return 0;
+    return std::max(0.0f, _content->Size().y - _viewport->Size().y);
+}
+
+float QuickReference::Scroll() const {
+    return _content ? -_content->rect.anchoredPosition.y : 0;
+}
+
+void QuickReference::SetScroll(float offset) {
+    if (_content) _content->rect.anchoredPosition.y = -std::clamp(offset, 0.0f, MaxScroll());
+}
+
+void QuickReference::OnBeginDrag(float pointerY) {
+    _dragStartPointer = pointerY;
+    _dragStartScroll = Scroll();
+}
+
+void QuickReference::OnDrag(float pointerY) {
+    // Pointer positions are screen units; the list may be scaled while the popup appears.
+    float scale = _viewport ? _viewport->WorldScale().y : 1.0f;
+    if (scale <= 0) scale = 1.0f;
+    SetScroll(_dragStartScroll - (pointerY - _dragStartPointer) / scale);
+}
