@@ -1,0 +1,56 @@
+#include "game/ActionsDump.h"
+
+#include "game/DieAction.h"
+#include "game/DieActionSelector.h"
+#include "game/DieFaceSelector.h"
+#include "game/GameController.h"
+#include "game/SelectionPrompt.h"
+#include "game/ShipDie.h"
+#include "game/UndoManager.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "ui/PopupController.h"
+
+nlohmann::json ActionsDump::Build(GameController& gameController) {
+    nlohmann::json out = nlohmann::json::object();
+    UndoManager& undo = gameController.GetUndoManager();
+    out["undo"] = {{"reason", UndoManager::ReasonName(undo.CanUndoLastAction())},
+                   {"key", undo.GetButtonTextKey()},
+                   {"text", undo.GetButtonText()},
+                   {"count", undo.LastActionsCount()}};
+
+    SelectionPrompt* prompt = gameController.CurrentSelectionPrompt();
+    out["prompt"] = prompt ? nlohmann::json{{"text", prompt->TextShown()},
+                                            {"toggle", prompt->ToggleVisible()},
+                                            {"focus", prompt->ToggleOn()}}
+                           : nlohmann::json(nullptr);
+
+    PopupController* popups = gameController.GetPopupController();
+    Behaviour* top = popups ? popups->TopPopup() : nullptr;
+    if (auto* selector = dynamic_cast<DieActionSelector*>(top)) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (const DieAction* row : selector->ActionSelectors()) {
+            rows.push_back({{"name", row->GetNode().Name()},
+                            {"label", row->tid},
+                            {"available", row->available},
+                            {"reason", row->reasonTid.empty() ? nlohmann::json(nullptr)
+                                                              : nlohmann::json(row->reasonTid)},
+                            {"text", row->label}});
+        }
+        ShipDie* die = selector->GetShipDie();
+        out["dieActions"] = {{"die", die ? die->GetNode().Name() : std::string()}, {"rows", rows}};
+    } else if (auto* faces = dynamic_cast<DieFaceSelector*>(top)) {
+        ShipDie* die = faces->DieToChange();
+        out["faceSelector"] = {{"die", die ? die->GetNode().Name() : std::string()},
+                               {"followUp", faces->ShowNextAction()}};
+    }
+    return out;
+}
+
+void ActionsDump::AddTo(Engine& engine, nlohmann::json& out) {
+    Node* root = engine.Root();
+    GameController* controller = root ? root->GetBehaviourInChildren<GameController>() : nullptr;
+    if (!controller || !controller->IsSetUp()) return;
+    nlohmann::json actions = Build(*controller);
+    for (auto& [key, value] : actions.items()) out[key] = value;
+}
