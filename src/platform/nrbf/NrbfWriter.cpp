@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -68,12 +69,18 @@ class Emitter {
     bool WriteTypeExtra(const NrbfMemberType& type);
     bool WritePrimitive(const NrbfValue& value);
 
-    // The output grows by doubling; _size bytes of it are written.
+    // The output grows by doubling and is not cleared first; _size bytes of it are written.
     uint8_t* Room(size_t size) {
-        if (_out.size() - _size < size) _out.resize(std::max(_out.size() * 2, _size + size));
-        uint8_t* at = _out.data() + _size;
+        if (_capacity - _size < size) Grow(size);
+        uint8_t* at = _out.get() + _size;
         _size += size;
         return at;
+    }
+    void Grow(size_t size) {
+        _capacity = std::max(_capacity * 2, _size + size);
+        std::unique_ptr<uint8_t[]> bigger(new uint8_t[_capacity]);
+        if (_size > 0) std::memcpy(bigger.get(), _out.get(), _size);
+        _out = std::move(bigger);
     }
     void Byte(uint8_t b) { *Room(1) = b; }
     void Int32(int32_t v) { Raw(&v, 4); }
@@ -84,8 +91,9 @@ class Emitter {
     bool String(const std::string& text);
     bool Count(size_t count, const char* what);
 
-    std::vector<uint8_t> _out;
+    std::unique_ptr<uint8_t[]> _out;
     size_t _size = 0;
+    size_t _capacity = 0;
     int32_t _nextId = 1;
     const void* _previous = nullptr;  // the object asked for last, and its id
     int32_t _previousId = 0;
@@ -104,7 +112,7 @@ NrbfResult<std::vector<uint8_t>> Emitter::Run(const NrbfValue& root) {
     if (!root.IsClass() && !root.IsArray() && !root.IsString()) {
         return NrbfFailure{"the root of a record graph must be a class, an array or text"};
     }
-    _out.resize(16384);
+    Grow(8192);
     Byte(static_cast<uint8_t>(NrbfRecordType::SerializedStreamHeader));
     Int32(1);   // root id
     Int32(-1);  // header id
@@ -133,8 +141,7 @@ NrbfResult<std::vector<uint8_t>> Emitter::Run(const NrbfValue& root) {
     }
     if (!ok) return NrbfFailure{_error};
     Byte(static_cast<uint8_t>(NrbfRecordType::MessageEnd));
-    _out.resize(_size);
-    return std::move(_out);
+    return std::vector<uint8_t>(_out.get(), _out.get() + _size);
 }
 
 int32_t Emitter::ReferenceId(const NrbfValue& value) {
