@@ -15,6 +15,7 @@ public:
         bool completed = false;
     };
     struct Score {
+        std::string userId;  // compared with LocalUserId() to find the player's own entry
         std::string playerName;
         int64_t value = 0;
         int rank = 0;
@@ -23,6 +24,8 @@ public:
     virtual ~IGameServices() = default;
     virtual void Activate() = 0;
     virtual bool IsAuthenticated() const = 0;
+    // The signed-in player's id; empty while signed out.
+    virtual std::string LocalUserId() const { return {}; }
     virtual void Authenticate(std::function<void(bool success)> done) = 0;
     virtual void ReportProgress(const std::string& achievementId, double percent,
                                 std::function<void(bool success)> done) = 0;

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "persistence/AchievementManager.h"
+#include "persistence/GameConfigProvider.h"
 #include "persistence/GameSettings.h"
+#include "persistence/HighScoreManager.h"
 #include "platform/Platform.h"
 #include "services/LocalizationManager.h"
 #include "services/SoundBank.h"
@@ -34,6 +37,12 @@ public:
     bool gameLoading = true;
     // The translations, made and loaded on first use (LocalizationManager::Of).
     std::unique_ptr<LocalizationManager> localization;
+    // The achievement configuration, the achievement progress and the best score, each made
+    // (and loaded) on first use (GameConfigProvider::Of, AchievementManager::Of,
+    // HighScoreManager::Of).
+    std::unique_ptr<GameConfigProvider> gameConfig;
+    std::unique_ptr<AchievementManager> achievements;
+    std::unique_ptr<HighScoreManager> highScores;
     // The run's sound clips, made on first use (SoundBank::Of).
     std::unique_ptr<SoundBank> soundBank;
     // The current scene's audio object while it exists (AudioMaster::Play uses it).

@@ -14,6 +14,7 @@ class FakeGameServices : public IGameServices {
 public:
     void Activate() override { ++activations; }
     bool IsAuthenticated() const override { return authenticated; }
+    std::string LocalUserId() const override { return authenticated ? localUserId : ""; }
     void Authenticate(std::function<void(bool)> done) override {
         ++authenticationRequests;
         Answer([this, done] {
@@ -63,6 +64,7 @@ public:
     bool signInSucceeds = true;
     bool authenticated = false;
     bool deferAnswers = false;
+    std::string localUserId = "player-1";
     int activations = 0;
     int authenticationRequests = 0;
     int achievementScreens = 0;

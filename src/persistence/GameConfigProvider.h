@@ -1,0 +1,25 @@
+#pragma once
+
+#include "persistence/GameConfig.h"
+
+class Engine;
+class IResources;
+class Log;
+class Services;
+
+// The run's one configuration, loaded from the resource "Data/GameConfig" when it is made. A
+// missing or broken resource (or a broken entry) writes one diagnostic and falls back to the
+// built-in entries, so every achievement is always configured.
+class GameConfigProvider {
+  public:
+    GameConfigProvider(const IResources& resources, Log& log);
+
+    // The provider of the run that `engine` or `services` belongs to, made on first use.
+    static GameConfigProvider& Of(Engine& engine);
+    static GameConfigProvider& Of(Services& services);
+
+    const ::GameConfig& GameConfig() const { return _gameConfig; }
+
+  private:
+    ::GameConfig _gameConfig;
+};
