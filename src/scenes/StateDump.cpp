@@ -2,6 +2,7 @@
 
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
+#include "scenes/GameScene.h"
 #include "services/Services.h"
 #include "threats/ThreatDump.h"
 #include "ui/PopupController.h"
@@ -39,6 +40,7 @@ nlohmann::json StateDump::Build(Engine& engine) {
     out["frame"] = engine.FrameCount();
     out["settings"] = DumpSettings(Services::Of(engine).settings);
     out["popups"] = DumpPopups(engine);
+    GameScene::DumpState(engine, out);
     ThreatDump::AddTo(engine, out);
     return out;
 }
