@@ -57,10 +57,13 @@ Behaviour* PauseMenu::BuildTemplate(Node& slot, bool closeOnBack) {
         y += buttonHeight + kSpacing;
     }
     menu._btUndo = panel.Find(kButtonUndoName);
-    if (Node* label = PopupWidgets::LabelOf(*menu._btUndo))
-        label->graphic->fontSize = kUndoTextSize;
     // Until Init says otherwise there is nothing to undo.
     menu._btUndo->button->interactable = false;
+    if (Node* label = PopupWidgets::LabelOf(*menu._btUndo)) {
+        label->graphic->fontSize = kUndoTextSize;
+        label->graphic->text = PopupWidgets::Translate(slot, "tid.undo_reason.nothing");
+        label->graphic->color = PopupWidgets::kGrayTextColor;
+    }
     return &menu;
 }
 

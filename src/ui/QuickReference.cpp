@@ -18,6 +18,7 @@ constexpr float kTextSize = 20;
 constexpr float kSectionSpacing = 18;
 constexpr float kContentPadding = 4;
 constexpr std::string_view kStem = "tid.quickref.";
+constexpr float kScrollBarWidth = 4;
 }  // namespace
 
 Behaviour* QuickReference::BuildTemplate(Node& slot) {
@@ -62,6 +63,18 @@ Behaviour* QuickReference::BuildTemplate(Node& slot) {
     drag.onDrag = [&popup](Vec2 p) { popup.OnDrag(p.y); };
     content.dragSource = drag;
     popup._content = &content;
+
+    // A thin bar beside the list shows that there is more below and how far it goes.
+    Node& bar = panel.CreateChild(kScrollBarName);
+    PopupWidgets::Place(bar, {1, 0}, {0.5f, 0}, {-kMargin / 2, viewTop}, {kScrollBarWidth, 0});
+    Graphic barLook;
+    barLook.color = PopupWidgets::kPanelBorderColor;
+    barLook.cornerRadius = kScrollBarWidth / 2;
+    barLook.raycastTarget = false;
+    bar.graphic = barLook;
+    bar.SetActive(false);
+    popup._scrollBar = &bar;
+    popup._scrollBarTop = viewTop;
 
     const float textWidth = viewSize.x - 2 * kContentPadding;
     for (const char* key : kSections) {
@@ -117,4 +130,15 @@ void QuickReference::OnDrag(float pointerY) {
     float scale = _viewport ? _viewport->WorldScale().y : 1.0f;
     if (scale <= 0) scale = 1.0f;
     SetScroll(_dragStartScroll - (pointerY - _dragStartPointer) / scale);
+}
+
+void QuickReference::Update(float) {
+    if (!_scrollBar || !_viewport || !_content) return;
+    const float view = _viewport->Size().y;
+    const float max = MaxScroll();
+    _scrollBar->SetActive(max > 0);
+    if (max <= 0) return;
+    const float length = std::max(24.0f, view * view / (view + max));
+    _scrollBar->rect.sizeDelta.y = length;
+    _scrollBar->rect.anchoredPosition.y = _scrollBarTop + (view - length) * Scroll() / max;
 }

@@ -16,6 +16,7 @@ class QuickReference : public Behaviour {
     static constexpr const char* kScrollName = "QuickReferenceScroll";
     static constexpr const char* kContentName = "QuickReferenceContent";
     static constexpr const char* kCloseName = "QuickReferenceClose";
+    static constexpr const char* kScrollBarName = "QuickReferenceScrollBar";
     // The sections in reading order; each text node is named "QuickReference." + its key.
     static constexpr std::array<const char*, 10> kSections = {
         "tid.quickref.goal",    "tid.quickref.round",    "tid.quickref.faces",
@@ -35,6 +36,9 @@ class QuickReference : public Behaviour {
     float MaxScroll() const;
     void SetScroll(float offset);
 
+    // Keeps the scroll bar in step with the list, whose height is known once laid out.
+    void Update(float dt) override;
+
   private:
     void OnBeginDrag(float pointerY);
     void OnDrag(float pointerY);
@@ -42,6 +46,8 @@ class QuickReference : public Behaviour {
     GameController* _gameController = nullptr;
     Node* _viewport = nullptr;
     Node* _content = nullptr;
+    Node* _scrollBar = nullptr;
+    float _scrollBarTop = 0;
     float _dragStartPointer = 0;
     float _dragStartScroll = 0;
 };

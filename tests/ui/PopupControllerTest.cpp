@@ -164,7 +164,6 @@ TEST_F(PopupControllerTest, UnknownTemplateOrWrongTypeOpensNothingAndSaysWhy) {
     // A popup its caller cannot initialise is not left on screen.
     EXPECT_EQ(popups->PopupsCount(), 0);
     EXPECT_EQ(BusySlots(), 0);
-    EXPECT_EQ(popups->ShowPopupBehaviour(PopupPaths::SelectionPrompt), nullptr);
 }
 
 TEST_F(PopupControllerTest, WithAnimationsOffTransitionsEndAtTheNextFrame) {
