@@ -38,7 +38,9 @@
 #include "services/Services.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/PauseMenu.h"
 #include "ui/PopupController.h"
+#include "ui/PopupGameResult.h"
 #include "ui/PopupPaths.h"
 #include "ui/AnimationTarget.h"
 
@@ -543,12 +545,15 @@ void GameController::ShowMenu() {
 
 void GameController::ShowPauseMenu(bool fromBackKey) {
     if (!_popupController) return;
-    _popupController->ShowPopupBehaviour(fromBackKey ? PopupPaths::BackButton
-                                                     : PopupPaths::PauseMenu);
+    auto* menu = _popupController->ShowPopup<PauseMenu>(fromBackKey ? PopupPaths::BackButton
+                                                                    : PopupPaths::PauseMenu);
+    if (menu) menu->Init(*this);
 }
 
-void GameController::ShowResultPopup(bool) {
-    if (_popupController) _popupController->ShowPopupBehaviour(PopupPaths::GameResult);
+void GameController::ShowResultPopup(bool victory) {
+    if (!_popupController) return;
+    auto* result = _popupController->ShowPopup<PopupGameResult>(PopupPaths::GameResult);
+    if (result) result->Init(*this, victory);
 }
 
 void GameController::OnPopupBackgroundTapped() {
