@@ -8,20 +8,21 @@ namespace {
 
 using nlohmann::json;
 
-// Reads one entry; false (with the reason) when it cannot be used.
-bool ParseEntry(const json& item, AchievementConfig& out, std::string& problem) {
+// Reads one entry, adding a line to `problems` for each value it cannot use; false when the
+// entry as a whole cannot be used.
+bool ParseEntry(const json& item, AchievementConfig& out, std::vector<std::string>& problems) {
     if (!item.is_object()) {
-        problem = "an entry that is not an object";
+        problems.push_back("an entry that is not an object");
         return false;
     }
     auto name = item.find("Achievement");
     if (name == item.end() || !name->is_string()) {
-        problem = "an entry without an achievement name";
+        problems.push_back("an entry without an achievement name");
         return false;
     }
     std::optional<Achievement> achievement = AchievementFromName(name->get<std::string>());
     if (!achievement) {
-        problem = "an unknown achievement \"" + name->get<std::string>() + "\"";
+        problems.push_back("an unknown achievement \"" + name->get<std::string>() + "\"");
         return false;
     }
     out = GameConfig::DefaultEntry(*achievement);
@@ -32,7 +33,7 @@ bool ParseEntry(const json& item, AchievementConfig& out, std::string& problem) 
         if (it->is_string())
             field = it->get<std::string>();
         else
-            problem = label + ": " + key + " is not a text";
+            problems.push_back(label + ": " + key + " is not a text");
     };
     auto flag = [&](const char* key, bool& field) {
         auto it = item.find(key);
@@ -40,7 +41,7 @@ bool ParseEntry(const json& item, AchievementConfig& out, std::string& problem) 
         if (it->is_boolean())
             field = it->get<bool>();
         else
-            problem = label + ": " + key + " is not true or false";
+            problems.push_back(label + ": " + key + " is not true or false");
     };
     text("Id", out.Id);
     text("Image", out.Image);
@@ -54,7 +55,7 @@ bool ParseEntry(const json& item, AchievementConfig& out, std::string& problem) 
             target->get<int64_t>() <= INT32_MAX) {
             out.TargetRepetitions = static_cast<int32_t>(target->get<int64_t>());
         } else {
-            problem = label + ": TargetRepetitions must be a whole number from 1";
+            problems.push_back(label + ": TargetRepetitions must be a whole number from 1");
         }
     }
     return true;
@@ -119,10 +120,7 @@ GameConfig GameConfig::Parse(std::string_view text, std::vector<std::string>& pr
     std::vector<AchievementConfig>& list = config.AchievementList.Achievements;
     for (const json& item : *entries) {
         AchievementConfig entry;
-        std::string problem;
-        bool usable = ParseEntry(item, entry, problem);
-        if (!problem.empty()) problems.push_back(problem);
-        if (!usable) continue;
+        if (!ParseEntry(item, entry, problems)) continue;
         if (config.AchievementList.Find(entry.Achievement)) {
             problems.push_back(AchievementName(entry.Achievement) + " is configured twice");
             continue;
