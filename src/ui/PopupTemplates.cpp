@@ -6,6 +6,7 @@
 #include "game/DieFaceSelector.h"
 #include "game/SelectionPrompt.h"
 #include "ui/PauseMenu.h"
+#include "ui/PopupGameResult.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupYesNo.h"
 #include "ui/QuickReference.h"
@@ -19,6 +20,7 @@ using Table = std::map<std::string, PopupTemplates::Factory, std::less<>>;
 Table& Templates() {
     static Table table = {
         {PopupPaths::YesNo, &PopupYesNo::BuildTemplate},
+        {PopupPaths::GameResult, &PopupGameResult::BuildTemplate},
         {PopupPaths::DieActionSelector, &DieActionSelector::BuildTemplate},
         {PopupPaths::DieFaceSelector, &DieFaceSelector::BuildTemplate},
         // Built inside the dice area's prompt holders, not in a popup slot.
