@@ -667,12 +667,17 @@ void ThreatArea::AddEnemyAndRollThreatDie() {
 }
 
 Routine ThreatArea::AfterEnemySpawned() {
-    auto dieResult = std::make_shared<int32_t>(0);
+    // The die result of this pass; a forced reroll's pass starts its own once this one has
+    // used its result. (Kept in a member: a closure built inside a co_await expression is not
+    // safe with every compiler.)
+    _passDieResult = 0;
     bool roll = std::any_of(_enemies.begin(), _enemies.end(),
                             [](const auto& e) { return !e->CanIgnoreThreatDie(); });
     if (roll) {
-        co_await RollThreatDieAndActivateEnemies([dieResult](int32_t r) { *dieResult = r; });
+        std::function<void(int32_t)> report = [this](int32_t result) { _passDieResult = result; };
+        co_await RollThreatDieAndActivateEnemies(report);
     }
+    const int32_t dieResult = _passDieResult;
     // After-activation effects, over the board as it is now.
     for (EnemyData* enemy : BoardSnapshot()) {
         if (!EnemyOnBoard(enemy) || !_gameController) continue;
@@ -682,7 +687,7 @@ Routine ThreatArea::AfterEnemySpawned() {
     }
     bool reroll = false;
     for (auto& enemy : _enemies) {
-        if (enemy->ForcesThreatDieReroll(*dieResult)) {
+        if (enemy->ForcesThreatDieReroll(dieResult)) {
             reroll = true;
             break;
         }
@@ -690,13 +695,13 @@ Routine ThreatArea::AfterEnemySpawned() {
     if (reroll) {
         co_await WaitSeconds{kRerollWait};
         for (auto& enemy : _enemies) {
-            if (Enemy* view = enemy->GetView()) view->UnhighlightFaces(*dieResult);
+            if (Enemy* view = enemy->GetView()) view->UnhighlightFaces(dieResult);
         }
         co_await WaitSeconds{kRerollWait};
         co_await AfterEnemySpawned();
         co_return;
     }
-    for (auto& enemy : _enemies) enemy->RoundFinished(*dieResult);
+    for (auto& enemy : _enemies) enemy->RoundFinished(dieResult);
     co_await WaitSeconds{kRoundFinishedWait};
     co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialManager::Event::FinishEnemyPhase));
     EndEnemyPhase();

@@ -209,6 +209,7 @@ class ThreatArea : public Behaviour {
     bool _kickstarted = false;
     bool _enemyPhaseRunning = false;
     int32_t _lastDieResult = 0;
+    int32_t _passDieResult = 0;
     int32_t _threatsDefeated = 0;
     std::deque<int32_t> _fixedThreatDieResults;
     // Fixture threats given before Kickstart: used in its place once it runs.
