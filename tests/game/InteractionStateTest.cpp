@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include "game/ActionsHarness.h"
+#include "game/GameInteractionStateAssignToMission.h"
+#include "game/GameInteractionStateChangeDie.h"
+#include "game/GameInteractionStateDamageEnemy.h"
+#include "game/GameInteractionStateStasisBeam.h"
+#include "game/PlayerActionDealDamage.h"
+#include "services/Services.h"
+#include "threats/external/EnemyShipData.h"
+
+namespace {
+
+class InteractionStateTest : public ActionsHarness {
+  protected:
+    int Health(size_t index) { return dynamic_cast<EnemyShipData&>(Threat(index)).Health(); }
+    void SetFocus(bool on) { services().settings.SetValue(GameSettings::Setting::FocusDamage, on); }
+    // Two 3-point ships and a crew of Tactical dice; the next Tactical die deals `damage`.
+    void TwoShipsAndTacticalCrew(int damage) {
+        StartGame(List(
+            {"EnemyShipData:tid.enemy.raiders:3:1:-", "EnemyShipData:tid.enemy.bomber:3:1:-"}));
+        RollWith(std::vector<Face>(6, Face::Tactical));
+        if (damage == 2) Ship().OnDieUsed(Face::Tactical);  // a first Tactical die this round
+    }
+    void ChooseDamage(int die) {
+        OpenActions(die);
+        Choose(1);
+    }
+    std::string PromptText() { return Prompt() ? Prompt()->TextShown() : std::string(); }
+};
+
+// --- Damage --------------------------------------------------------------------------------
+
+TEST_F(InteractionStateTest, DamageTwoSpreadOverTwoTargetsWithoutFocus) {
+    TwoShipsAndTacticalCrew(2);
+    SetFocus(false);
+    ChooseDamage(1);
+    EXPECT_EQ(StateName(), "GameInteractionStateDamageEnemy");
+    EXPECT_EQ(PromptText(), "Choose a threat to deal 2 damage");
+    EXPECT_TRUE(Prompt()->ToggleVisible());
+    EXPECT_FALSE(CanTap(DieName(2)));  // the prompt covers the dice
+
+    Tap("tid.enemy.raiders");
+    EXPECT_EQ(Health(0), 2);
+    EXPECT_EQ(StateName(), "GameInteractionStateDamageEnemy");
+    EXPECT_EQ(PromptText(), "Choose a threat to deal 1 damage");
+    EXPECT_FALSE(Prompt()->ToggleVisible());
+    Tap("tid.enemy.bomber");
+    Tick(0.3f);
+    EXPECT_EQ(Health(1), 2);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(Prompt(), nullptr);
+    EXPECT_EQ(Find(SelectionPrompt::kNodeName), nullptr);
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Click", "Click", "Laser", "Laser"}));
+    EXPECT_EQ(Stats().RoundDamageDealt, 2);
+    EXPECT_EQ(Ship().GetAmount(Face::Tactical), 2);
+    ASSERT_EQ(Undo().LastActionsCount(), 1);
+    EXPECT_EQ(Undo().GetButtonText(), "Undo: Deal 2 damage");
+    EXPECT_TRUE(CanTap(DieName(2)));
+}
+
+TEST_F(InteractionStateTest, DamageTwoWithFocusGoesToOneTarget) {
+    TwoShipsAndTacticalCrew(2);
+    SetFocus(true);
+    ChooseDamage(1);
+    Tap("tid.enemy.bomber");
+    EXPECT_EQ(Health(0), 3);
+    EXPECT_EQ(Health(1), 1);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+}
+
+TEST_F(InteractionStateTest, FocusedShotBeyondTheTargetLeavesTheRestForAnother) {
+    StartGame(
+        List({"EnemyShipData:tid.enemy.raiders:1:1:-", "EnemyShipData:tid.enemy.bomber:3:1:-"}));
+    RollWith(std::vector<Face>(6, Face::Tactical));
+    Ship().OnDieUsed(Face::Tactical);
+    SetFocus(true);
+    ChooseDamage(1);
+    Tap("tid.enemy.raiders");
+    EXPECT_TRUE(Threat(0).IsDefeated());
+    EXPECT_EQ(PromptText(), "Choose a threat to deal 1 damage");
+    Tap("tid.enemy.bomber");
+    Tick(0.5f);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(ThreatsArea().BoardSize(), 1u);  // the defeated one left the board
+    EXPECT_EQ(Health(0), 2);
+    // A defeat cannot be taken back: the list is emptied, the die is still counted.
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+    EXPECT_EQ(Undo().CanUndoLastAction(), UndoManager::CantUndoReason::ThreatDefeated);
+    EXPECT_EQ(Ship().GetAmount(Face::Tactical), 2);
+    EXPECT_EQ(Stats().RoundDamageDealt, 2);
+}
+
+TEST_F(InteractionStateTest, SingleTargetWithOnePointLeftIsHitAtOnce) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:1:1:-", "EnemyCosmicExistentialismData"}));
+    RollWith(std::vector<Face>(6, Face::Tactical));
+    Ship().OnDieUsed(Face::Tactical);
+    EnemyData* raiders = &Threat(0);
+    OpenActions(1);
+    Tap("DieActionSelector01");
+    EXPECT_TRUE(raiders->IsDefeated());
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(Find(SelectionPrompt::kNodeName), nullptr);
+    Tick(0.3f);
+    EXPECT_EQ(ThreatsArea().BoardSize(), 1u);
+    EXPECT_EQ(Undo().CanUndoLastAction(), UndoManager::CantUndoReason::ThreatDefeated);
+    EXPECT_EQ(Undo().GetButtonTextKey(), "tid.undo_reason.threatdefeated");
+    EXPECT_EQ(Ship().GetAmount(Face::Tactical), 2);
+    EXPECT_EQ(Die(1).GetState(), State::Used);
+}
+
+TEST_F(InteractionStateTest, CancelBeforeAnyPointGivesTheDieBack) {
+    TwoShipsAndTacticalCrew(2);
+    SetFocus(false);
+    ChooseDamage(1);
+    Tap(SelectionPrompt::kButtonCancelName);
+    Tick(0.3f);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(Die(1).GetState(), State::None);
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+    EXPECT_EQ(Ship().GetAmount(Face::Tactical), 1);
+    EXPECT_EQ(Stats().RoundDamageDealt, 0);
+    EXPECT_EQ(Find(SelectionPrompt::kNodeName), nullptr);
+}
+
+TEST_F(InteractionStateTest, CancelAfterAPointKeepsItAndRecordsTheShot) {
+    TwoShipsAndTacticalCrew(2);
+    SetFocus(false);
+    ChooseDamage(1);
+    Tap("tid.enemy.raiders");
+    Tap(SelectionPrompt::kButtonCancelName);
+    Tick(0.3f);
+    EXPECT_EQ(Health(0), 2);
+    EXPECT_EQ(Die(1).GetState(), State::Used);
+    EXPECT_EQ(Undo().LastActionsCount(), 1);
+    EXPECT_EQ(Undo().GetButtonText(), "Undo: Deal 1 damage");
+    EXPECT_EQ(Ship().GetAmount(Face::Tactical), 2);
+}
+
+TEST_F(InteractionStateTest, FocusToggleFlipsTheSettingWhileTwoPointsRemain) {
+    TwoShipsAndTacticalCrew(2);
+    SetFocus(false);
+    ChooseDamage(1);
+    EXPECT_FALSE(Prompt()->ToggleOn());
+    Tap(SelectionPrompt::kToggleName);
+    EXPECT_TRUE(services().settings.GetValueBool(GameSettings::Setting::FocusDamage));
+    EXPECT_TRUE(Prompt()->ToggleOn());
+    Tap("tid.enemy.raiders");
+    EXPECT_EQ(Health(0), 1);
+}
+
+TEST_F(InteractionStateTest, DroppedTacticalDieHitsThatCardWithAllItsDamage) {
+    TwoShipsAndTacticalCrew(2);
+    GameInteractionStateDamageEnemy::OnDieDraggedToEnemy(Threat(1), Die(3), Controller());
+    EXPECT_EQ(Health(1), 1);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(Die(3).GetState(), State::Used);
+    EXPECT_EQ(Undo().LastActionsCount(), 1);
+}
+
+// --- Stasis --------------------------------------------------------------------------------
+
+TEST_F(InteractionStateTest, StasisOnTheOnlyCandidateNeedsNoPrompt) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:1"}));
+    RollWith(std::vector<Face>(6, Face::Science));
+    OpenActions(1);
+    Choose(2);
+    EXPECT_TRUE(Threat(0).IsInStasis());
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"Click", "Click", "Stasis"}));
+    EXPECT_EQ(Ship().GetAmount(Face::Science), 1);
+    EXPECT_EQ(Undo().GetButtonText(), "Undo: Stasis beam");
+}
+
+TEST_F(InteractionStateTest, StasisWithTwoCandidatesAsksAndRefusesOneInStasis) {
+    StartGame(
+        List({"EnemyShipData:tid.enemy.raiders:3:1:1", "EnemyShipData:tid.enemy.bomber:3:1:2"}));
+    RollWith(std::vector<Face>(6, Face::Science));
+    OpenActions(1);
+    Choose(2);
+    EXPECT_EQ(StateName(), "GameInteractionStateStasisBeam");
+    EXPECT_EQ(PromptText(), "Choose a threat to put in stasis");
+    // A threat already in stasis refuses the beam; the die keeps aiming.
+    ASSERT_TRUE(Threat(0).StasisBeam());
+    Controller().GetInteractionState()->OnEnemyClicked(Threat(0));
+    EXPECT_EQ(StateName(), "GameInteractionStateStasisBeam");
+    Tap("tid.enemy.bomber");
+    EXPECT_TRUE(Threat(1).IsInStasis());
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+}
+
+TEST_F(InteractionStateTest, CancelledStasisGivesTheDieBack) {
+    StartGame(
+        List({"EnemyShipData:tid.enemy.raiders:3:1:1", "EnemyShipData:tid.enemy.bomber:3:1:2"}));
+    RollWith(std::vector<Face>(6, Face::Science));
+    OpenActions(1);
+    Choose(2);
+    Tap(SelectionPrompt::kButtonCancelName);
+    EXPECT_EQ(Die(1).GetState(), State::None);
+    EXPECT_FALSE(Threat(0).IsInStasis());
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+    EXPECT_EQ(Ship().GetAmount(Face::Science), 0);
+}
+
+// --- Missions ------------------------------------------------------------------------------
+
+TEST_F(InteractionStateTest, MissionOnTheOnlyTargetCompletesItAndDefeatsTheThreat) {
+    StartGame(List({"EnemyRobotUprisingData", "EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    RollWith(std::vector<Face>(6, Face::Engineering));
+    OpenActions(1);
+    Choose(2);  // repair is unavailable at full hull; the mission is row 2
+    Tick(0.5f);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(ThreatsArea().BoardSize(), 1u);
+    EXPECT_EQ(Undo().CanUndoLastAction(), UndoManager::CantUndoReason::ThreatDefeated);
+    // The mission handed its die back when the threat left; no ship section counts it.
+    EXPECT_EQ(Die(1).GetState(), State::Used);
+    EXPECT_EQ(Ship().GetAmount(Face::Engineering), 0);
+}
+
+TEST_F(InteractionStateTest, MissionWithTwoTargetsAsksAndRecordsAnUnfinishedMission) {
+    StartGame(List({"EnemyInvadersData", "EnemyShipBoardingShipData"}));
+    RollWith(std::vector<Face>(6, Face::Tactical));
+    OpenActions(1);
+    Choose(2);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssignToMission");
+    EXPECT_EQ(PromptText(), "Choose a threat to send this die on its mission");
+    Tap(Threat(0).GetName());
+    EXPECT_EQ(Die(1).GetState(), State::Mission);
+    EXPECT_TRUE(Threat(0).IsAssignedToMission(Die(1)));
+    EXPECT_FALSE(Threat(0).IsDefeated());
+    EXPECT_EQ(Undo().GetButtonText(), "Undo: Send on a mission");
+    EXPECT_EQ(Ship().GetAmount(Face::Tactical), 0);
+}
+
+TEST_F(InteractionStateTest, MissionDieComesBackInTheRollPhaseAndRollsAgain) {
+    StartGame(List({"EnemyInvadersData"}));
+    RollWith(std::vector<Face>(6, Face::Tactical));
+    OpenActions(1);
+    Choose(2);
+    ASSERT_EQ(Die(1).GetState(), State::Mission);
+    Tap("InteractButton");  // end the turn; die 1 stays on its mission
+    Tap("ButtonYes");
+    ASSERT_TRUE(RunUntil(
+        [this] { return Controller().Phase() == GameController::PhaseState::PlayerRoll; }));
+    Tick(0.3f);
+    EXPECT_EQ(StateName(), "GameInteractionStateRoll");
+    Tap(DieName(1));
+    Tap("ButtonYes");
+    Tick(0.3f);
+    EXPECT_EQ(Die(1).GetState(), State::None);
+    EXPECT_EQ(Die(1).GetFace(), Face::None);
+    EXPECT_FALSE(Threat(0).IsAssignedToMission(Die(1)));
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+    RollWith(std::vector<Face>(6, Face::Medical));
+    EXPECT_EQ(Die(1).GetFace(), Face::Medical);
+}
+
+TEST_F(InteractionStateTest, MissionDieComesBackForTheNextRoundInTheAssignPhase) {
+    StartGame(List({"EnemyInvadersData"}));
+    RollWith(std::vector<Face>(6, Face::Tactical));
+    OpenActions(1);
+    Choose(2);
+    Tap(DieName(1));
+    EXPECT_EQ(OpenPopups(), std::vector<std::string>{"YesNo"});
+    Tap("ButtonYes");
+    EXPECT_EQ(Die(1).GetState(), State::Used);
+    EXPECT_EQ(Die(1).GetFace(), Face::Tactical);
+    EXPECT_FALSE(Threat(0).IsAssignedToMission(Die(1)));
+    EXPECT_EQ(Undo().GetButtonText(), "Undo: Return from mission");
+}
+
+// --- Change of face -------------------------------------------------------------------------
+
+TEST_F(InteractionStateTest, ChangeOfFaceByTapOpensTheChangedDiesActions) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    RollWith({Face::Commander, Face::Medical, Face::Medical, Face::Medical, Face::Medical,
+              Face::Medical});
+    OpenActions(1);
+    Choose(1);
+    EXPECT_EQ(StateName(), "GameInteractionStateChangeDie");
+    EXPECT_EQ(PromptText(), "Choose the crew die whose face you want to change");
+    EXPECT_TRUE(
+        Prompt()->GetNode().IsDescendantOf(*Controller().diceArea()->CommanderPromptHolder()));
+    EXPECT_FALSE(CanTap(DieName(1)));  // the Commander itself is used
+    Tap(DieName(2));
+    Tick(0.3f);
+    EXPECT_EQ(OpenPopups(), std::vector<std::string>{"DieFaceSelector"});
+    Tap("Tactical");
+    Tick(0.3f);
+    EXPECT_EQ(Die(2).GetFace(), Face::Tactical);
+    EXPECT_EQ(Die(2).GetState(), State::None);
+    EXPECT_EQ(Stats().DieChanges, 1);
+    EXPECT_EQ(Ship().GetAmount(Face::Commander), 1);
+    EXPECT_EQ(Undo().GetButtonText(), "Undo: Change a die's face");
+    ASSERT_NE(Selector(), nullptr);
+    EXPECT_EQ(Selector()->GetShipDie(), &Die(2));
+    EXPECT_EQ(OpenPopups(), std::vector<std::string>{"DieActionSelector"});
+}
+
+TEST_F(InteractionStateTest, ChangeToScannerLocksTheDieAndOpensNothing) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    RollWith({Face::Commander, Face::Medical, Face::Medical, Face::Medical, Face::Medical,
+              Face::Medical});
+    OpenActions(1);
+    Choose(1);
+    Tap(DieName(2));
+    Tick(0.3f);
+    Tap("Scanner");
+    Tick(1.5f);
+    EXPECT_EQ(Die(2).GetState(), State::Scanner);
+    EXPECT_TRUE(OpenPopups().empty());
+    EXPECT_EQ(Controller().Phase(), GameController::PhaseState::PlayerAssign);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+}
+
+TEST_F(InteractionStateTest, ChangeByDropOpensNoFollowUp) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    RollWith({Face::Commander, Face::Medical, Face::Medical, Face::Medical, Face::Medical,
+              Face::Medical});
+    GameInteractionStateChangeDie::OnDieDraggedToDie(Die(3), Die(1), Controller());
+    Tick(0.3f);
+    EXPECT_EQ(Die(1).GetState(), State::Used);
+    EXPECT_EQ(OpenPopups(), std::vector<std::string>{"DieFaceSelector"});
+    Tap("Engineering");
+    Tick(0.3f);
+    EXPECT_EQ(Die(3).GetFace(), Face::Engineering);
+    EXPECT_TRUE(OpenPopups().empty());
+}
+
+TEST_F(InteractionStateTest, CancelledChangeGivesTheCommanderBack) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    RollWith({Face::Commander, Face::Medical, Face::Medical, Face::Medical, Face::Medical,
+              Face::Medical});
+    OpenActions(1);
+    Choose(1);
+    Tap(SelectionPrompt::kButtonCancelName);
+    Tick(0.3f);
+    EXPECT_EQ(Die(1).GetState(), State::None);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(Find(SelectionPrompt::kNodeName), nullptr);
+}
+
+TEST_F(InteractionStateTest, CommanderRerollRollsTheFreeDiceAndEmptiesTheList) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:1"}));
+    RollWith({Face::Commander, Face::Science, Face::Medical, Face::Medical, Face::Medical,
+              Face::Medical});
+    OpenActions(2);
+    Choose(2);  // recharge is unavailable at full shields; stasis on the only ship
+    ASSERT_EQ(Undo().LastActionsCount(), 1);
+    TutorialManager::Instance(engine())->QueueShipFaces(std::vector<Face>(4, Face::Tactical));
+    OpenActions(1);
+    Choose(2);
+    ASSERT_TRUE(RunUntil(
+        [this] { return Controller().Phase() == GameController::PhaseState::PlayerAssign; }));
+    EXPECT_EQ(Die(1).GetState(), State::Used);
+    EXPECT_EQ(Die(2).GetState(), State::Used);
+    for (int i = 3; i <= 6; ++i) EXPECT_EQ(Die(i).GetFace(), Face::Tactical);
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+    EXPECT_EQ(Ship().GetAmount(Face::Commander), 1);
+}
+
+}  // namespace
