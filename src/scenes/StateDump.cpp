@@ -1,5 +1,6 @@
 #include "scenes/StateDump.h"
 
+#include "game/ActionsDump.h"
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
 #include "scenes/GameScene.h"
@@ -42,5 +43,6 @@ nlohmann::json StateDump::Build(Engine& engine) {
     out["popups"] = DumpPopups(engine);
     GameScene::DumpState(engine, out);
     ThreatDump::AddTo(engine, out);
+    ActionsDump::AddTo(engine, out);
     return out;
 }
