@@ -39,6 +39,7 @@ constexpr Color kInteractGray = Color::FromHex(0x5B6878);
 constexpr Color kThreatDieRegular = Color::FromHex(0xC9D3DE);
 constexpr Color kThreatDieHighlighted = Color::FromHex(0xFFC94A);
 constexpr Color kDropZone = Color::FromHex(0x4FC3F7, 0.35f);
+constexpr Vec2 kStarfieldSize{540, 960};
 
 // The sizes that differ between the phone and the tablet layout.
 struct Metrics {
@@ -397,8 +398,12 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     engine.SetReferenceSize(m.size);
     auto root = std::make_unique<Node>(name);
     root->graphic = Panel(kBackground, 0);
+    root->clipChildren = true;
+    // The starfield keeps its proportions and covers the whole screen, centred.
     Node& stars = root->CreateChild("Background");
-    Stretch(stars);
+    float cover = std::max(m.size.x / kStarfieldSize.x, m.size.y / kStarfieldSize.y);
+    PlaceCentred(stars, m.size.x * 0.5f, m.size.y * 0.5f, kStarfieldSize.x * cover,
+                 kStarfieldSize.y * cover);
     stars.graphic = Picture("Background/Starfield");
 
     root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();
