@@ -3,7 +3,10 @@
 #include <utility>
 
 NrbfArray::NrbfArray(NrbfMemberType elementType, std::vector<NrbfValue> elements)
-    : _elementType(std::move(elementType)), _elements(std::move(elements)) {}
+    : _elementType(std::move(elementType)) {
+    _elements.resize(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) _elements[i] = std::move(elements[i]);
+}
 
 NrbfArray& NrbfArray::Add(NrbfValue element) {
     _elements.push_back(std::move(element));

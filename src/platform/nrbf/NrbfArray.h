@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "platform/nrbf/NrbfMemberType.h"
 #include "platform/nrbf/NrbfValue.h"
+#include "platform/nrbf/NrbfValueList.h"
 
 // A single-dimension array of a record graph with its declared element type. The writer picks
 // the record by element type: a primitive array for primitives, a string array for text, an
@@ -20,7 +22,7 @@ class NrbfArray {
     const NrbfMemberType& ElementType() const { return _elementType; }
     size_t Size() const { return _elements.size(); }
     const NrbfValue& operator[](size_t index) const { return _elements[index]; }
-    const std::vector<NrbfValue>& Elements() const { return _elements; }
+    std::span<const NrbfValue> Elements() const { return {_elements.data(), _elements.size()}; }
 
     bool operator==(const NrbfArray& other) const;
 
@@ -28,5 +30,5 @@ class NrbfArray {
     friend class NrbfReaderParser;  // fills in references once their records are known
 
     NrbfMemberType _elementType;
-    std::vector<NrbfValue> _elements;
+    NrbfValueList _elements;
 };

@@ -10,12 +10,15 @@ NrbfClass::NrbfClass(std::string className, std::string libraryName)
 
 NrbfClass::NrbfClass(std::shared_ptr<const Layout> layout, std::vector<NrbfValue> values,
                      bool valueType)
-    : _layout(std::move(layout)), _values(std::move(values)), _valueType(valueType) {
+    : _layout(std::move(layout)), _valueType(valueType) {
     if (!_layout) {
         _layout = std::make_shared<Layout>();
         _ownLayout = true;
     }
     _values.resize(_layout->members.size());
+    for (size_t i = 0; i < values.size() && i < _values.size(); ++i) {
+        _values[i] = std::move(values[i]);
+    }
 }
 
 NrbfClass::Layout& NrbfClass::MutableLayout() {

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/nrbf/NrbfMemberType.h"
 #include "platform/nrbf/NrbfValue.h"
+#include "platform/nrbf/NrbfValueList.h"
 
 class NrbfArray;
 
@@ -52,7 +54,7 @@ class NrbfClass {
     const std::string& MemberName(size_t index) const { return _layout->members[index].name; }
     const NrbfMemberType& MemberType(size_t index) const { return _layout->members[index].type; }
     const NrbfValue& MemberValue(size_t index) const { return _values[index]; }
-    const std::vector<NrbfValue>& Values() const { return _values; }
+    std::span<const NrbfValue> Values() const { return {_values.data(), _values.size()}; }
     const std::shared_ptr<const Layout>& SharedLayout() const { return _layout; }
 
     // The first member of that name; null pointer when there is none.
@@ -75,7 +77,7 @@ class NrbfClass {
     Layout& MutableLayout();
 
     std::shared_ptr<const Layout> _layout;
-    std::vector<NrbfValue> _values;
+    NrbfValueList _values;
     bool _ownLayout = false;
     bool _valueType = false;
 };

@@ -74,8 +74,8 @@ class NrbfReaderParser {
 
     NrbfResult<NrbfValue> Run();
 
-    static std::vector<NrbfValue>& Slots(NrbfClass& cls) { return cls._values; }
-    static std::vector<NrbfValue>& Slots(NrbfArray& array) { return array._elements; }
+    static NrbfValueList& Slots(NrbfClass& cls) { return cls._values; }
+    static NrbfValueList& Slots(NrbfArray& array) { return array._elements; }
 
   private:
     struct Metadata {
@@ -83,10 +83,10 @@ class NrbfReaderParser {
     };
     // A record with an id: a class, an array or text.
     struct Object {
-        const NrbfValue* where = nullptr;         // the value: in a slot or in _topLevel
-        std::vector<NrbfValue>* slots = nullptr;  // the slots of a class or an array
-        NrbfClass* cls = nullptr;                 // the class, to change its kind
-        int32_t height = -1;                      // longest chain below it, once known
+        const NrbfValue* where = nullptr;  // the value: in a slot or in _topLevel
+        NrbfClass* cls = nullptr;          // a class: its slots, and to change its kind
+        NrbfArray* array = nullptr;
+        int32_t height = -1;  // longest chain below it, once known
         bool visiting = false;
         const NrbfValue& Value() const { return *where; }
     };
@@ -564,10 +564,9 @@ bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined, Nrb
     const size_t count = layout->members.size();
     // Every member value takes at least one byte.
     if (count > Left()) return Fail("the stream ends inside a class record");
-    auto object = std::make_shared<NrbfClass>(layout, std::vector<NrbfValue>(count), inlined);
-    std::vector<NrbfValue>& slots = Slots(*object);
+    auto object = std::make_shared<NrbfClass>(layout, std::vector<NrbfValue>(), inlined);
+    NrbfValueList& slots = Slots(*object);
     Object entry;
-    entry.slots = &slots;
     entry.cls = object.get();
     out = NrbfValue::Object(std::shared_ptr<const NrbfClass>(std::move(object)));
     entry.where = &out;
@@ -634,11 +633,11 @@ bool NrbfReaderParser::ParseArray(uint8_t code, int32_t depth, NrbfValue& out) {
     _elementsLeft -= length;
 
     auto array = std::make_shared<NrbfArray>(std::move(element));
-    std::vector<NrbfValue>& slots = Slots(*array);
+    NrbfValueList& slots = Slots(*array);
     slots.resize(static_cast<size_t>(length));
     NrbfArray* raw = array.get();
     Object entry;
-    entry.slots = &slots;
+    entry.array = raw;
     out = NrbfValue::Array(std::shared_ptr<const NrbfArray>(std::move(array)));
     entry.where = &out;
     if (!Register(id, std::move(entry))) return false;
@@ -649,7 +648,7 @@ bool NrbfReaderParser::ParseArray(uint8_t code, int32_t depth, NrbfValue& out) {
 }
 
 bool NrbfReaderParser::ParseElements(NrbfArray& array, uint32_t owner, int32_t depth) {
-    std::vector<NrbfValue>& slots = Slots(array);
+    NrbfValueList& slots = Slots(array);
     const NrbfMemberType& element = array.ElementType();
     if (element.IsPrimitive()) {
         for (NrbfValue& slot : slots) {
@@ -785,7 +784,8 @@ bool NrbfReaderParser::CheckShape(uint32_t root) {
 
     // Every object, reachable or not, so that no cycle is left anywhere.
     for (uint32_t i = 0; i < _objects.size(); ++i) {
-        if (_objects[i].slots != nullptr && !Visit(i, 0)) return false;
+        const Object& object = _objects[i];
+        if ((object.cls != nullptr || object.array != nullptr) && !Visit(i, 0)) return false;
     }
     if (_objects[root].height > _limits.maxDepth) {
         return Fail("records nested deeper than " + std::to_string(_limits.maxDepth));
@@ -818,7 +818,8 @@ void NrbfReaderParser::BreakLinks() {
     // _topLevel; emptying the slots from the last object to the first therefore never frees
     // an object that is still to be emptied.
     for (size_t i = _objects.size(); i-- > 0;) {
-        if (_objects[i].slots != nullptr) _objects[i].slots->clear();
+        if (_objects[i].cls != nullptr) Slots(*_objects[i].cls).clear();
+        if (_objects[i].array != nullptr) Slots(*_objects[i].array).clear();
     }
 }
 
