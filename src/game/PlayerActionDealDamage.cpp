@@ -5,6 +5,7 @@
 
 #include "game/GameController.h"
 #include "game/GameStats.h"
+#include "persistence/AchievementManager.h"
 #include "platform/Engine.h"
 #include "threats/EnemyData.h"
 
@@ -18,7 +19,7 @@ void PlayerActionDealDamage::AddDamage(EnemyData& enemy, int32_t damage) {
     it->second += damage;
     GameStats& stats = _gameController->GetGameStats();
     stats.RoundDamageDealt += damage;
-    // ACHIEVEMENT HOOK: AchievementManager::OnThreatDamaged(stats) once the achievements land.
+    AchievementManager::Of(_gameController->GetEngine()).OnThreatDamaged(stats);
 }
 
 int32_t PlayerActionDealDamage::TotalDamage() const {

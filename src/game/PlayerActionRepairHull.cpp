@@ -4,6 +4,8 @@
 #include "game/GameStats.h"
 #include "game/Indicators.h"
 #include "game/ShipArea.h"
+#include "persistence/AchievementManager.h"
+#include "platform/Engine.h"
 
 PlayerActionRepairHull::PlayerActionRepairHull(GameController& gameController, ShipDie& dieUsed,
                                                int32_t amountRepaired)
@@ -11,6 +13,7 @@ PlayerActionRepairHull::PlayerActionRepairHull(GameController& gameController, S
     GameStats& stats = gameController.GetGameStats();
     stats.HullRepaired += amountRepaired;
     stats.RoundHullRepaired += amountRepaired;
+    AchievementManager::Of(gameController.GetEngine()).OnHullRepaired(stats);
 }
 
 void PlayerActionRepairHull::UndoImpl() {

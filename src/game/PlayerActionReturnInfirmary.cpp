@@ -3,12 +3,16 @@
 #include "game/GameController.h"
 #include "game/GameStats.h"
 #include "game/ShipDie.h"
+#include "persistence/AchievementManager.h"
+#include "platform/Engine.h"
 
 PlayerActionReturnInfirmary::PlayerActionReturnInfirmary(GameController& gameController,
                                                          ShipDie& dieUsed,
                                                          std::vector<ShipDie*> dieReturned)
     : IPlayerAction(gameController, dieUsed), _dieReturned(std::move(dieReturned)) {
-    gameController.GetGameStats().RoundDiceReturned += static_cast<int32_t>(_dieReturned.size());
+    GameStats& stats = gameController.GetGameStats();
+    stats.RoundDiceReturned += static_cast<int32_t>(_dieReturned.size());
+    AchievementManager::Of(gameController.GetEngine()).OnInfirmaryDiceReturned(stats);
 }
 
 void PlayerActionReturnInfirmary::UndoImpl() {

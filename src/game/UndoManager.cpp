@@ -55,7 +55,9 @@ std::string UndoManager::GetButtonText() const {
 }
 
 void UndoManager::UndoLastAction() {
-    if (_lastActions.empty()) return;
+    // The button is only offered when undo is possible; a stray call (a targeting state, the
+    // wrong phase) must not take back half an action.
+    if (CanUndoLastAction() != CantUndoReason::None) return;
     AudioMaster::Play(_gameController->GetEngine(), AudioMaster::SoundId::Rewind);
     std::unique_ptr<IPlayerAction> last = std::move(_lastActions.back());
     _lastActions.pop_back();
