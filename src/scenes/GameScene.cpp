@@ -399,22 +399,29 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     auto root = std::make_unique<Node>(name);
     root->graphic = Panel(kBackground, 0);
     root->clipChildren = true;
-    // The starfield keeps its proportions and covers the whole screen, centred.
+    // The starfield keeps its proportions and covers the whole screen, centred. Sized for the
+    // larger of the two layouts, it also covers a phone layout widened on a tablet.
     Node& stars = root->CreateChild("Background");
-    float cover = std::max(m.size.x / kStarfieldSize.x, m.size.y / kStarfieldSize.y);
-    PlaceCentred(stars, m.size.x * 0.5f, m.size.y * 0.5f, kStarfieldSize.x * cover,
-                 kStarfieldSize.y * cover);
+    stars.rect.anchorMin = stars.rect.anchorMax = stars.rect.pivot = {0.5f, 0.5f};
+    float cover = std::max(std::max(m.size.x, 1000.0f) / kStarfieldSize.x,
+                           std::max(m.size.y, 1000.0f) / kStarfieldSize.y);
+    stars.rect.sizeDelta = kStarfieldSize * cover;
     stars.graphic = Picture("Background/Starfield");
 
     root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();
     root->CreateChild("TutorialManager").AddBehaviour<TutorialManager>();
 
+    // Everything is laid out for the scene's reference size and stays centred when the
+    // controller widens the screen (a phone layout shown on a tablet).
+    Node& layout = root->CreateChild("GameLayout");
+    layout.rect.anchorMin = layout.rect.anchorMax = layout.rect.pivot = {0.5f, 0.5f};
+    layout.rect.sizeDelta = m.size;
     float diceTop = m.size.y - m.diceHeight;
     float shipTop = diceTop - m.shipHeight - 8;
-    BuildThreatArea(*root, m);
-    BuildShipPanel(*root, m, shipTop);
-    BuildDiceArea(*root, m, diceTop);
-    BuildPauseButton(*root, m);
+    BuildThreatArea(layout, m);
+    BuildShipPanel(layout, m, shipTop);
+    BuildDiceArea(layout, m, diceTop);
+    BuildPauseButton(layout, m);
     // Last of the game objects, so every area has started before the controller sets the
     // game up; the popups come after it and are drawn over everything.
     root->CreateChild("GameController").AddBehaviour<GameController>();

@@ -63,9 +63,12 @@ protected:
 };
 
 TEST_F(GameSceneTest, ThePhoneSceneHoldsEveryNamedObject) {
+    device->screen.widthPixels = 1080;
+    device->screen.heightPixels = 1920;
+    device->screen.dotsPerInch = 400;
     LoadScene(SceneNames::kGamePhone);
-    EXPECT_EQ(engine().ReferenceSize(), (Vec2{540, 960}));
     ASSERT_TRUE(RunUntil([this] { return CanTap("InteractButton"); }, 10.0f));
+    EXPECT_EQ(engine().ReferenceSize(), (Vec2{540, 960}));
     ExpectNamedObjectsOnScreen();
     EXPECT_TRUE(CanTap("PauseButton"));
 }
@@ -78,6 +81,18 @@ TEST_F(GameSceneTest, TheTabletSceneIsWider) {
     ASSERT_TRUE(RunUntil([this] { return CanTap("InteractButton"); }, 10.0f));
     EXPECT_NEAR(engine().ReferenceSize().x, 881.8f, 0.1f);
     EXPECT_EQ(engine().ReferenceSize().y, 1000.0f);
+    ExpectNamedObjectsOnScreen();
+}
+
+TEST_F(GameSceneTest, APhoneLayoutOnATabletIsWidenedAndStaysCentred) {
+    device->screen.widthPixels = 1536;
+    device->screen.heightPixels = 2048;
+    device->screen.dotsPerInch = 264;
+    LoadScene(SceneNames::kGamePhone);
+    ASSERT_TRUE(RunUntil([this] { return CanTap("InteractButton"); }, 10.0f));
+    EXPECT_NEAR(engine().ReferenceSize().x, 881.8f, 0.1f);
+    Rect dice = Find("ShipDiceRowTop")->WorldRect();
+    EXPECT_NEAR(dice.x + dice.w * 0.5f, engine().ReferenceSize().x * 0.5f, 0.5f);
     ExpectNamedObjectsOnScreen();
 }
 
