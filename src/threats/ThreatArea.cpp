@@ -9,6 +9,7 @@
 #include "game/IGameInteractionState.h"
 #include "game/ShipArea.h"
 #include "game/ZelvoCombatData.h"
+#include "persistence/AchievementManager.h"
 #include "persistence/GameSettings.h"
 #include "persistence/SerializedGame.h"
 #include "platform/Engine.h"
@@ -605,8 +606,8 @@ EnemyData* ThreatArea::PlayerReturnedDie(ShipDie& shipDie) {
 }
 
 void ThreatArea::OnThreatDefeated(EnemyData&) {
-    // The achievements count defeated threats; they hook in here when they exist.
     ++_threatsDefeated;
+    AchievementManager::Of(GetEngine()).OnThreatDefeated();
 }
 
 bool ThreatArea::EnemyOnBoard(const EnemyData* enemy) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "persistence/AchievementManager.h"
 #include "threats/Enemy.h"
 #include "threats/ThreatGame.h"
 #include "threats/external/EnemyShipData.h"
@@ -215,6 +216,10 @@ TEST_F(ThreatAreaTest, MissionsDefeatThreatsAndReturnTheirDice) {
     EXPECT_EQ(die(2).GetState(), State::Used);
     EXPECT_EQ(die(3).GetState(), State::Infirmary) << "the boarding ship's die";
     EXPECT_EQ(area->ThreatsDefeated(), 2);
+    const AchievementStatus* defeated =
+        AchievementManager::Of(engine()).GetAchievementStatus(Achievement::Defeated10Threats);
+    ASSERT_NE(defeated, nullptr);
+    EXPECT_EQ(defeated->Repetitions(), 2);
 }
 
 TEST_F(ThreatAreaTest, AppearEffectsComeAfterTheAppearAnimation) {
