@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameController.h"
+#include "game/GameSceneHarness.h"
 #include "persistence/HighScoreManager.h"
 #include "persistence/HighScoreRecord.h"
 #include "persistence/SerializationManager.h"
@@ -188,6 +189,39 @@ TEST_F(PopupGameResultTest, PlayAgainStartsANewGameAndTheOtherButtonReturnsToThe
     Tap(PopupGameResult::kMainMenuName);
     Tick(kStep);
     EXPECT_EQ(engine().SceneName(), "Scenes/SplashMobile");
+}
+
+}  // namespace
+
+namespace {
+
+// The popup as the game opens it at the end of a real game.
+class PopupGameResultGameTest : public GameSceneHarness {};
+
+TEST_F(PopupGameResultGameTest,
+       TheEndOfAGameOpensTheResultWithItsFiguresAndPlayAgainStartsANewOne) {
+    StartGame();
+    ShipBars().SetHullForTesting(5);
+    ShipBars().SetShieldForTesting(4);
+    Stats().DamageTaken = 3;
+    const int32_t rounds = Threats().Round();
+    Controller().OnGameEnded(true);
+    Tick(0.3f);
+    auto* popups = PopupController::Of(engine());
+    ASSERT_NE(popups, nullptr);
+    EXPECT_EQ(popups->OpenPopupNames(), std::vector<std::string>{PopupPaths::GameResult});
+    Node* score = Find(PopupGameResult::kScoreName);
+    ASSERT_NE(score, nullptr);
+    const std::string expected = "+200\n+5\n+4\n-" + std::to_string(rounds) + "\n-3\n" +
+                                 std::to_string(200 + 5 + 4 - rounds - 3);
+    EXPECT_TRUE(score->graphic->text.ends_with(expected)) << score->graphic->text;
+    EXPECT_EQ(HighScoreManager::Of(engine()).Highscore(), 200 + 5 + 4 - rounds - 3);
+
+    Tap(PopupGameResult::kPlayAgainName);
+    Tick(kStep);
+    EXPECT_EQ(engine().SceneName(), GameController::GameplaySceneName(device->screen));
+    EXPECT_EQ(PopupController::Of(engine())->PopupsCount(), 0);
+    EXPECT_FALSE(engine().Root()->GetBehaviourInChildren<GameController>()->IsGameEnded());
 }
 
 }  // namespace
