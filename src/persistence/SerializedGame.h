@@ -8,10 +8,12 @@
 #include "game/ShipDie.h"
 #include "persistence/GameSettings.h"
 #include "platform/SeededRandom.h"
+#include "threats/EnemyData.h"
 
-// The record of a game in progress, taken at the start of a player phase. This holds the
-// members the crew side reads when a game is resumed; the saved-game code adds the threat
-// lists and owns the file format.
+// The record of a game in progress, taken at the start of a player phase and written to
+// "/game.save" (SerializationManager, which also names it SerializationManager::SerializedGame).
+// A value record: copying it copies everything but the statistics, which stay shared with the
+// game that was saved or resumed. The members keep their stream order.
 struct SerializedGame {
     // One crew die: its face and its state.
     struct SerializedDie {
@@ -19,6 +21,7 @@ struct SerializedGame {
         SerializedDie(ShipDie::Face aFace, ShipDie::State aState) : Face(aFace), State(aState) {}
         ShipDie::Face Face = ShipDie::Face::None;
         ShipDie::State State = ShipDie::State::None;
+        friend bool operator==(const SerializedDie&, const SerializedDie&) = default;
     };
 
     ::RandomState RandomState{};
@@ -30,6 +33,22 @@ struct SerializedGame {
     GameSettings::Difficulty Difficulty = GameSettings::Difficulty::Easy;
     // Shared with the game once it is resumed; null in a save without statistics.
     std::shared_ptr<::GameStats> GameStats;
+    // The threats on the board in board order, and the deck from its next card on.
+    std::vector<EnemyData::SerializedEnemy> EnemiesActive;
+    std::vector<EnemyData::SerializedEnemy> EnemiesPending;
+    // One entry per crew die, in the order of the dice row.
     std::vector<SerializedDie> ShipDice;
     bool SuddenDeath = false;
+
+    // Member by member; the statistics compare by value (both null, or equal records).
+    friend bool operator==(const SerializedGame& a, const SerializedGame& b) {
+        bool sameStats = a.GameStats && b.GameStats ? *a.GameStats == *b.GameStats
+                                                    : a.GameStats == b.GameStats;
+        return sameStats && a.RandomState == b.RandomState && a.RoundNumber == b.RoundNumber &&
+               a.TotalEnemies == b.TotalEnemies && a.ShipHpHull == b.ShipHpHull &&
+               a.ShipHpShield == b.ShipHpShield && a.ShieldOnline == b.ShieldOnline &&
+               a.Difficulty == b.Difficulty && a.EnemiesActive == b.EnemiesActive &&
+               a.EnemiesPending == b.EnemiesPending && a.ShipDice == b.ShipDice &&
+               a.SuddenDeath == b.SuddenDeath;
+    }
 };

@@ -322,6 +322,8 @@ void ThreatArea::KickstartRestored(GameController& gameController, const SavedTh
 
 ThreatArea::SavedThreats ThreatArea::SavedThreatsOf(const SerializedGame& save) const {
     SavedThreats saved;
+    saved.enemiesActive = save.EnemiesActive;
+    saved.enemiesPending = save.EnemiesPending;
     saved.roundNumber = save.RoundNumber;
     saved.totalEnemies = save.TotalEnemies;
     saved.suddenDeath = save.SuddenDeath;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <map>
 
+#include "game/ISavedGameStore.h"
 #include "persistence/AchievementManager.h"
+#include "persistence/SerializedGame.h"
 #include "threats/Enemy.h"
 #include "threats/ThreatGame.h"
 #include "threats/external/EnemyShipData.h"
@@ -350,4 +352,67 @@ TEST_F(ThreatAreaTest, ARestoredBoardIsPlacedAgainWithoutItsAppearEffects) {
     EXPECT_NEAR(commander->graphic->color.a, 120.0f / 255.0f, 1e-4) << "drawn already covered";
     EXPECT_EQ(area->SerializeActiveEnemies(), saved.enemiesActive);
     EXPECT_EQ(area->SerializePendingEnemies(), saved.enemiesPending);
+}
+
+namespace {
+// A saved game handed to the controller at scene start.
+class FixedSave : public ISavedGameStore {
+public:
+    std::optional<SerializedGame> LoadSavedData() override { return save; }
+    void SerializeGameState(GameController&) override {}
+    std::optional<SerializedGame> save;
+};
+
+class RestoredGameTest : public ThreatGame {
+protected:
+    void TearDown() override { services().savedGameStore = nullptr; }
+    FixedSave store;
+};
+
+EnemyData::SerializedEnemy Record(const std::string& spec) {
+    return ThreatGame::Make({spec}).at(0)->GenerateSerializedEnemy();
+}
+}  // namespace
+
+TEST_F(RestoredGameTest, TheSavedBoardComesBackInOrderWithoutItsAppearEffects) {
+    SerializedGame save;
+    save.RoundNumber = 4;
+    save.TotalEnemies = 12;
+    save.SuddenDeath = true;
+    for (int i = 0; i < 6; ++i) save.ShipDice.emplace_back(Face::None, State::None);
+    save.ShipDice[0] = {Face::None, State::Distracted};
+    save.ShipDice[4] = {Face::Commander, State::Mission};
+    save.EnemiesActive = {Record("EnemyDistractedData"), Record("EnemyShipHijackersData")};
+    save.EnemiesActive[1].MissionAssignedDice = {"ShipDie05"};
+    save.EnemiesActive[1].HealthCurrent = 3;
+    save.EnemiesPending = {Record("EnemyPandemicData"), Record(kIdle)};
+    store.save = save;
+    services().savedGameStore = &store;
+    StartGame(GameSettings::Difficulty::Easy, std::nullopt);
+    EXPECT_EQ(Text("RoundCounter"), "Round 4");
+    ASSERT_TRUE(RunUntil([&] { return InteractButtonShown(); }, 6.0f));
+    EXPECT_EQ(BoardClasses(),
+              (std::vector<std::string>{"EnemyDistractedData", "EnemyShipHijackersData"}));
+    EXPECT_EQ(die(1).GetState(), State::None) << "the distraction does not take a second die";
+    EXPECT_EQ(area->Round(), 4);
+    EXPECT_EQ(area->TotalEnemies(), 12);
+    EXPECT_TRUE(area->SuddenDeath());
+    EXPECT_EQ(area->SerializeActiveEnemies(), save.EnemiesActive);
+    EXPECT_EQ(area->SerializePendingEnemies(), save.EnemiesPending);
+    EXPECT_TRUE(enemy(1).IsAssignedToMission(die(4)));
+}
+
+TEST_F(RestoredGameTest, AnUnknownThreatClassDealsAFreshDeck) {
+    SerializedGame save;
+    save.RoundNumber = 3;
+    save.Difficulty = GameSettings::Difficulty::Hard;
+    save.EnemiesActive = {Record(kIdle)};
+    save.EnemiesActive[0].ClassName = "EnemyPirateData";
+    store.save = save;
+    services().savedGameStore = &store;
+    StartGame(GameSettings::Difficulty::Hard, std::nullopt);
+    EXPECT_EQ(area->TotalEnemies(), 36);
+    ASSERT_TRUE(RunUntil([&] { return InteractButtonShown(); }, 15.0f));
+    EXPECT_EQ(area->BoardSize() + area->DeckSize(), 36u);
+    EXPECT_EQ(area->Round(), 3);
 }
