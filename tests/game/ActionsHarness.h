@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@
 // decides. The deck holds plain ships that never activate, so ending a turn changes nothing
 // on its own.
 class ActionsHarness : public GameHarness {
-  protected:
+protected:
     using Threats = std::vector<std::unique_ptr<EnemyData>>;
 
     // A threat from its fixture description, CLASS[:NAME:HEALTH:DAMAGE:FACES].
@@ -132,6 +133,26 @@ class ActionsHarness : public GameHarness {
         GameStats stats;
         std::vector<int32_t> sections;
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
+        friend void PrintTo(const Snapshot& s, std::ostream* os) {
+            *os << "dice";
+            for (auto& [face, state] : s.dice) {
+                *os << " " << ShipDie::FaceName(face) << "/" << ShipDie::StateName(state);
+            }
+            *os << "; hull " << s.hull << " shield " << s.shield
+                << (s.shieldsOnline ? "" : " offline") << "; threats";
+            for (size_t i = 0; i < s.threats.size(); ++i) {
+                const auto& t = s.threats[i];
+                *os << " " << t.ThreatName << " " << t.HealthCurrent << "/" << t.HealthMax
+                    << (s.stasis[i] ? " stasis" : "") << " [";
+                for (const auto& d : t.MissionAssignedDice) *os << d << " ";
+                *os << "]";
+            }
+            const GameStats& g = s.stats;
+            *os << "; stats " << g.ShieldRecharges << " " << g.DieChanges << " " << g.HullRepaired
+                << " " << g.DamageTaken << " " << g.RoundHullRepaired << " " << g.RoundDamageDealt
+                << " " << g.RoundDiceReturned << " " << g.RoundDamageTaken << "; sections";
+            for (int32_t n : s.sections) *os << " " << n;
+        }
     };
     Snapshot Take() {
         Snapshot s;
