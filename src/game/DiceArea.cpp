@@ -80,7 +80,9 @@ void DiceArea::ReturnAllUnitsInState(ShipDie::State state) {
     }
 }
 
-int32_t DiceArea::GetUnassignedDice() const { return GetDiceInState(ShipDie::State::None); }
+int32_t DiceArea::GetUnassignedDice() const {
+    return GetDiceInState(ShipDie::State::None);
+}
 
 int32_t DiceArea::GetDiceInState(ShipDie::State state) const {
     int32_t count = 0;

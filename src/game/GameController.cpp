@@ -38,11 +38,11 @@
 #include "services/Services.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/AnimationTarget.h"
 #include "ui/PauseMenu.h"
 #include "ui/PopupController.h"
 #include "ui/PopupGameResult.h"
 #include "ui/PopupPaths.h"
-#include "ui/AnimationTarget.h"
 
 GameController::GameController()
     : _undoManager(std::make_unique<UndoManager>(*this)),
@@ -267,8 +267,8 @@ IGameInteractionState* GameController::StasisBeam(ShipDie& die, bool autoSelect)
 
 IGameInteractionState* GameController::AssignToMission(ShipDie& die, bool autoSelect) {
     if (!_threatArea) return nullptr;
-    SetInteractionState(
-        std::make_unique<GameInteractionStateAssignToMission>(die, *this, *_threatArea, autoSelect));
+    SetInteractionState(std::make_unique<GameInteractionStateAssignToMission>(
+        die, *this, *_threatArea, autoSelect));
     return _interactionState.get();
 }
 
@@ -363,9 +363,8 @@ void GameController::CheckScanners(float delay) {
         if (die->CheckScanner(delay)) delay += kScannerLockStagger;
     }
     AnimationTarget::Of(GetNode()).RunCallbackAfterDelay(
-        delay + kSpawnScannersDelay, [this, scanners] {
-            GetEngine().StartRoutine(GetNode(), SpawnScanners(scanners));
-        });
+        delay + kSpawnScannersDelay,
+        [this, scanners] { GetEngine().StartRoutine(GetNode(), SpawnScanners(scanners)); });
 }
 
 Routine GameController::SpawnScanners(std::vector<ShipDie*> scanners) {
@@ -373,7 +372,8 @@ Routine GameController::SpawnScanners(std::vector<ShipDie*> scanners) {
         if (die->face != ShipDie::Face::Scanner) continue;
         scanners.push_back(die);
         if (static_cast<int32_t>(scanners.size()) < kScannersForThreat) continue;
-        while (!TutorialAllowsEvent(static_cast<int32_t>(TutorialManager::Event::SpawnScannerThreats))) {
+        while (!TutorialAllowsEvent(
+            static_cast<int32_t>(TutorialManager::Event::SpawnScannerThreats))) {
             co_await NextFrame();
         }
         for (ShipDie* scanner : scanners) scanner->SetReturn();
@@ -408,11 +408,10 @@ void GameController::OnEndTurnClicked() {
         DiscardDice();
         return;
     }
-    ShowYesNoPopup(
-        LocalizationManager::Of(GetEngine()).Translate("tid.interact_discard.confirm"),
-        [this] {
-            if (_phaseState == PhaseState::PlayerAssign) DiscardDice();
-        });
+    ShowYesNoPopup(LocalizationManager::Of(GetEngine()).Translate("tid.interact_discard.confirm"),
+                   [this] {
+                       if (_phaseState == PhaseState::PlayerAssign) DiscardDice();
+                   });
 }
 
 void GameController::DiscardDice() {
@@ -453,8 +452,8 @@ void GameController::OnScannersChecked() {
 bool GameController::CheckAllDiceBlocked() {
     if (_gameEnded) return false;
     std::vector<ShipDie*> dice = Dice();
-    if (dice.empty() || !std::all_of(dice.begin(), dice.end(),
-                                     [](ShipDie* d) { return d->IsBlocked(); })) {
+    if (dice.empty() ||
+        !std::all_of(dice.begin(), dice.end(), [](ShipDie* d) { return d->IsBlocked(); })) {
         return false;
     }
     OnGameEnded(false);

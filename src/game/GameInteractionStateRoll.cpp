@@ -12,14 +12,15 @@ void GameInteractionStateRoll::OnDieClicked(ShipDie& shipDie) {
     ShipDie* die = &shipDie;
     // The question may outlive this state, so the answer refers only to the controller and
     // the die, which live as long as the scene.
-    controller->ShowYesNoPopup(
-        LocalizationManager::Of(controller->GetEngine()).Translate("tid.interaction.confirm_return"),
-        [controller, die] {
-            if (die->GetState() != ShipDie::State::Mission) return;
-            if (ThreatArea* threats = controller->threatArea()) threats->PlayerReturnedDie(*die);
-            die->SetReturn();
-            die->Gather();
-        });
+    controller->ShowYesNoPopup(LocalizationManager::Of(controller->GetEngine())
+                                   .Translate("tid.interaction.confirm_return"),
+                               [controller, die] {
+                                   if (die->GetState() != ShipDie::State::Mission) return;
+                                   if (ThreatArea* threats = controller->threatArea())
+                                       threats->PlayerReturnedDie(*die);
+                                   die->SetReturn();
+                                   die->Gather();
+                               });
 }
 
 bool GameInteractionStateRoll::IsDieInteractable(const ShipDie& die) const {

@@ -4,7 +4,7 @@
 
 // Before the roll: only dice on missions can be tapped, to call them back into the pool.
 class GameInteractionStateRoll : public IGameInteractionState {
-public:
+  public:
     using IGameInteractionState::IGameInteractionState;
     // A die on a mission: asks, then takes it off its mission into the pool (no undo entry).
     void OnDieClicked(ShipDie& shipDie) override;

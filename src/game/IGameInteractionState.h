@@ -10,7 +10,7 @@ class ShipDie;
 // controller holds exactly one state, replaces it whole, and asks it which dice are
 // interactable.
 class IGameInteractionState {
-public:
+  public:
     explicit IGameInteractionState(GameController& gameController)
         : _gameController(&gameController) {}
     virtual ~IGameInteractionState() = default;
@@ -26,6 +26,6 @@ public:
     // The class name, for the state dump and diagnostics.
     virtual std::string Name() const = 0;
 
-protected:
+  protected:
     GameController* _gameController;
 };

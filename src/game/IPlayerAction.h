@@ -9,7 +9,7 @@ class ShipDie;
 // One completed action of a crew die that can be taken back from the pause menu. Undo puts
 // the die back into the pool and reverses exactly what the action changed.
 class IPlayerAction {
-public:
+  public:
     IPlayerAction(GameController& gameController, ShipDie& dieUsed)
         : _gameController(&gameController), _dieUsed(&dieUsed) {}
     virtual ~IPlayerAction() = default;
@@ -24,7 +24,7 @@ public:
     virtual std::optional<int32_t> GetParameter() const { return std::nullopt; }
     ShipDie& DieUsed() const { return *_dieUsed; }
 
-protected:
+  protected:
     virtual void UndoImpl() = 0;
     virtual bool WasAssignedToShip() const = 0;
 

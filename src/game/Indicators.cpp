@@ -16,7 +16,9 @@
 
 namespace {
 
-bool Live(const Node& node) { return node.GetEngine() && node.ActiveInHierarchy(); }
+bool Live(const Node& node) {
+    return node.GetEngine() && node.ActiveInHierarchy();
+}
 
 void SetMaskColor(Indicator& pip, Color color) {
     Node& mask = pip.mask ? *pip.mask : pip.GetNode();
@@ -45,8 +47,7 @@ void Indicators::Kickstart(GameController* gameController, const SerializedGame*
         if (Node* view = ShieldView()) view->SetActive(_shieldsOnline);
     }
     BuildPips(hull, hpHullMax, static_cast<int32_t>(Indicator::Type::Hull), indicatorsHull);
-    BuildPips(shield, hpShieldMax, static_cast<int32_t>(Indicator::Type::Shield),
-              indicatorsShield);
+    BuildPips(shield, hpShieldMax, static_cast<int32_t>(Indicator::Type::Shield), indicatorsShield);
     for (Node* zone : {_dropZoneHull, _dropZoneShields}) {
         if (zone) zone->SetActive(false);
     }

@@ -17,15 +17,15 @@ struct SerializedGame;
 // damage (shields first), recharge, repair and their undo, and the two bars of pips that show
 // them. The hull and the shield bar also accept dragged Engineering and Science dice.
 class Indicators : public Behaviour {
-public:
+  public:
     // Mask colours of a pip: dark while the point is missing, clear while it is there.
     static constexpr Color kColorOff = Color::FromRgba8(14, 22, 33, 255);
     static constexpr Color kColorOn = Color::FromRgba8(14, 22, 33, 0);
     // Distance between two pips of a bar, in layout units.
     static constexpr float kPipSpacing = 34.0f;
-    static constexpr float kBlinkStep = 0.1f;      // each of the three steps of a lost point
-    static constexpr float kGainStagger = 0.1f;    // between two gained points
-    static constexpr float kGainDuration = 0.2f;   // one gained point lighting up
+    static constexpr float kBlinkStep = 0.1f;       // each of the three steps of a lost point
+    static constexpr float kGainStagger = 0.1f;     // between two gained points
+    static constexpr float kGainDuration = 0.2f;    // one gained point lighting up
     static constexpr float kKickstartDelay = 0.5f;  // the first point lighting up at start
 
     // Makes one pip inside `parent`: the returned Indicator's node is the pip.
@@ -95,7 +95,7 @@ public:
     std::vector<Indicator*> indicatorsHull;
     std::vector<Indicator*> indicatorsShield;
 
-private:
+  private:
     void UpdateBar(std::vector<Indicator*>& pips, int32_t value, int32_t& shown, float delay);
     void BuildPips(Node* anchor, int32_t count, int32_t type, std::vector<Indicator*>& out);
     void PlaySound(int32_t soundId);

@@ -64,7 +64,9 @@ void InteractButton::RunPingCycle() {
     });
 }
 
-bool InteractButton::IsPinging() const { return _imgPing && _imgPing->ActiveInHierarchy(); }
+bool InteractButton::IsPinging() const {
+    return _imgPing && _imgPing->ActiveInHierarchy();
+}
 
 void InteractButton::PlayAppearAnimation() {
     Node& node = GetNode();

@@ -6,8 +6,7 @@
 #include "game/ShipArea.h"
 
 PlayerActionRechargeShields::PlayerActionRechargeShields(GameController& gameController,
-                                                         ShipDie& dieUsed,
-                                                         int32_t previousShieldHP)
+                                                         ShipDie& dieUsed, int32_t previousShieldHP)
     : IPlayerAction(gameController, dieUsed), _previousShieldHP(previousShieldHP) {
     gameController.GetGameStats().ShieldRecharges += 1;
 }

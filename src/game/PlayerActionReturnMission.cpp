@@ -2,4 +2,6 @@
 
 #include "threats/EnemyData.h"
 
-void PlayerActionReturnMission::UndoImpl() { _enemy->AssignToMission(*_dieUsed); }
+void PlayerActionReturnMission::UndoImpl() {
+    _enemy->AssignToMission(*_dieUsed);
+}

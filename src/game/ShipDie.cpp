@@ -22,9 +22,13 @@
 const std::array<const char*, ShipDie::kFaceCount> ShipDie::imageForFace = {
     "Commander", "Engineering", "Medical", "Science", "Tactical", "Threat", "Background"};
 
-const std::array<const char*, ShipDie::kFaceCount> ShipDie::tidForFace = {
-    "tid.die.commander", "tid.die.engineering", "tid.die.medical", "tid.die.science",
-    "tid.die.tactical",  "tid.die.scanner",     ""};
+const std::array<const char*, ShipDie::kFaceCount> ShipDie::tidForFace = {"tid.die.commander",
+                                                                          "tid.die.engineering",
+                                                                          "tid.die.medical",
+                                                                          "tid.die.science",
+                                                                          "tid.die.tactical",
+                                                                          "tid.die.scanner",
+                                                                          ""};
 
 const std::array<Color, ShipDie::kStateCount> ShipDie::colorForState = {
     Color::FromRgba8(84, 94, 101, 255),  // None
@@ -42,9 +46,12 @@ constexpr std::array<const char*, ShipDie::kFaceCount> kFaceNames = {
 constexpr std::array<const char*, ShipDie::kStateCount> kStateNames = {
     "None", "Used", "Infirmary", "Scanner", "Mission", "Distracted"};
 // Corner marks that let a state read without its colour; empty for the pool states.
-constexpr std::array<const char*, ShipDie::kStateCount> kStateMarkers = {
-    "", "", "Dice/StateInfirmary", "Dice/StateScanner", "Dice/StateMission",
-    "Dice/StateDistracted"};
+constexpr std::array<const char*, ShipDie::kStateCount> kStateMarkers = {"",
+                                                                         "",
+                                                                         "Dice/StateInfirmary",
+                                                                         "Dice/StateScanner",
+                                                                         "Dice/StateMission",
+                                                                         "Dice/StateDistracted"};
 
 size_t Index(ShipDie::Face face) {
     auto i = static_cast<size_t>(face);
@@ -74,8 +81,12 @@ std::string ShipDie::GetImageForFace(Face face) {
     return std::string("DieFaces/") + imageForFace[Index(face)];
 }
 
-const char* ShipDie::FaceName(Face face) { return kFaceNames[Index(face)]; }
-const char* ShipDie::StateName(State state) { return kStateNames[Index(state)]; }
+const char* ShipDie::FaceName(Face face) {
+    return kFaceNames[Index(face)];
+}
+const char* ShipDie::StateName(State state) {
+    return kStateNames[Index(state)];
+}
 
 bool ShipDie::FaceFromName(const std::string& name, Face& out) {
     for (size_t i = 0; i < kFaceNames.size(); ++i) {
@@ -176,7 +187,9 @@ void ShipDie::Gather() {
 
 // --- View -----------------------------------------------------------------------------------
 
-void ShipDie::Start() { SetUpViews(); }
+void ShipDie::Start() {
+    SetUpViews();
+}
 
 void ShipDie::SetUpViews() {
     if (_viewsSetUp) return;
@@ -303,7 +316,8 @@ void ShipDie::UpdateInteractability() {
     bool dragAndDrop = false;
     bool tutorial = false;
     if (engine && engine->GameContext()) {
-        dragAndDrop = Services::Of(*engine).settings.GetValueBool(GameSettings::Setting::DragAndDrop);
+        dragAndDrop =
+            Services::Of(*engine).settings.GetValueBool(GameSettings::Setting::DragAndDrop);
         TutorialManager* manager = TutorialManager::Instance(*engine);
         tutorial = manager && manager->IsTutorialInProgress();
     }

@@ -17,7 +17,7 @@ class ThreatArea;
 // named "ShipDie01" to "ShipDie06" in row order; the tutorial and the saved missions find them
 // by these names.
 class ShipDie : public Behaviour {
-public:
+  public:
     enum class Face : int32_t {
         Commander = 0,
         Engineering = 1,
@@ -83,7 +83,7 @@ public:
     // "DieFaces/" followed by the face's picture name.
     std::string GetFaceImage() const { return GetImageForFace(face); }
     static std::string GetImageForFace(Face face);
-    static const char* FaceName(Face face);    // "Commander" ... "None"
+    static const char* FaceName(Face face);     // "Commander" ... "None"
     static const char* StateName(State state);  // "None" ... "Distracted"
     static bool FaceFromName(const std::string& name, Face& out);
     static bool StateFromName(const std::string& name, State& out);
@@ -149,7 +149,7 @@ public:
     // Current face; the model changes at once, the picture may follow later.
     Face face = Face::None;
 
-private:
+  private:
     void RefreshFacePicture();
     void PlaySound(int32_t soundId);
     ThreatArea* GetThreatArea() const;

@@ -1,10 +1,10 @@
 #include "scenes/GameScene.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "game/DiceArea.h"
 #include "game/Die6Face.h"
@@ -43,9 +43,9 @@ constexpr Vec2 kStarfieldSize{540, 960};
 
 // The sizes that differ between the phone and the tablet layout.
 struct Metrics {
-    Vec2 size;              // reference size
-    float margin = 16;      // screen margin
-    float topBar = 64;      // counters and pause button
+    Vec2 size;          // reference size
+    float margin = 16;  // screen margin
+    float topBar = 64;  // counters and pause button
     float threatsHeight = 0;
     float threatsWidth = 0;  // width of the card column, centred
     float shipHeight = 164;
@@ -103,8 +103,7 @@ Graphic Picture(const std::string& path, Color tint = {1, 1, 1, 1}) {
     return g;
 }
 
-Graphic Text(float size, bool bold, TextAlign align = TextAlign::Center,
-             Color color = kText) {
+Graphic Text(float size, bool bold, TextAlign align = TextAlign::Center, Color color = kText) {
     Graphic g;
     g.kind = Graphic::Kind::Text;
     g.fontSize = size;
@@ -181,9 +180,8 @@ Indicator& MakePip(Node& parent) {
     return pip.AddBehaviour<Indicator>(&pip, &mask);
 }
 
-Node& BuildBarRow(Node& parent, const char* name, const char* labelTid, const char* icon,
-                  float y, float width, float rowHeight, const Metrics& m, Node*& anchor,
-                  Node*& dropZone) {
+Node& BuildBarRow(Node& parent, const char* name, const char* labelTid, const char* icon, float y,
+                  float width, float rowHeight, const Metrics& m, Node*& anchor, Node*& dropZone) {
     Node& row = parent.CreateChild(name);
     Place(row, 0, y, width, rowHeight);
     AddLabel(row, (std::string(name) + "Label").c_str(), labelTid, m.fontSmall, true,
@@ -231,11 +229,11 @@ void BuildShipPanel(Node& root, const Metrics& m, float top) {
     Indicators::Views views;
     views.vertical = false;
     views.indicatorTemplate = &MakePip;
-    BuildBarRow(indicatorsNode, "HullRow", "tid.ship.hull", "Ship/Hull", 0, barsWidth, rowHeight,
-                m, views.hull, views.dropZoneHull);
-    Node& shieldRow = BuildBarRow(indicatorsNode, "ShieldRow", "tid.ship.shields", "Ship/Shield",
-                                  rowHeight + 6, barsWidth, rowHeight, m, views.shield,
-                                  views.dropZoneShields);
+    BuildBarRow(indicatorsNode, "HullRow", "tid.ship.hull", "Ship/Hull", 0, barsWidth, rowHeight, m,
+                views.hull, views.dropZoneHull);
+    Node& shieldRow =
+        BuildBarRow(indicatorsNode, "ShieldRow", "tid.ship.shields", "Ship/Shield", rowHeight + 6,
+                    barsWidth, rowHeight, m, views.shield, views.dropZoneShields);
     // The whole shield row hides while the shields are offline.
     views.shieldView = &shieldRow;
     Indicators& indicators = indicatorsNode.AddBehaviour<Indicators>(std::move(views));
@@ -376,8 +374,8 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     PlaceCentred(threatDie, m.size.x * 0.5f + 16 + dieSide * 0.5f, panelHeight * 0.5f, dieSide,
                  dieSide);
     threatDie.graphic = Picture("Die6Faces/die1", kThreatDieRegular);
-    views.threatDie = &threatDie.AddBehaviour<Die6Face>(&threatDie, kThreatDieRegular,
-                                                       kThreatDieHighlighted);
+    views.threatDie =
+        &threatDie.AddBehaviour<Die6Face>(&threatDie, kThreatDieRegular, kThreatDieHighlighted);
     enemy.SetActive(false);
     views.panelEnemyPhase = &enemy;
 
@@ -495,8 +493,7 @@ bool ParseCount(const std::string& text, int32_t min, int32_t max, int32_t& out)
 }
 
 // Runs `body` with the scene's controller once the game has been set up.
-std::string WithGame(Engine& engine,
-                     const std::function<std::string(GameController&)>& body) {
+std::string WithGame(Engine& engine, const std::function<std::string(GameController&)>& body) {
     GameController* controller = ControllerOf(engine);
     if (!controller) return "this command needs a game scene";
     if (!controller->IsSetUp()) engine.Tick(0.0f);  // the first frame sets the game up
@@ -565,7 +562,8 @@ std::map<std::string, GameScene::Fixture> GameScene::Fixtures() {
         if (!ShipDie::FaceFromName(args[1], face)) return "unknown face " + args[1];
         if (!ShipDie::StateFromName(args[2], state)) return "unknown state " + args[2];
         return WithGame(engine, [&](GameController& controller) -> std::string {
-            ShipDie* die = controller.diceArea() ? controller.diceArea()->FindDie(args[0]) : nullptr;
+            ShipDie* die =
+                controller.diceArea() ? controller.diceArea()->FindDie(args[0]) : nullptr;
             if (!die) return "no crew die named " + args[0];
             // As a restore does it: the face first, then the state.
             die->SetFace(face);

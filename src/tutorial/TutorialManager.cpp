@@ -8,11 +8,17 @@ TutorialManager* TutorialManager::Instance(Engine& engine) {
     return Services::Of(engine).tutorialManager;
 }
 
-bool TutorialManager::IsTutorialInProgress() const { return false; }
+bool TutorialManager::IsTutorialInProgress() const {
+    return false;
+}
 
-bool TutorialManager::IsButtonAllowed(const std::string&) const { return true; }
+bool TutorialManager::IsButtonAllowed(const std::string&) const {
+    return true;
+}
 
-bool TutorialManager::IsEventAllowed(Event) const { return true; }
+bool TutorialManager::IsEventAllowed(Event) const {
+    return true;
+}
 
 std::optional<ShipDie::Face> TutorialManager::GetNextHardcodedShipFace() {
     if (_hardcodedShipFaces.empty()) return std::nullopt;

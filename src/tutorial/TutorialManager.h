@@ -16,7 +16,7 @@ class Engine;
 // except the faces a test queues on purpose (QueueShipFaces). The scripted steps come later;
 // until then this manager is always open.
 class TutorialManager : public Behaviour {
-public:
+  public:
     // The points of the game's flow a tutorial step can hold back.
     enum class Event : int32_t {
         SpawnScannerThreats = 0,
@@ -46,7 +46,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     std::deque<ShipDie::Face> _hardcodedShipFaces;
     std::deque<int32_t> _hardcodedThreatFaces;
 };

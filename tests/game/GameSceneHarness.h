@@ -21,7 +21,7 @@
 // The phone game scene with a deck of plain ships that never activate, so that a test decides
 // every crew face (QueueFaces) and nothing else moves on its own.
 class GameSceneHarness : public GameHarness {
-protected:
+  protected:
     // Loads the game scene with `deck` ships in the deck (the first two are placed at the
     // start) and runs until the roll button is up.
     void StartGame(int deck = 8) {

@@ -9,7 +9,7 @@ using Face = ShipDie::Face;
 using State = ShipDie::State;
 
 class IndicatorsTest : public GameSceneHarness {
-protected:
+  protected:
     void SetUp() override { StartGame(); }
     static float MaskAlpha(const Indicator* pip) { return pip->mask->graphic->color.a; }
 };
@@ -41,8 +41,8 @@ TEST_F(IndicatorsTest, DamageTakesTheShieldsFirst) {
 }
 
 TEST_F(IndicatorsTest, RepairStopsAtTheMaximumAndItsUndoTakesBackWhatWasRepaired) {
-    RollWith({Face::Engineering, Face::Engineering, Face::Science, Face::Tactical,
-              Face::Tactical, Face::Tactical});
+    RollWith({Face::Engineering, Face::Engineering, Face::Science, Face::Tactical, Face::Tactical,
+              Face::Tactical});
     // The second Engineering die of the round repairs 2, but only 1 is missing.
     Die(1).SetState(State::Used);
     Controller().OnDieUsed(Die(1));
@@ -120,7 +120,7 @@ TEST(IndicatorColors, PipsTakeTheirTypeColour) {
 
 // The pip bars, on a scene of their own so that the start-up timings can be watched.
 class PipBarsTest : public GameHarness {
-protected:
+  protected:
     void SetUp() override {
         engine().RegisterScene("Test/Pips", [this](Engine&) {
             auto root = std::make_unique<Node>("Root");

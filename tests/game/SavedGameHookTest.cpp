@@ -12,7 +12,7 @@ using Phase = GameController::PhaseState;
 
 // Hands out one record and counts the saves.
 class FakeSavedGames : public ISavedGameStore {
-public:
+  public:
     std::optional<SerializedGame> LoadSavedData() override { return saved; }
     void SerializeGameState(GameController& gameController) override {
         ++saves;
@@ -24,7 +24,7 @@ public:
 };
 
 class SavedGameHookTest : public GameSceneHarness {
-protected:
+  protected:
     void SetUp() override { services().savedGameStore = &store; }
     void TearDown() override { services().savedGameStore = nullptr; }
     void PlayOneRound() {
@@ -62,9 +62,9 @@ TEST_F(SavedGameHookTest, AResumedGameTakesItsDiceShipGeneratorDifficultyAndStat
     save.Difficulty = GameSettings::Difficulty::Hard;
     save.GameStats = std::make_shared<GameStats>(true);
     save.GameStats->DamageTaken = 7;
-    save.ShipDice = {{Face::None, State::None},        {Face::Scanner, State::Scanner},
-                     {Face::None, State::Infirmary},   {Face::Tactical, State::Mission},
-                     {Face::None, State::None},        {Face::None, State::Distracted}};
+    save.ShipDice = {{Face::None, State::None},      {Face::Scanner, State::Scanner},
+                     {Face::None, State::Infirmary}, {Face::Tactical, State::Mission},
+                     {Face::None, State::None},      {Face::None, State::Distracted}};
     store.saved = save;
     TakeSounds();
     StartGame();

@@ -7,13 +7,13 @@ using Face = ShipDie::Face;
 using State = ShipDie::State;
 
 class ShipDieTest : public GameSceneHarness {
-protected:
+  protected:
     void SetUp() override { StartGame(); }
 };
 
 TEST_F(ShipDieTest, OnlyAFreeDieRolls) {
-    for (State state : {State::Used, State::Infirmary, State::Scanner, State::Mission,
-                        State::Distracted}) {
+    for (State state :
+         {State::Used, State::Infirmary, State::Scanner, State::Mission, State::Distracted}) {
         SetDie(1, Face::Medical, state);
         Face before = Die(1).GetFace();
         EXPECT_FALSE(Die(1).Roll(0.0f)) << ShipDie::StateName(state);
@@ -57,10 +57,10 @@ TEST_F(ShipDieTest, MovesBetweenStatesKeepOrClearTheFace) {
         {Face::Scanner, State::Scanner, [](ShipDie& d) { d.SetReturn(); }, Face::None, State::Used},
         {Face::Tactical, State::Mission, [](ShipDie& d) { d.SetReturn(); }, Face::Tactical,
          State::Used},
-        {Face::Tactical, State::None, [](ShipDie& d) { d.SetState(State::Infirmary); },
-         Face::None, State::Infirmary},
-        {Face::Medical, State::Used, [](ShipDie& d) { d.SetState(State::Distracted); },
-         Face::None, State::Distracted},
+        {Face::Tactical, State::None, [](ShipDie& d) { d.SetState(State::Infirmary); }, Face::None,
+         State::Infirmary},
+        {Face::Medical, State::Used, [](ShipDie& d) { d.SetState(State::Distracted); }, Face::None,
+         State::Distracted},
         {Face::Medical, State::Used, [](ShipDie& d) { d.Gather(); }, Face::None, State::None},
         {Face::Medical, State::None, [](ShipDie& d) { d.Gather(); }, Face::None, State::None},
         {Face::Scanner, State::Scanner, [](ShipDie& d) { d.Gather(); }, Face::Scanner,

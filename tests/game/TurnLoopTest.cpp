@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <map>
 
-#include "game/UndoManager.h"
 #include "game/GameSceneHarness.h"
+#include "game/UndoManager.h"
 #include "ui/PopupController.h"
 
 namespace {
@@ -12,7 +12,7 @@ using State = ShipDie::State;
 using Phase = GameController::PhaseState;
 
 class TurnLoopTest : public GameSceneHarness {
-protected:
+  protected:
     // An event measured from the tap's frame happened at `expected` seconds: in the first
     // frame that ends at or after that moment.
     static void ExpectAt(float measured, float expected) {
@@ -118,8 +118,8 @@ TEST_F(TurnLoopTest, BlockedCrewLosesAfterTheScannerCheck) {
           State::None},
          {Face::Scanner, Face::Tactical},
          false},
-        {{State::Infirmary, State::Infirmary, State::Infirmary, State::Infirmary,
-          State::Infirmary, State::Mission},
+        {{State::Infirmary, State::Infirmary, State::Infirmary, State::Infirmary, State::Infirmary,
+          State::Mission},
          {},
          false},
     };
@@ -177,8 +177,7 @@ TEST_F(TurnLoopTest, EndingTheTurnAsksOnlyWhileADieCouldStillAct) {
     EXPECT_EQ(Interact().TextKey(), "tid.interact.discard");
     EXPECT_FALSE(Interact().IsPinging());
     Tap("InteractButton");
-    EXPECT_EQ(PopupController::Of(engine())->OpenPopupNames(),
-              (std::vector<std::string>{"YesNo"}));
+    EXPECT_EQ(PopupController::Of(engine())->OpenPopupNames(), (std::vector<std::string>{"YesNo"}));
     EXPECT_EQ(Controller().Phase(), Phase::PlayerAssign);
     Tick(0.5f);
     Tap("ButtonYes");

@@ -35,7 +35,7 @@ TEST(GameSceneChoice, TabletsHaveAShorterSideOfMoreThan3_7Inches) {
 }
 
 class GameSceneTest : public GameHarness {
-protected:
+  protected:
     // Every object the tutorial and the other parts find by name, inside the screen.
     void ExpectNamedObjectsOnScreen() {
         Rect screen = engine().Root()->WorldRect();
