@@ -98,6 +98,7 @@ TEST_F(TurnLoopTest, SixScannersDrawTwoThreatsAndTheTurnEndsWithoutAQuestion) {
     }
     EXPECT_EQ(Interact().TextKey(), "tid.interact.endturn");
     EXPECT_TRUE(Interact().IsPinging());
+    EXPECT_EQ(Interact().Button()->graphic->color, Color::FromHex(0x4FC3F7));
     Tap("InteractButton");
     EXPECT_EQ(Controller().Phase(), Phase::Enemy);
     EXPECT_TRUE(PopupController::Of(engine())->OpenPopupNames().empty());
@@ -176,6 +177,7 @@ TEST_F(TurnLoopTest, EndingTheTurnAsksOnlyWhileADieCouldStillAct) {
     // A Tactical die can shoot the ships on the board.
     EXPECT_EQ(Interact().TextKey(), "tid.interact.discard");
     EXPECT_FALSE(Interact().IsPinging());
+    EXPECT_EQ(Interact().Button()->graphic->color, Color::FromHex(0x5B6878));
     Tap("InteractButton");
     EXPECT_EQ(PopupController::Of(engine())->OpenPopupNames(), (std::vector<std::string>{"YesNo"}));
     EXPECT_EQ(Controller().Phase(), Phase::PlayerAssign);
