@@ -12,7 +12,7 @@ using State = ShipDie::State;
 using Phase = GameController::PhaseState;
 
 class TurnLoopTest : public GameSceneHarness {
-  protected:
+protected:
     // An event measured from the tap's frame happened at `expected` seconds: in the first
     // frame that ends at or after that moment.
     static void ExpectAt(float measured, float expected) {
@@ -185,6 +185,27 @@ TEST_F(TurnLoopTest, EndingTheTurnAsksOnlyWhileADieCouldStillAct) {
     Tap("ButtonYes");
     EXPECT_EQ(Controller().Phase(), Phase::Enemy);
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(Die(i).GetState(), State::Used) << i;
+}
+
+TEST_F(TurnLoopTest, TheEndTurnButtonPingsAgainAndAgain) {
+    StartGame(0);
+    RollWith(std::vector<Face>(6, Face::Medical));
+    ASSERT_EQ(Interact().TextKey(), "tid.interact.endturn");
+    Node& ping = *Interact().GetNode().FindIncludingInactive("InteractButtonPing");
+    EXPECT_TRUE(ping.ActiveSelf());
+    EXPECT_LT(ping.scale.x, 1.1f);
+    Tick(0.62f);  // one ping: grown to 1.5 and faded out
+    EXPECT_FLOAT_EQ(ping.scale.x, 1.5f);
+    EXPECT_FLOAT_EQ(ping.opacity, 0.0f);
+    Tick(0.8f);  // the next one has started
+    EXPECT_LT(ping.scale.x, 1.5f);
+    EXPECT_GT(ping.opacity, 0.0f);
+    // A die that can act again turns the button back to discard and stops the ping.
+    ShipBars().SetHullForTesting(5);
+    SetDie(1, Face::Engineering, State::None);
+    Controller().UpdateInteractButton();
+    EXPECT_EQ(Interact().TextKey(), "tid.interact.discard");
+    EXPECT_FALSE(ping.ActiveSelf());
 }
 
 TEST_F(TurnLoopTest, NothingToFightAndAWholeShipNeverAsks) {
