@@ -478,12 +478,14 @@ void ThreatArea::UpdateCounters() {
 }
 
 void ThreatArea::DealSuddenDeathDamage() {
-    // Straight to the hull and shield store: not counted as damage taken, and nothing here
-    // ends the game (the next hit through the controller does).
+    // Straight to the hull and shield store, so it is not counted as damage taken. A hull it
+    // brings to 0 ends the game at once: otherwise a board of internal threats, which never
+    // hit the ship through the controller, would leave a destroyed ship playing on.
     if (!_gameController) return;
-    if (ShipArea* shipArea = _gameController->shipArea()) {
-        shipArea->DamagePlayer(kSuddenDeathDamage, false);
-    }
+    ShipArea* shipArea = _gameController->shipArea();
+    if (!shipArea) return;
+    bool destroyed = shipArea->DamagePlayer(kSuddenDeathDamage, false);
+    if (destroyed && !_gameController->IsGameEnded()) _gameController->OnGameEnded(false);
 }
 
 // --- Queries ----------------------------------------------------------------------------------

@@ -430,3 +430,16 @@ TEST_F(EnemyPhaseTest, ScannersDrawAThreatThatJoinsTheBoard) {
     Tick(1.0f);
     EXPECT_EQ(indicators().HpShield(), 4);
 }
+
+TEST_F(EnemyPhaseTest, SuddenDeathThatDestroysTheHullEndsTheGame) {
+    bool lost = false;
+    ZelvoCombatData hook{0, 0, {}, [&] { lost = true; }};
+    StartGame(GameSettings::Difficulty::Easy, std::nullopt, &hook);
+    area->PlaceOnBoardForTesting(Make({"EnemyCommsOfflineData"}));
+    indicators().SetShieldForTesting(0);
+    indicators().SetHullForTesting(1);
+    RunEnemyPhase();
+    EXPECT_EQ(indicators().HpHull(), 0);
+    EXPECT_TRUE(lost) << "no threat would ever hit the ship through the controller";
+    EXPECT_EQ(controller->GetGameStats().DamageTaken, 0);
+}
