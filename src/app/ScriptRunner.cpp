@@ -306,6 +306,11 @@ std::string ScriptRunner::WaitUntil(const std::string& name, float timeout) {
 
 std::string ScriptRunner::Expect(const std::string& key, const std::string& value) {
     nlohmann::json state = StateDump::Build(_runtime.engine());
+    // The sounds played since the last dump can be expected too; they stay for that dump.
+    if (_recorder) {
+        for (auto& n : _recorder->TakePlayedNames()) _soundsSinceDump.push_back(n);
+    }
+    state["sounds"] = _soundsSinceDump;
     const nlohmann::json* actual = Lookup(state, key);
     if (!actual) return "expect " + key + ": no such value in the state";
     nlohmann::json wanted = nlohmann::json::parse(value, nullptr, false);
