@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/DataValidator.h"
 #include "app/HeadlessApp.h"
+#include "app/WindowApp.h"
 
 int main(int argc, char** argv) {
     AppOptions options;
@@ -24,8 +25,7 @@ int main(int argc, char** argv) {
             }
             return HeadlessApp::RunScript(options);
         }
-        std::cerr << "The window front end is not built yet; use --headless --script FILE\n";
-        return 1;
+        return WindowApp::Run(options);
     } catch (const std::exception& e) {
         std::cerr << "crewroll: " << e.what() << "\n";
         return 1;

@@ -54,6 +54,8 @@ void Engine::InstallScene(const std::string& name, std::unique_ptr<Node> root) {
     _root->rect.anchoredPosition = {0, 0};
     _root->rect.sizeDelta = _referenceSize;
     _root->SetEngineRecursive(this);
+    // A new scene is on screen: the frame that shows it is not idle.
+    _busy = true;
     RebuildLayout();
     if (_root->ActiveInHierarchy()) _root->PropagateActivation(true);
 }

@@ -85,6 +85,6 @@ std::unique_ptr<Node> TestScene::Build(Engine&) {
     button.button = Button{};
     AddText(button, "TestButtonLabel", "Tap me", 14, 26);
 
-    AddText(*root, "TapCount", "Taps: 0", 640, 24);
+    AddText(*root, "TapCount", "Taps: 0", 720, 24);
     return root;
 }

@@ -18,6 +18,8 @@ Animation& AnimationTarget::RunAnimation(std::unique_ptr<Animation> action) {
     Animation& ref = *action;
     _animations.push_back(std::move(action));
     ref.StartWithTarget(*this);
+    // An animation started after the runners' step still keeps the window from sleeping.
+    if (Engine* engine = GetNode().GetEngine()) engine->MarkBusy();
     return ref;
 }
 

@@ -1,0 +1,143 @@
+#include "app/WindowApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+#include "app/AppPlatform.h"
+#include "persistence/GameSettings.h"
+#include "platform/Log.h"
+#include "platform/sdl/Canvas.h"
+#include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/FramePacer.h"
+#include "platform/sdl/InputTranslator.h"
+#include "platform/sdl/NodeRenderer.h"
+#include "platform/sdl/SdlMixerAudioOutput.h"
+#include "platform/sdl/SdlWindow.h"
+#include "scenes/GameRuntime.h"
+#include "game/GameController.h"
+#include "scenes/SceneNames.h"
+
+namespace {
+
+// Ends SDL when the window loop leaves, after everything that used it is gone.
+struct SdlSession {
+    ~SdlSession() { SDL_Quit(); }
+};
+
+void ApplyDifficulty(const AppOptions& options, GameRuntime& runtime) {
+    if (options.difficulty.empty()) return;
+    GameSettings::Difficulty d;
+    if (GameSettings::DifficultyFromName(options.difficulty, d)) {
+        runtime.services().settings.SetDifficulty(d);
+    }
+}
+
+}  // namespace
+
+const char* WindowApp::StartScene() {
+    return SceneNames::kTest;
+}
+
+int WindowApp::RunWithoutDisplay(const AppOptions&, const std::string& reason) {
+    std::cout << "crewroll: no display is available (" << reason << ").\n"
+              << "Play needs a window; try `crewroll --headless --script FILE` meanwhile.\n";
+    return 0;
+}
+
+int WindowApp::Run(const AppOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::string reason = SDL_GetError();
+        SDL_Quit();
+        return RunWithoutDisplay(options, reason);
+    }
+    SdlSession session;
+    Log& log = Log::Global();
+    // SDL falls back to drivers that show nothing when no display server answers.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        return RunWithoutDisplay(options, "only SDL's " + driver + " video driver is available");
+    }
+
+    SdlWindow::Config config;
+    if (options.screenWidth) {
+        config.width = *options.screenWidth;
+        config.height = *options.screenHeight;
+    }
+    config.fullscreen = options.fullscreen;
+    SdlWindow window(config, log);
+    if (!window.IsOpen()) return RunWithoutDisplay(options, window.Error());
+
+    SdlWindow::MetricsOverride forced{options.screenWidth, options.screenHeight, options.dpi};
+    AppPlatform device(options, std::make_unique<SdlMixerAudioOutput>(log));
+    window.FillMetrics(device.screen(), forced);
+    FontLibrary fonts(log, options.font);
+    NodeRenderer renderer(window.Renderer(), device.platform().resources, fonts, log);
+    GameRuntime runtime(device.platform());
+    Engine& engine = runtime.engine();
+    bool quit = false;
+    // A request for a scene that does not exist (such as "quit") ends the program.
+    engine.SetUnknownSceneHandler([&quit](const std::string&) { quit = true; });
+    ApplyDifficulty(options, runtime);
+    // Until the main menu exists the program starts straight into a game, in the layout
+    // that the screen calls for.
+    if (!engine.LoadSceneNow(GameController::GameplaySceneName(device.screen()))) return 1;
+
+    InputTranslator input;
+    FramePacer pacer;
+    std::vector<InputEvent> events;
+    int appliedVSync = -1;
+    bool idle = false;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t previous = SDL_GetPerformanceCounter();
+    while (!quit) {
+        pacer.BeginFrame();
+        ScreenMetrics& screen = device.screen();
+        if (screen.VSyncCount() != appliedVSync) {
+            appliedVSync = screen.VSyncCount();
+            window.SetVSync(appliedVSync > 0);
+        }
+
+        // An idle frame waits for input (or a short timeout) instead of spinning.
+        SDL_Event event;
+        bool pending = idle ? SDL_WaitEventTimeout(&event, kIdleWaitMilliseconds) != 0
+                            : SDL_PollEvent(&event) != 0;
+        while (pending) {
+            if (event.type == SDL_WINDOWEVENT &&
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window.RefreshSize();
+                if (!forced.width) {
+                    screen.widthPixels = window.OutputWidth();
+                    screen.heightPixels = window.OutputHeight();
+                    screen.safeArea = {0, 0, static_cast<float>(screen.widthPixels),
+                                       static_cast<float>(screen.heightPixels)};
+                }
+            }
+            if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_RENDER_TARGETS_RESET) {
+                renderer.Pictures().Cache().Clear();
+                renderer.Texts().Cache().Clear();
+            }
+            Canvas canvas(engine.ReferenceSize(), window.OutputWidth(), window.OutputHeight());
+            if (input.Translate(event, canvas, window.PointMapping(), events)) quit = true;
+            pending = SDL_PollEvent(&event) != 0;
+        }
+        for (const InputEvent& e : events) engine.QueueInput(e);
+        events.clear();
+        if (quit) break;
+
+        uint64_t now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - previous) / frequency);
+        previous = now;
+        engine.Tick(std::clamp(dt, 0.0f, kMaxFrameStep));
+        if (quit || !engine.Root()) break;
+
+        renderer.Draw(*engine.Root(),
+                      Canvas(engine.ReferenceSize(), window.OutputWidth(), window.OutputHeight()));
+        SDL_RenderPresent(window.Renderer());
+        idle = engine.IsIdle() && !input.PointerDown();
+        if (!idle) pacer.EndFrame(FramePacer::TargetFrameRate(screen));
+    }
+    return 0;
+}

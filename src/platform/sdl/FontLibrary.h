@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/LruCache.h"
+#include "platform/sdl/TextLayout.h"
+
+class Log;
+typedef struct _TTF_Font TTF_Font;
+
+// The game's two typefaces through SDL2_ttf, opened per pixel size on demand and kept in a
+// small bounded cache. The files are found through fontconfig (DejaVu Sans and DejaVu Sans
+// Bold), or given (--font FILE, whose bold is synthesised). Without any usable font the
+// library is not ready and no text is drawn; the game goes on.
+class FontLibrary : public ITextMeasure {
+  public:
+    static constexpr const char* kRegularPattern = "DejaVu Sans";
+    static constexpr const char* kBoldPattern = "DejaVu Sans:bold";
+    static constexpr size_t kMaxOpenFonts = 24;
+    static constexpr int kMaxPixelSize = 512;
+
+    FontLibrary(Log& log, const std::string& fontFile = {});
+    ~FontLibrary() override;
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    bool IsReady() const { return !_regularFile.empty(); }
+    const std::string& RegularFile() const { return _regularFile; }
+    const std::string& BoldFile() const { return _boldFile; }
+
+    // The font at `pixelSize` (clamped to 1..kMaxPixelSize); null when it cannot be opened.
+    TTF_Font* Get(int pixelSize, bool bold);
+
+    int TextWidth(std::string_view text, bool bold, int pixelSize) override;
+    int LineHeight(int pixelSize) override;
+
+    // The file that fontconfig gives for `pattern` ("DejaVu Sans:bold"); nothing when it
+    // finds none. `exactFamily` is set to whether the family is the one asked for.
+    static std::optional<std::string> FindWithFontconfig(const std::string& pattern,
+                                                         bool& exactFamily);
+
+  private:
+    struct FontCloser {
+        void operator()(TTF_Font* font) const;
+    };
+    using FontHandle = std::unique_ptr<TTF_Font, FontCloser>;
+
+    Log& _log;
+    bool _ttfStarted = false;
+    bool _syntheticBold = false;
+    std::string _regularFile;
+    std::string _boldFile;
+    LruCache<int, FontHandle> _fonts{kMaxOpenFonts, SIZE_MAX};
+    bool _reportedOpenFailure = false;
+};

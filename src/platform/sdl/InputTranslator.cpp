@@ -1,0 +1,72 @@
+#include "platform/sdl/InputTranslator.h"
+
+Vec2 InputTranslator::FromPoints(float x, float y, const Canvas& canvas,
+                                 const Window& window) const {
+    return canvas.ToLayout({x * window.pixelsPerPointX, y * window.pixelsPerPointY});
+}
+
+bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, const Window& window,
+                                std::vector<InputEvent>& out) {
+    using Kind = InputEvent::Kind;
+    switch (event.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_WINDOWEVENT:
+            return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                      event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
+                out.push_back({Kind::Back, {}});
+            }
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                _finger) {
+                return false;
+            }
+            _mouseDown = true;
+            out.push_back({Kind::PointerDown,
+                           FromPoints(static_cast<float>(event.button.x),
+                                      static_cast<float>(event.button.y), canvas, window)});
+            return false;
+        case SDL_MOUSEMOTION:
+            // Only a pressed pointer matters to the game (drags); hovering is not reported.
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) return false;
+            out.push_back({Kind::PointerMove,
+                           FromPoints(static_cast<float>(event.motion.x),
+                                      static_cast<float>(event.motion.y), canvas, window)});
+            return false;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !_mouseDown) {
+                return false;
+            }
+            _mouseDown = false;
+            out.push_back(
+                {Kind::PointerUp, FromPoints(static_cast<float>(event.button.x),
+                                             static_cast<float>(event.button.y), canvas, window)});
+            return false;
+        case SDL_FINGERDOWN:
+            if (_finger || _mouseDown) return false;
+            _finger = event.tfinger.fingerId;
+            out.push_back({Kind::PointerDown,
+                           FromPoints(event.tfinger.x * window.widthPoints,
+                                      event.tfinger.y * window.heightPoints, canvas, window)});
+            return false;
+        case SDL_FINGERMOTION:
+            if (!_finger || *_finger != event.tfinger.fingerId) return false;
+            out.push_back({Kind::PointerMove,
+                           FromPoints(event.tfinger.x * window.widthPoints,
+                                      event.tfinger.y * window.heightPoints, canvas, window)});
+            return false;
+        case SDL_FINGERUP:
+            if (!_finger || *_finger != event.tfinger.fingerId) return false;
+            _finger.reset();
+            out.push_back({Kind::PointerUp,
+                           FromPoints(event.tfinger.x * window.widthPoints,
+                                      event.tfinger.y * window.heightPoints, canvas, window)});
+            return false;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/InputEvent.h"
+#include "platform/sdl/Canvas.h"
+
+// Turns SDL's mouse, touch and key events into the engine's input events, in layout units:
+// the left mouse button and the first finger on the screen are both the pointer (the mouse
+// events that SDL makes up from touches are ignored, so a tap is not seen twice); Escape and
+// the Android back key are the back key.
+class InputTranslator {
+  public:
+    // Where the window's points land on the output: pixels per point on each axis (above 1 on
+    // high-density screens), and the window's size in points for touch positions.
+    struct Window {
+        float pixelsPerPointX = 1.0f;
+        float pixelsPerPointY = 1.0f;
+        int widthPoints = 540;
+        int heightPoints = 960;
+    };
+
+    // Appends what `event` means to `out`; returns true when the event asks to quit.
+    bool Translate(const SDL_Event& event, const Canvas& canvas, const Window& window,
+                   std::vector<InputEvent>& out);
+
+    bool PointerDown() const { return _mouseDown || _finger.has_value(); }
+
+  private:
+    Vec2 FromPoints(float x, float y, const Canvas& canvas, const Window& window) const;
+
+    bool _mouseDown = false;
+    std::optional<SDL_FingerID> _finger;
+};

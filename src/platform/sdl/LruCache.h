@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <unordered_map>
+#include <utility>
+
+// A map that keeps at most `maxCount` entries and `maxBytes` bytes (as the caller counts
+// them), dropping the least recently used entries first. The entry just inserted is never
+// dropped, so a single entry larger than the byte bound still works for the frame that needs
+// it. Values own what they hold (textures, fonts); dropping an entry destroys its value.
+template <class Key, class Value, class Hash = std::hash<Key>>
+class LruCache {
+  public:
+    LruCache(size_t maxCount, size_t maxBytes) : _maxCount(maxCount), _maxBytes(maxBytes) {}
+    LruCache(const LruCache&) = delete;
+    LruCache& operator=(const LruCache&) = delete;
+
+    // The value for `key`, marked as the most recently used; null when absent.
+    Value* Find(const Key& key) {
+        auto it = _index.find(key);
+        if (it == _index.end()) return nullptr;
+        _order.splice(_order.begin(), _order, it->second);
+        return &it->second->value;
+    }
+
+    // Stores `value` (replacing an entry of the same key) and drops old entries until the
+    // bounds hold again.
+    Value& Insert(const Key& key, Value value, size_t bytes) {
+        auto it = _index.find(key);
+        if (it != _index.end()) {
+            _bytes -= it->second->bytes;
+            _order.erase(it->second);
+            _index.erase(it);
+        }
+        _order.push_front(Entry{key, std::move(value), bytes});
+        _index.emplace(key, _order.begin());
+        _bytes += bytes;
+        Trim();
+        return _order.front().value;
+    }
+
+    void SetLimits(size_t maxCount, size_t maxBytes) {
+        _maxCount = maxCount;
+        _maxBytes = maxBytes;
+        Trim();
+    }
+    void Clear() {
+        _index.clear();
+        _order.clear();
+        _bytes = 0;
+    }
+
+    size_t Count() const { return _order.size(); }
+    size_t Bytes() const { return _bytes; }
+    size_t MaxCount() const { return _maxCount; }
+    size_t MaxBytes() const { return _maxBytes; }
+    uint64_t Evictions() const { return _evictions; }
+
+  private:
+    struct Entry {
+        Key key;
+        Value value;
+        size_t bytes;
+    };
+
+    void Trim() {
+        while (_order.size() > 1 && (_order.size() > _maxCount || _bytes > _maxBytes)) {
+            Entry& last = _order.back();
+            _bytes -= last.bytes;
+            _index.erase(last.key);
+            _order.pop_back();
+            ++_evictions;
+        }
+    }
+
+    size_t _maxCount;
+    size_t _maxBytes;
+    size_t _bytes = 0;
+    uint64_t _evictions = 0;
+    std::list<Entry> _order;  // most recently used first
+    std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> _index;
+};

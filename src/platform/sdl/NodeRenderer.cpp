@@ -1,0 +1,253 @@
+#include "platform/sdl/NodeRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Node.h"
+#include "platform/sdl/FontLibrary.h"
+
+namespace {
+
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(const Color& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+SDL_Rect Enclosing(const SDL_FRect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)),
+        y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool Overlaps(const SDL_FRect& r, const SDL_Rect& clip) {
+    return r.x < clip.x + clip.w && r.y < clip.y + clip.h && r.x + r.w > clip.x &&
+           r.y + r.h > clip.y;
+}
+
+bool NearOne(float v) {
+    return std::fabs(v - 1.0f) < 1e-3f;
+}
+
+void SetTextureColour(SDL_Texture* texture, const Color& c) {
+    SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+    SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+}
+
+}  // namespace
+
+NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const IResources& resources, FontLibrary& fonts,
+                           Log& log)
+    : _renderer(renderer), _pictures(renderer, resources, log), _texts(renderer, fonts) {}
+
+float NodeRenderer::RasterScale(float scale) {
+    scale = std::fabs(scale);
+    if (scale < 1e-4f) return 0.0f;
+    if (std::fabs(scale - 1.0f) < 0.02f) return 1.0f;
+    return std::exp2(std::ceil(std::log2(scale) * 8.0f - 1e-4f) / 8.0f);
+}
+
+void NodeRenderer::ApplyClip(const SDL_Rect& clip) {
+    if (_clipSet && clip.x == _currentClip.x && clip.y == _currentClip.y &&
+        clip.w == _currentClip.w && clip.h == _currentClip.h) {
+        return;
+    }
+    SDL_RenderSetClipRect(_renderer, &clip);
+    _currentClip = clip;
+    _clipSet = true;
+}
+
+void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
+    _canvas = canvas;
+    _stats = {};
+    _clipSet = false;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    Color background = kBackground;
+    if (root.graphic && root.graphic->kind == Graphic::Kind::Solid) {
+        background = Multiply(root.graphic->color, root.groupTint);
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, ToByte(background.r), ToByte(background.g),
+                           ToByte(background.b), 255);
+    SDL_RenderClear(_renderer);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+
+    Rect viewport = canvas.Viewport();
+    State state;
+    state.clip = Enclosing({viewport.x, viewport.y, viewport.w, viewport.h});
+    DrawNode(root, state);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipSet = false;
+}
+
+void NodeRenderer::DrawNode(const Node& node, State state) {
+    if (!node.ActiveSelf() || node.IsDestroyed()) return;
+    state.opacity *= node.opacity;
+    if (state.opacity <= 1e-3f) return;
+    state.tint = Multiply(state.tint, node.groupTint);
+    ++_stats.nodes;
+
+    Rect world = node.WorldRect();
+    Rect pixels = _canvas.ToPixels(world);
+    SDL_FRect rect{pixels.x, pixels.y, pixels.w, pixels.h};
+    if (node.graphic && rect.w > 0 && rect.h > 0 && Overlaps(rect, state.clip)) {
+        const Graphic& g = *node.graphic;
+        Color colour = Multiply(g.color, state.tint);
+        colour.a *= state.opacity;
+        Vec2 worldScale = node.WorldScale();
+        ApplyClip(state.clip);
+        switch (g.kind) {
+            case Graphic::Kind::Solid: {
+                Color outline = Multiply(g.outline, state.tint);
+                outline.a *= state.opacity;
+                float unit =
+                    _canvas.Scale() * std::min(std::fabs(worldScale.x), std::fabs(worldScale.y));
+                DrawPanel(node, rect, unit, colour, outline);
+                break;
+            }
+            case Graphic::Kind::Image:
+                DrawPicture(node, rect, worldScale, colour);
+                break;
+            case Graphic::Kind::Text:
+                DrawText(node, rect, worldScale, colour);
+                break;
+        }
+    }
+    if (node.Children().empty()) return;
+    if (node.clipChildren) {
+        SDL_Rect own = Enclosing(rect);
+        SDL_Rect narrowed{};
+        if (!SDL_IntersectRect(&state.clip, &own, &narrowed)) return;
+        state.clip = narrowed;
+    }
+    for (const auto& child : node.Children()) DrawNode(*child, state);
+}
+
+void NodeRenderer::DrawPanel(const Node& node, const SDL_FRect& rect, float unitScale, Color fill,
+                             Color outline) {
+    const Graphic& g = *node.graphic;
+    PanelGeometry::Shape shape =
+        PanelGeometry::Snap(rect, g.cornerRadius * unitScale, g.outlineWidth * unitScale);
+    bool hasOutline = shape.outlineWidth > 0 && outline.a > 0;
+    if ((fill.a <= 0 && !hasOutline) || shape.rect.w <= 0 || shape.rect.h <= 0) return;
+    ++_stats.panels;
+    if (shape.radius == 0 && !hasOutline) {
+        SDL_SetRenderDrawColor(_renderer, ToByte(fill.r), ToByte(fill.g), ToByte(fill.b),
+                               ToByte(fill.a));
+        SDL_RenderFillRect(_renderer, &shape.rect);
+        return;
+    }
+    if (!hasOutline) shape.outlineWidth = 0;
+    _geometry.Clear();
+    _geometry.Add(shape, ToSdl(fill), ToSdl(outline));
+    if (!_geometry.solidIndices.empty()) {
+        SDL_RenderGeometry(_renderer, nullptr, _geometry.solidVertices.data(),
+                           static_cast<int>(_geometry.solidVertices.size()),
+                           _geometry.solidIndices.data(),
+                           static_cast<int>(_geometry.solidIndices.size()));
+    }
+    if (!_geometry.cornerIndices.empty()) {
+        SDL_Texture* atlas = CornerAtlas(shape.radius, shape.outlineWidth);
+        if (!atlas) return;
+        SDL_RenderGeometry(_renderer, atlas, _geometry.cornerVertices.data(),
+                           static_cast<int>(_geometry.cornerVertices.size()),
+                           _geometry.cornerIndices.data(),
+                           static_cast<int>(_geometry.cornerIndices.size()));
+    }
+}
+
+SDL_Texture* NodeRenderer::CornerAtlas(int radius, int outlineWidth) {
+    int key = radius * 4096 + outlineWidth;
+    if (SdlTexture* found = _corners.Find(key)) return found->get();
+    int w = 4 * radius, h = 2 * radius;
+    std::vector<uint8_t> alpha = CornerMask::Build(radius, outlineWidth);
+    std::vector<uint32_t> pixels(alpha.size());
+    for (size_t i = 0; i < alpha.size(); ++i) pixels[i] = (uint32_t{alpha[i]} << 24) | 0xFFFFFFu;
+    SdlTexture texture(
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    size_t bytes = pixels.size() * 4;
+    return _corners.Insert(key, std::move(texture), bytes).get();
+}
+
+void NodeRenderer::DrawPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
+                               Color colour) {
+    const Graphic& g = *node.graphic;
+    if (colour.a <= 0 || g.image.empty()) return;
+    float rx = RasterScale(worldScale.x), ry = RasterScale(worldScale.y);
+    if (rx <= 0 || ry <= 0) return;
+    Vec2 size = node.Size();
+    int width = static_cast<int>(std::lround(size.x * _canvas.Scale() * rx));
+    int height = static_cast<int>(std::lround(size.y * _canvas.Scale() * ry));
+    const PictureCache::Picture* picture = _pictures.Get(g.image, width, height);
+    if (!picture) return;
+    ++_stats.pictures;
+    // The picture keeps its proportions, centred in the node.
+    float fit = std::min(rect.w / static_cast<float>(picture->width),
+                         rect.h / static_cast<float>(picture->height));
+    SDL_FRect dest{0, 0, picture->width * fit, picture->height * fit};
+    dest.x = rect.x + (rect.w - dest.w) * 0.5f;
+    dest.y = rect.y + (rect.h - dest.h) * 0.5f;
+    if (std::fabs(fit - 1.0f) < 0.01f) {
+        dest = {std::round(dest.x), std::round(dest.y), static_cast<float>(picture->width),
+                static_cast<float>(picture->height)};
+    }
+    int flip = SDL_FLIP_NONE;
+    if (worldScale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (worldScale.y < 0) flip |= SDL_FLIP_VERTICAL;
+    SetTextureColour(picture->texture.get(), colour);
+    SDL_RenderCopyExF(_renderer, picture->texture.get(), nullptr, &dest, 0.0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void NodeRenderer::DrawText(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
+                            Color colour) {
+    const Graphic& g = *node.graphic;
+    if (colour.a <= 0 || g.text.empty()) return;
+    float sx = std::fabs(worldScale.x), sy = std::fabs(worldScale.y);
+    float raster = RasterScale(sy);
+    if (raster <= 0 || sx < 1e-4f) return;
+    Vec2 size = node.Size();
+    float unit = _canvas.Scale() * raster;
+    TextBox box;
+    box.width = static_cast<int>(std::floor(size.x * unit + 0.01f));
+    box.height = static_cast<int>(std::floor(size.y * unit + 0.01f));
+    box.pixelSize = static_cast<int>(std::lround(g.fontSize * unit));
+    box.wrap = g.wrap;
+    box.align = g.align;
+    box.verticalAlign = g.verticalAlign;
+    const TextRenderer::Block* block = _texts.Get(g.text, g.bold, box);
+    if (!block) return;
+    ++_stats.texts;
+    float dx = sx / raster, dy = sy / raster;
+    SDL_FRect dest{rect.x + block->bounds.x * dx, rect.y + block->bounds.y * dy,
+                   block->bounds.w * dx, block->bounds.h * dy};
+    if (NearOne(dx) && NearOne(dy)) {
+        dest.x = std::round(dest.x);
+        dest.y = std::round(dest.y);
+    }
+    SDL_Rect source{0, 0, block->bounds.w, block->bounds.h};
+    if (!block->fits) {
+        // What overflows the node at the smallest size is cut at its edges.
+        float x0 = std::max(dest.x, rect.x), y0 = std::max(dest.y, rect.y);
+        float x1 = std::min(dest.x + dest.w, rect.x + rect.w);
+        float y1 = std::min(dest.y + dest.h, rect.y + rect.h);
+        if (x1 <= x0 || y1 <= y0) return;
+        source = {static_cast<int>((x0 - dest.x) / dx), static_cast<int>((y0 - dest.y) / dy),
+                  static_cast<int>((x1 - x0) / dx), static_cast<int>((y1 - y0) / dy)};
+        dest = {x0, y0, x1 - x0, y1 - y0};
+    }
+    SetTextureColour(block->texture.get(), colour);
+    SDL_RenderCopyF(_renderer, block->texture.get(), &source, &dest);
+}

@@ -1,0 +1,143 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/Log.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/sdl/SystemLanguage.h"
+
+SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A tap on a touch screen arrives as touch events; the made-up mouse events are ignored
+    // by the input translator, and a mouse is never turned into touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+    int width = std::max(100, config.width), height = std::max(100, config.height);
+    // A forced phone or tablet size larger than the display opens smaller, in proportion.
+    SDL_Rect usable{};
+    if (!config.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0 && (width > usable.w || height > usable.h)) {
+        float shrink =
+            std::min(static_cast<float>(usable.w) / width, static_cast<float>(usable.h) / height);
+        width = std::max(100, static_cast<int>(width * shrink));
+        height = std::max(100, static_cast<int>(height * shrink));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, flags);
+    if (!_window) {
+        _error = std::string("the window cannot be opened: ") + SDL_GetError();
+        return;
+    }
+    SDL_SetWindowMinimumSize(_window, 180, 320);
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // The environment chose the renderer (SDL_RENDER_DRIVER).
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    } else if (HasGraphicsDevice()) {
+        _renderer =
+            SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!_renderer) {
+            _log.Info(std::string("No hardware renderer, drawing in software: ") + SDL_GetError());
+        }
+    }
+    if (!_renderer) {
+        // Without a graphics device OpenGL would be emulated on the processor, which costs far
+        // more memory and time than SDL's own software renderer; the window's pixels then go
+        // to the display directly, not through OpenGL either.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!_renderer) {
+        _error = std::string("no renderer for the window: ") + SDL_GetError();
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        return;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+        _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        _log.Info(std::string("Renderer: ") + info.name);
+    }
+    RefreshSize();
+}
+
+bool SdlWindow::HasGraphicsDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+SdlWindow::~SdlWindow() {
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+}
+
+void SdlWindow::RefreshSize() {
+    if (!_renderer) return;
+    if (SDL_GetRendererOutputSize(_renderer, &_outputWidth, &_outputHeight) != 0) {
+        SDL_GetWindowSize(_window, &_outputWidth, &_outputHeight);
+    }
+}
+
+InputTranslator::Window SdlWindow::PointMapping() const {
+    InputTranslator::Window mapping;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    mapping.widthPoints = std::max(1, w);
+    mapping.heightPoints = std::max(1, h);
+    mapping.pixelsPerPointX = static_cast<float>(_outputWidth) / mapping.widthPoints;
+    mapping.pixelsPerPointY = static_cast<float>(_outputHeight) / mapping.heightPoints;
+    return mapping;
+}
+
+int SdlWindow::RefreshRate() const {
+    int display = _window ? std::max(0, SDL_GetWindowDisplayIndex(_window)) : 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return kFallbackRefreshRate;
+}
+
+float SdlWindow::DotsPerInch() const {
+    int display = _window ? std::max(0, SDL_GetWindowDisplayIndex(_window)) : 0;
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) == 0 &&
+        std::isfinite(diagonal) && diagonal > 1.0f) {
+        return diagonal;
+    }
+    return kFallbackDpi;
+}
+
+void SdlWindow::FillMetrics(ScreenMetrics& metrics, const MetricsOverride& forced) const {
+    metrics.widthPixels = forced.width.value_or(_outputWidth);
+    metrics.heightPixels = forced.height.value_or(_outputHeight);
+    metrics.dotsPerInch = forced.dotsPerInch.value_or(DotsPerInch());
+    // Desktop windows have no notches or rounded corners: the whole screen is safe.
+    metrics.safeArea = {0, 0, static_cast<float>(metrics.widthPixels),
+                        static_cast<float>(metrics.heightPixels)};
+    metrics.refreshRate = RefreshRate();
+    metrics.systemLanguage = SystemLanguage::FromSdl();
+    metrics.platformName = SDL_GetPlatform();
+}
+
+bool SdlWindow::SetVSync(bool on) {
+    if (!_renderer) return false;
+    if (SDL_RenderSetVSync(_renderer, on ? 1 : 0) != 0) {
+        _vsync = false;
+        return false;
+    }
+    _vsync = on;
+    return true;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/sdl/InputTranslator.h"
+
+class Log;
+class ScreenMetrics;
+
+// The game's window and its renderer: resizable, high-DPI aware, portrait 540 x 960 by
+// default or full screen. A hardware renderer is used when the machine has a graphics device,
+// SDL's software renderer otherwise (or when SDL_RENDER_DRIVER says so). Also reads the
+// screen's metrics from SDL.
+class SdlWindow {
+  public:
+    struct Config {
+        int width = 540;  // in pixels (--screen), shrunk to fit the display if it must be
+        int height = 960;
+        bool fullscreen = false;
+        std::string title = "Crewroll";
+    };
+    // What the command line forces on the metrics the game sees (--screen, --dpi).
+    struct MetricsOverride {
+        std::optional<int> width;
+        std::optional<int> height;
+        std::optional<float> dotsPerInch;
+    };
+
+    // Opens the window; IsOpen() tells whether it worked, Error() why not. SDL's video must
+    // be started.
+    SdlWindow(const Config& config, Log& log);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool IsOpen() const { return _renderer != nullptr; }
+    const std::string& Error() const { return _error; }
+    SDL_Window* Window() const { return _window; }
+    SDL_Renderer* Renderer() const { return _renderer; }
+    bool IsSoftware() const { return _software; }
+
+    // The renderer's output in pixels (read again after every resize).
+    int OutputWidth() const { return _outputWidth; }
+    int OutputHeight() const { return _outputHeight; }
+    void RefreshSize();
+    InputTranslator::Window PointMapping() const;
+
+    // Fills the metrics from the window and its display, then applies the overrides.
+    void FillMetrics(ScreenMetrics& metrics, const MetricsOverride& forced) const;
+    // The display's refresh rate in hertz (60 when the driver does not say).
+    int RefreshRate() const;
+    // Dots per inch of the window's display (96 when the driver does not say).
+    float DotsPerInch() const;
+
+    // Turns vertical sync on or off; false when the renderer cannot.
+    bool SetVSync(bool on);
+    bool VSyncActive() const { return _vsync; }
+
+    // Whether the machine has a graphics device for a hardware renderer (on Linux: a DRI
+    // render node); without one the software renderer is used.
+    static bool HasGraphicsDevice();
+
+    static constexpr float kFallbackDpi = 96.0f;
+    static constexpr int kFallbackRefreshRate = 60;
+
+  private:
+    Log& _log;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    bool _software = false;
+    bool _vsync = false;
+    int _outputWidth = 0;
+    int _outputHeight = 0;
+    std::string _error;
+};

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/sdl/Canvas.h"
+
+namespace {
+
+TEST(CanvasTest, ScalesToFitAndCentres) {
+    struct Case {
+        int width, height;
+        float scale;
+        Vec2 offset;
+    };
+    const Case cases[] = {
+        {540, 960, 1.0f, {0, 0}},
+        {1080, 1920, 2.0f, {0, 0}},
+        {1280, 960, 1.0f, {370, 0}},  // landscape: bars left and right
+        {540, 1200, 1.0f, {0, 120}},  // taller: bars above and below
+        {720, 1280, 4.0f / 3.0f, {0, 0}},
+        {1001, 960, 1.0f, {230, 0}},  // the origin lands on a whole pixel
+    };
+    for (const Case& c : cases) {
+        Canvas canvas({540, 960}, c.width, c.height);
+        EXPECT_FLOAT_EQ(canvas.Scale(), c.scale) << c.width << "x" << c.height;
+        EXPECT_EQ(canvas.Offset(), c.offset) << c.width << "x" << c.height;
+        Rect v = canvas.Viewport();
+        EXPECT_LE(v.x + v.w, c.width + 0.01f);
+        EXPECT_LE(v.y + v.h, c.height + 0.01f);
+    }
+}
+
+TEST(CanvasTest, MapsBothWays) {
+    Canvas canvas({540, 960}, 1280, 720);  // scale 0.75, offset (437, 0)
+    EXPECT_FLOAT_EQ(canvas.Scale(), 0.75f);
+    Vec2 centre = canvas.ToPixels(Vec2{270, 480});
+    EXPECT_FLOAT_EQ(centre.x, 437 + 202.5f);
+    EXPECT_FLOAT_EQ(centre.y, 360);
+    for (Vec2 p : {Vec2{0, 0}, Vec2{540, 960}, Vec2{13.5f, 700.25f}, Vec2{-20, 1000}}) {
+        Vec2 back = canvas.ToLayout(canvas.ToPixels(p));
+        EXPECT_NEAR(back.x, p.x, 1e-3f);
+        EXPECT_NEAR(back.y, p.y, 1e-3f);
+    }
+    Rect r = canvas.ToPixels(Rect{100, 200, 40, 80});
+    EXPECT_FLOAT_EQ(r.w, 30);
+    EXPECT_FLOAT_EQ(r.h, 60);
+    // A click in the left bar lies outside the layout.
+    EXPECT_LT(canvas.ToLayout({10, 300}).x, 0);
+}
+
+TEST(CanvasTest, DegenerateSizesDoNotDivideByZero) {
+    Canvas minimised({540, 960}, 0, 0);
+    Vec2 p = minimised.ToLayout({10, 10});
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sdl/InputTranslator.h"
+
+namespace {
+
+using Kind = InputEvent::Kind;
+
+// A 1080 x 960 window (bars of 270 pixels left and right of the 540 x 960 layout); the
+// output has twice the window's points, as on a high-density screen.
+class InputTranslatorTest : public ::testing::Test {
+  protected:
+    InputTranslatorTest() : canvas({540, 960}, 2160, 1920) {
+        window.pixelsPerPointX = window.pixelsPerPointY = 2.0f;
+        window.widthPoints = 1080;
+        window.heightPoints = 960;
+    }
+
+    bool Send(const SDL_Event& e) { return translator.Translate(e, canvas, window, out); }
+
+    SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    SDL_Event Key(SDL_Scancode code, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+
+    Canvas canvas;
+    InputTranslator::Window window;
+    InputTranslator translator;
+    std::vector<InputEvent> out;
+};
+
+TEST_F(InputTranslatorTest, MouseBecomesThePointerInLayoutUnits) {
+    Send(Mouse(SDL_MOUSEMOTION, 500, 500));  // hovering is not reported
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 270, 0));
+    Send(Mouse(SDL_MOUSEMOTION, 540, 480));
+    Send(Mouse(SDL_MOUSEBUTTONUP, 810, 960));
+    Send(Mouse(SDL_MOUSEMOTION, 600, 600));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].kind, Kind::PointerDown);
+    EXPECT_EQ(out[0].position, (Vec2{0, 0}));
+    EXPECT_EQ(out[1].kind, Kind::PointerMove);
+    EXPECT_EQ(out[1].position, (Vec2{270, 480}));
+    EXPECT_EQ(out[2].kind, Kind::PointerUp);
+    EXPECT_EQ(out[2].position, (Vec2{540, 960}));
+    EXPECT_FALSE(translator.PointerDown());
+}
+
+TEST_F(InputTranslatorTest, TouchesAreThePointerAndTheirMadeUpMouseEventsAreIgnored) {
+    Send(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 480, SDL_TOUCH_MOUSEID));
+    Send(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));  // a second finger is not the pointer
+    Send(Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f));
+    Send(Finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f));
+    Send(Mouse(SDL_MOUSEMOTION, 810, 480, SDL_TOUCH_MOUSEID));
+    Send(Finger(SDL_FINGERUP, 8, 0.2f, 0.2f));
+    Send(Finger(SDL_FINGERUP, 7, 0.75f, 0.5f));
+    Send(Mouse(SDL_MOUSEBUTTONUP, 810, 480, SDL_TOUCH_MOUSEID));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].kind, Kind::PointerDown);
+    EXPECT_EQ(out[0].position, (Vec2{270, 480}));
+    EXPECT_EQ(out[1].kind, Kind::PointerMove);
+    EXPECT_EQ(out[1].position, (Vec2{540, 480}));
+    EXPECT_EQ(out[2].kind, Kind::PointerUp);
+}
+
+TEST_F(InputTranslatorTest, OnlyTheLeftButtonPresses) {
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 480, 0, SDL_BUTTON_RIGHT));
+    Send(Mouse(SDL_MOUSEBUTTONUP, 540, 480, 0, SDL_BUTTON_RIGHT));
+    Send(Mouse(SDL_MOUSEBUTTONUP, 540, 480));  // a release without a press
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(InputTranslatorTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
+    Send(Key(SDL_SCANCODE_ESCAPE));
+    Send(Key(SDL_SCANCODE_ESCAPE, true));  // held down: one press
+    Send(Key(SDL_SCANCODE_AC_BACK));
+    Send(Key(SDL_SCANCODE_SPACE));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].kind, Kind::Back);
+    EXPECT_EQ(out[1].kind, Kind::Back);
+}
+
+TEST_F(InputTranslatorTest, ClosingTheWindowQuits) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(Send(quit));
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    EXPECT_TRUE(Send(close));
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_RESIZED;
+    EXPECT_FALSE(Send(resize));
+    EXPECT_FALSE(Send(Key(SDL_SCANCODE_ESCAPE)));  // back is no quit by itself
+}
+
+}  // namespace
