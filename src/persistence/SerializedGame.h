@@ -42,8 +42,8 @@ struct SerializedGame {
 
     // Member by member; the statistics compare by value (both null, or equal records).
     friend bool operator==(const SerializedGame& a, const SerializedGame& b) {
-        bool sameStats = a.GameStats && b.GameStats ? *a.GameStats == *b.GameStats
-                                                    : a.GameStats == b.GameStats;
+        bool sameStats =
+            a.GameStats && b.GameStats ? *a.GameStats == *b.GameStats : a.GameStats == b.GameStats;
         return sameStats && a.RandomState == b.RandomState && a.RoundNumber == b.RoundNumber &&
                a.TotalEnemies == b.TotalEnemies && a.ShipHpHull == b.ShipHpHull &&
                a.ShipHpShield == b.ShipHpShield && a.ShieldOnline == b.ShieldOnline &&

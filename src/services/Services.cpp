@@ -2,10 +2,15 @@
 
 #include <cassert>
 
+#include "persistence/SerializationManager.h"
 #include "platform/Engine.h"
 
 Services::Services(Platform& platformRef, Engine& engineRef)
-    : platform(platformRef), engine(engineRef), settings(platformRef.preferences) {
+    : platform(platformRef),
+      engine(engineRef),
+      settings(platformRef.preferences),
+      serializationManager(std::make_unique<SerializationManager>(platformRef)),
+      savedGameStore(serializationManager.get()) {
     engine.SetGameContext(this);
 }
 

@@ -14,6 +14,7 @@ class AudioMaster;
 class PopupController;
 class Engine;
 class ISavedGameStore;
+class SerializationManager;
 class TutorialManager;
 
 // The shared services of one run of the game: made by the app (or a test harness) before the
@@ -51,7 +52,9 @@ public:
     PopupController* popupController = nullptr;
     // The game scene's tutorial gates while that scene runs (TutorialManager::Instance).
     TutorialManager* tutorialManager = nullptr;
-    // Where the game is saved and resumed from; null until the saved game is plugged in,
-    // and then the game starts new and is never saved.
+    // The saved game in the data folder ("/game.save"), made with the services.
+    std::unique_ptr<SerializationManager> serializationManager;
+    // Where the game is saved and resumed from: the serialization manager unless a test
+    // plugs in another store; when null the game starts new and is never saved.
     ISavedGameStore* savedGameStore = nullptr;
 };
