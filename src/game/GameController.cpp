@@ -127,12 +127,6 @@ void GameController::Start() {
     if (_shipArea && _shipArea->GetIndicators()) _shipArea->GetIndicators()->Kickstart(this, saved);
     _setUp = true;
 
-    if (saved) {
-        engine.GetPlatform().random.SetState(saved->RandomState);
-        services.settings.SetDifficulty(saved->Difficulty);
-    }
-    _gameStats = saved && saved->GameStats ? saved->GameStats : std::make_shared<GameStats>(true);
-
     // The threat area places the first threats and then shows the interact button; without
     // one (a test scene) the empty placement is done at once.
     if (_threatArea) {
@@ -140,6 +134,14 @@ void GameController::Start() {
     } else {
         OnInitialThreatsSpawned();
     }
+
+    // Only once the three areas are restored: whatever they drew from the generator, the
+    // resumed round draws what the saved one would have drawn.
+    if (saved) {
+        engine.GetPlatform().random.SetState(saved->RandomState);
+        services.settings.SetDifficulty(saved->Difficulty);
+    }
+    _gameStats = saved && saved->GameStats ? saved->GameStats : std::make_shared<GameStats>(true);
 }
 
 void GameController::Update(float dt) {
