@@ -13,6 +13,7 @@
 #include "game/ShipArea.h"
 #include "game/ShipDie.h"
 #include "game/ZelvoCombatData.h"
+#include "persistence/SerializationManager.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "scenes/SceneNames.h"
@@ -35,6 +36,8 @@ class ThreatGame : public GameHarness {
                    std::optional<std::vector<std::string>> deck = std::vector<std::string>{},
                    const ZelvoCombatData* combat = nullptr) {
         settings().SetDifficulty(difficulty);
+        // A new game each time: an earlier start in the same test may have left a save.
+        SerializationManager::RemoveSaveData(device->platform);
         LoadScene(SceneNames::kGamePhone);
         Node* root = engine().Root();
         area = root->GetBehaviourInChildren<ThreatArea>();
