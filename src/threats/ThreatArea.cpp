@@ -10,6 +10,7 @@
 #include "game/ShipArea.h"
 #include "game/ZelvoCombatData.h"
 #include "persistence/AchievementManager.h"
+#include "persistence/CustomGameConfig.h"
 #include "persistence/GameSettings.h"
 #include "persistence/SerializedGame.h"
 #include "platform/Engine.h"
@@ -229,9 +230,8 @@ std::vector<std::unique_ptr<EnemyData>> ThreatArea::GetEnemies(const CustomThrea
 }
 
 CustomThreatRules ThreatArea::LoadCustomRules() const {
-    // The custom-game record is read by the custom-games code; until it exists a custom game
-    // plays with the record's defaults.
-    return CustomThreatRules{};
+    // Read afresh at every start of a custom game; a missing or broken file gives the defaults.
+    return CustomGameConfig::Deserialize(GetEngine().GetPlatform()).ToThreatRules();
 }
 
 std::vector<std::unique_ptr<EnemyData>> ThreatArea::TutorialDeck() const {
