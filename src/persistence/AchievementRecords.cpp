@@ -1,29 +1,15 @@
 #include "persistence/AchievementRecords.h"
 
-#include <ctime>
 #include <string>
 
-#include "platform/IDataFolder.h"
-#include "platform/Log.h"
-#include "platform/Platform.h"
+#include "persistence/SerializationManager.h"
 #include "platform/nrbf/NrbfClass.h"
 #include "platform/nrbf/NrbfLibrary.h"
 #include "platform/nrbf/NrbfList.h"
-#include "platform/nrbf/NrbfReader.h"
-#include "platform/nrbf/NrbfWriter.h"
 
 namespace {
 
 const std::string kGame(NrbfLibrary::kGame);
-
-std::string TimeOfDay() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
 
 // Whether a list's class names AchievementStatus as its element type, whatever its library.
 bool IsStatusList(const std::string& className) {
@@ -35,10 +21,7 @@ bool IsStatusList(const std::string& className) {
 }  // namespace
 
 int32_t AchievementRecords::GrownCapacity(int32_t count) {
-    if (count <= 0) return 0;
-    int32_t capacity = 4;
-    while (capacity < count) capacity *= 2;
-    return capacity;
+    return SerializationManager::GrownCapacity(count);
 }
 
 NrbfValue AchievementRecords::ToNrbf(const std::vector<AchievementStatus>& statuses) {
@@ -84,38 +67,9 @@ NrbfResult<std::vector<AchievementStatus>> AchievementRecords::FromNrbf(const Nr
 }
 
 bool AchievementRecords::Write(Platform& platform, const std::vector<AchievementStatus>& statuses) {
-    const std::string path = platform.dataFolder.PathOf(kFileName);
-    NrbfResult<std::vector<uint8_t>> bytes = NrbfWriter::Write(ToNrbf(statuses));
-    if (!bytes) {
-        platform.log.Error("Could not write " + path + ": " + bytes.Error());
-        return false;
-    }
-    if (!platform.dataFolder.Write(kFileName, *bytes)) {
-        platform.log.Error("Could not write " + path + "; it keeps its earlier content");
-        return false;
-    }
-    platform.log.Info("Data written to " + path + " at " + TimeOfDay());
-    return true;
+    return SerializationManager::SerializeData<AchievementRecords>(platform, statuses, kFileName);
 }
 
 std::optional<std::vector<AchievementStatus>> AchievementRecords::Read(Platform& platform) {
-    if (!platform.dataFolder.Exists(kFileName)) return std::nullopt;
-    const std::string path = platform.dataFolder.PathOf(kFileName);
-    std::optional<std::vector<uint8_t>> bytes = platform.dataFolder.Read(kFileName);
-    if (!bytes) {
-        platform.log.Error("Could not read " + path);
-        return std::nullopt;
-    }
-    NrbfResult<NrbfValue> root = NrbfReader::Read(*bytes);
-    if (!root) {
-        platform.log.Error("Could not read " + path + ": " + root.Error());
-        return std::nullopt;
-    }
-    NrbfResult<std::vector<AchievementStatus>> statuses = FromNrbf(*root);
-    if (!statuses) {
-        platform.log.Error("Could not read " + path + ": " + statuses.Error());
-        return std::nullopt;
-    }
-    platform.log.Info("Data read from " + path);
-    return std::move(*statuses);
+    return SerializationManager::DeserializeData<AchievementRecords>(platform, kFileName);
 }
