@@ -23,6 +23,7 @@
 #include "services/LocalizedText.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/AchievementShower.h"
 #include "ui/PopupController.h"
 
 namespace {
@@ -424,6 +425,8 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     // game up; the popups come after it and are drawn over everything.
     root->CreateChild("GameController").AddBehaviour<GameController>();
     PopupController::Create(*root);
+    // Achievement banners slide in over the popups too (the result popup's victory).
+    AchievementShower::Create(*root);
     return root;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/GameSceneHarness.h"
 #include "ui/AchievementNotification.h"
 #include "ui/AchievementShower.h"
 #include "ui/AchievementViewsTestScene.h"
@@ -7,7 +8,7 @@
 namespace {
 
 class AchievementShowerTest : public AchievementViewsTestScene {
-  protected:
+protected:
     void SetUp() override {
         LoadTestScene([this](Node& root) { shower = &AchievementShower::Create(root); });
     }
@@ -92,6 +93,22 @@ TEST_F(AchievementShowerTest, AShowerThatLeavesTheSceneTakesItsBannersAndIsNoLon
     EXPECT_TRUE(shower->Queue().empty());
     shower->GetNode().SetActive(true);
     EXPECT_EQ(Achievements().Shower(), shower);
+}
+
+}  // namespace
+
+namespace {
+
+class AchievementShowerGameTest : public GameSceneHarness {};
+
+TEST_F(AchievementShowerGameTest, TheGameSceneAnnouncesACompletionOverEverything) {
+    StartGame();
+    AchievementManager::Of(engine()).OnAchievementProgress(Achievement::WonEasyGame);
+    Tick(0.3f);
+    Node* banner = Find(AchievementNotification::kNodeName);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->Parent()->Name(), AchievementShower::kNodeName);
+    EXPECT_EQ(banner->Parent()->SiblingIndex() + 1, engine().Root()->Children().size());
 }
 
 }  // namespace
