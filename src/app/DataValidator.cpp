@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "platform/DiskResources.h"
+#include "platform/sdl/FontLibrary.h"
 #include "services/LocalizationManager.h"
 #include "services/SoundSynthesizer.h"
 
@@ -203,34 +205,23 @@ void DataValidator::CheckFonts() {
     if (!_fontFile.empty()) {
         CheckFontFile("font --font", _fontFile);
         ++found;
-    } else if (!FcInit()) {
-        Problem("fonts: fontconfig does not start");
     } else {
-        for (const char* pattern : {"DejaVu Sans", "DejaVu Sans:bold"}) {
-            FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-            FcConfigSubstitute(nullptr, query, FcMatchPattern);
-            FcDefaultSubstitute(query);
-            FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(nullptr, query, &result);
-            FcChar8* family = nullptr;
-            FcChar8* file = nullptr;
-            int weight = 0;
-            if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-                FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-                std::string(reinterpret_cast<char*>(family)) == "DejaVu Sans") {
-                FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-                bool wantBold = std::string(pattern).find("bold") != std::string::npos;
-                if (wantBold && weight < FC_WEIGHT_BOLD) {
-                    Problem(std::string("font ") + pattern + ": fontconfig finds no bold face");
-                } else {
-                    CheckFontFile(std::string("font ") + pattern, reinterpret_cast<char*>(file));
-                    ++found;
-                }
+        // The same lookup the window game makes; a substitute family or a bold face that is
+        // only the regular one would still draw, but not with the game's type.
+        std::optional<std::string> regularFile;
+        for (const char* pattern : {FontLibrary::kRegularPattern, FontLibrary::kBoldPattern}) {
+            bool exactFamily = false;
+            std::optional<std::string> file = FontLibrary::FindWithFontconfig(pattern, exactFamily);
+            const std::string what = std::string("font ") + pattern;
+            if (!file || !exactFamily) {
+                Problem(what + ": fontconfig does not find it");
+            } else if (regularFile && *file == *regularFile) {
+                Problem(what + ": fontconfig finds no face of its own");
             } else {
-                Problem(std::string("font ") + pattern + ": fontconfig does not find it");
+                CheckFontFile(what, *file);
+                ++found;
             }
-            if (match) FcPatternDestroy(match);
-            FcPatternDestroy(query);
+            if (!regularFile && file) regularFile = file;
         }
         FcFini();
     }
