@@ -10,7 +10,7 @@
 namespace {
 
 class UndoTest : public ActionsHarness {
-  protected:
+protected:
     void SetFocus(bool on) { services().settings.SetValue(GameSettings::Setting::FocusDamage, on); }
 };
 
@@ -32,7 +32,7 @@ void PrintTo(const RecordCase& c, std::ostream* os) {
 }
 
 class UndoRecordTest : public UndoTest, public ::testing::WithParamInterface<RecordCase> {
-  public:
+public:
     // Exposes the harness's protected steps to the cases.
     void DoSetDie(int n, Face f, State s) { SetDie(n, f, s); }
     void DoOpen(int die) { OpenActions(die); }
@@ -77,30 +77,30 @@ TEST_P(UndoRecordTest, UndoRestoresExactlyWhatTheActionChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRecord, UndoRecordTest,
-    ::testing::Values(RecordCase{"RechargeFromOne",
-                                 kOneShip,
-                                 kMixed,
-                                 [](UndoTest& t) {
-                                     static_cast<UndoRecordTest&>(t).DoBars().SetShieldForTesting(
-                                         1);
-                                 },
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
-                                     u.DoOpen(4);
-                                     u.DoChoose(1);
-                                 },
-                                 "Undo: Recharge shields",
-                                 {}},
+    ::testing::Values(RecordCase{
+                          "RechargeFromOne",
+                          kOneShip,
+                          kMixed,
+                          [](UndoTest& test) {
+                              static_cast<UndoRecordTest&>(test).DoBars().SetShieldForTesting(1);
+                          },
+                          [](UndoTest& test) {
+                              auto& u = static_cast<UndoRecordTest&>(test);
+                              u.DoOpen(4);
+                              u.DoChoose(1);
+                          },
+                          "Undo: Recharge shields",
+                          {}},
                       RecordCase{"RepairTwoAtSevenRepairsOne",
                                  kOneShip,
                                  kMixed,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoBars().SetHullForTesting(7);
                                      u.DoShip().OnDieUsed(Face::Engineering);
                                  },
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(2);
                                      u.DoChoose(1);
                                  },
@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"ReturnThreeFromTheInfirmary",
                                  kOneShip,
                                  kMixed,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoSetDie(1, Face::None, State::Infirmary);
                                      u.DoSetDie(2, Face::None, State::Infirmary);
                                      u.DoSetDie(6, Face::None, State::Infirmary);
                                  },
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(3);
                                      u.DoChoose(1);
                                  },
@@ -125,12 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"ReturnAScanner",
                                  kOneShip,
                                  kMixed,
-                                 [](UndoTest& t) {
-                                     static_cast<UndoRecordTest&>(t).DoSetDie(6, Face::Scanner,
-                                                                              State::Scanner);
+                                 [](UndoTest& test) {
+                                     static_cast<UndoRecordTest&>(test).DoSetDie(6, Face::Scanner,
+                                                                                 State::Scanner);
                                  },
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(3);
                                      u.DoChoose(2);
                                  },
@@ -140,13 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"EnemyShipData:tid.enemy.raiders:3:1:1",
                                   "EnemyShipData:tid.enemy.bomber:3:1:2"},
                                  kMixed,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoShip().OnDieUsed(Face::Tactical);
                                      u.DoFocus(false);
                                  },
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(5);
                                      u.DoChoose(1);
                                      u.DoTap("tid.enemy.raiders");
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOneShip,
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(4);
                                      u.DoChoose(2);
                                  },
@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"EnemyInvadersData"},
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(5);
                                      u.DoChoose(2);
                                  },
@@ -179,14 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"ReturnFromAMission",
                                  {"EnemyInvadersData"},
                                  kMixed,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(5);
                                      u.DoChoose(2);
                                      u.DoTick(0.3f);
                                  },
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoTap("ShipDie05");
                                      u.DoTap("ButtonYes");
                                  },
@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOneShip,
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(1);
                                      u.DoChoose(1);
                                      u.DoTap("ShipDie03");
@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOneShip,
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(1);
                                      u.DoChoose(1);
                                      u.DoTap("ShipDie03");
@@ -226,14 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOneShip,
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& t) {
-                                     auto& u = static_cast<UndoRecordTest&>(t);
+                                 [](UndoTest& test) {
+                                     auto& u = static_cast<UndoRecordTest&>(test);
                                      u.DoOpen(2);  // Engineering at full hull can do nothing
                                      u.DoChoose(3);
                                  },
                                  "Undo: Discard",
                                  {}}),
-    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RecordCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST_F(UndoTest, ButtonTextsFollowTheReasons) {
     StartGame(
