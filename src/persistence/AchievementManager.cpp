@@ -8,62 +8,24 @@
 
 #include "game/GameStats.h"
 #include "persistence/AchievementRecords.h"
+#include "persistence/CustomGameConfig.h"
 #include "persistence/GameConfigProvider.h"
 #include "persistence/GameSettings.h"
 #include "platform/IDataFolder.h"
 #include "platform/IGameServices.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "platform/nrbf/NrbfClass.h"
-#include "platform/nrbf/NrbfList.h"
-#include "platform/nrbf/NrbfReader.h"
 #include "services/Services.h"
 #include "ui/AchievementShower.h"
 #include "ui/AchievementsMenu.h"
 
 namespace {
 
-constexpr const char* kCustomGameFile = "/customgame.save";
-
 // Two percentages that differ by less than a float's rounding at their size count as equal.
 bool Approximately(float a, float b) {
     const float largest = std::max(std::fabs(a), std::fabs(b));
     return std::fabs(b - a) <
            std::max(0.000001f * largest, std::numeric_limits<float>::denorm_min() * 8);
-}
-
-// The custom-game parameters as the custom-game file stores them; the defaults of a custom
-// game nobody changed when the file is missing or of another layout.
-AchievementManager::CustomGameRules ReadCustomGameFile(Platform& platform) {
-    AchievementManager::CustomGameRules rules;
-    std::optional<std::vector<uint8_t>> bytes = platform.dataFolder.Read(kCustomGameFile);
-    if (!bytes) return rules;
-    NrbfResult<NrbfValue> root = NrbfReader::Read(*bytes);
-    const NrbfClass* record = root ? root->AsClass() : nullptr;
-    if (record == nullptr || record->ClassName() != "CustomGameConfig") {
-        platform.log.Warning("The custom-game parameters could not be read; using the defaults");
-        return rules;
-    }
-    std::optional<bool> suddenDeath = record->GetBoolean("SuddenDeath");
-    std::optional<int32_t> dontPanics = record->GetInt32("NDontPanics");
-    std::optional<int32_t> initialThreats = record->GetInt32("NInitialThreats");
-    const NrbfValue* excluded = record->Get("ExcludedEnemies");
-    size_t excludedCount = 0;
-    bool excludedOk = excluded != nullptr;
-    if (excluded != nullptr && !excluded->IsNull()) {
-        auto items = NrbfList::Items(*excluded);
-        excludedOk = items.Ok();
-        if (items) excludedCount = items->size();
-    }
-    if (!suddenDeath || !dontPanics || !initialThreats || !excludedOk) {
-        platform.log.Warning("The custom-game parameters could not be read; using the defaults");
-        return rules;
-    }
-    rules.SuddenDeath = *suddenDeath;
-    rules.NDontPanics = *dontPanics;
-    rules.NInitialThreats = *initialThreats;
-    rules.ExcludedEnemies = static_cast<int32_t>(excludedCount);
-    return rules;
 }
 
 }  // namespace
@@ -156,7 +118,13 @@ bool AchievementManager::MeetsKobayashiMaru(const CustomGameRules& rules) {
 
 AchievementManager::CustomGameRules AchievementManager::ReadCustomRules() const {
     if (_customRulesReader) return _customRulesReader();
-    return ReadCustomGameFile(_platform);
+    const CustomGameConfig stored = CustomGameConfig::Deserialize(_platform);
+    CustomGameRules rules;
+    rules.SuddenDeath = stored.SuddenDeath;
+    rules.ExcludedEnemies = static_cast<int32_t>(stored.ExcludedEnemies.size());
+    rules.NDontPanics = stored.NDontPanics;
+    rules.NInitialThreats = stored.NInitialThreats;
+    return rules;
 }
 
 // --- Progress ------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ struct Platform;
 // every step is reported there, otherwise a completion is announced by the scene's achievement
 // shower. The run's one instance loads the file when it is made.
 class AchievementManager {
-  public:
+public:
     // Receives the progress texts of an operation (the debug menu's log); may be empty.
     using DebugCallback = std::function<void(const std::string&)>;
     // What a custom victory needs to know of the stored custom-game parameters.
@@ -97,12 +97,12 @@ class AchievementManager {
     void RemoveMenu(const AchievementsMenu* menu) {
         if (_menu == menu) _menu = nullptr;
     }
-    // Where OnCustomGameWon reads the stored custom-game parameters; by default from the
-    // custom-game file "/customgame.save" (defaults when it is missing or broken).
+    // Where OnCustomGameWon reads the stored custom-game parameters; by default
+    // CustomGameConfig::Deserialize (the defaults when the file is missing or broken).
     void SetCustomRulesReader(CustomRulesReader reader) { _customRulesReader = std::move(reader); }
     CustomGameRules ReadCustomRules() const;
 
-  private:
+private:
     void Load(const DebugCallback& debug);
     AchievementStatus* FindStatus(Achievement achievement);
 
