@@ -23,6 +23,9 @@ constexpr float kWidth = 460;
 constexpr float kMargin = 24;
 constexpr float kImageSize = 64;
 constexpr float kHeaderHeight = kMargin + kImageSize;
+// The rows' panel starts this far above the header's bottom, so that the first row (80 below
+// the panel's top) sits just under the header.
+constexpr float kRowsOverlap = 36;
 constexpr float kRowHeight = 62;
 constexpr float kRowTextSize = 20;
 
@@ -171,8 +174,8 @@ Behaviour* DieActionSelector::BuildTemplate(Node& slot) {
     rows.rect.anchorMin = {0, 0};
     rows.rect.anchorMax = {1, 1};
     rows.rect.pivot = {0.5f, 0};
-    rows.rect.anchoredPosition = {0, kHeaderHeight};
-    rows.rect.sizeDelta = {0, -kHeaderHeight};
+    rows.rect.anchoredPosition = {0, kHeaderHeight - kRowsOverlap};
+    rows.rect.sizeDelta = {0, -(kHeaderHeight - kRowsOverlap)};
     selector.panel = &rows;
     return &selector;
 }
@@ -338,7 +341,7 @@ void DieActionSelector::ResizeToRows() {
     if (!_frame) return;
     float rows = static_cast<float>(_actionSelectors.size());
     _frame->rect.sizeDelta.y =
-        kHeaderHeight + kRowSpacing * rows + kRowOffset + kRowHeight / 2 + kMargin;
+        kHeaderHeight - kRowsOverlap + kRowSpacing * rows + kRowOffset + kRowHeight / 2 + kMargin;
 }
 
 void DieActionSelector::OnRowPressed(DieAction& row) {

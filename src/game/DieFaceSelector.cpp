@@ -14,8 +14,8 @@
 #include "ui/PopupWidgets.h"
 
 namespace {
-constexpr float kDieSize = 72;
-constexpr float kDieGap = 12;
+constexpr float kDieSize = 64;
+constexpr float kDieGap = 10;
 constexpr float kMargin = 28;
 constexpr float kTitleHeight = 48;
 
