@@ -198,6 +198,17 @@ std::string DieName(size_t index) {
     return "ShipDie0" + std::to_string(index + 1);
 }
 
+// The saved game as the game scene reads it: a well-formed record that it can also resume.
+struct ResumableGame {
+    static NrbfResult<SerializedGame> FromNrbf(const NrbfValue& root) {
+        NrbfResult<SerializedGame> game = SerializationManager::FromNrbf(root);
+        if (!game) return game;
+        const std::string problem = SerializationManager::CheckResumable(*game);
+        if (!problem.empty()) return NrbfFailure{"the game cannot be resumed: " + problem};
+        return game;
+    }
+};
+
 }  // namespace
 
 // --- The saved game of this run ------------------------------------------------------------
@@ -225,15 +236,7 @@ void SerializationManager::RemoveSaveData() {
 
 std::optional<SerializedGame> SerializationManager::LoadSavedData(Platform& platform) {
     if (!HasSavedData(platform)) return std::nullopt;
-    std::optional<SerializedGame> game = DeserializeData<SerializationManager>(platform, kFileName);
-    if (!game) return std::nullopt;
-    const std::string problem = CheckResumable(*game);
-    if (!problem.empty()) {
-        platform.log.Error("The saved game in " + platform.dataFolder.PathOf(kFileName) +
-                           " cannot be resumed (" + problem + "); a new game starts");
-        return std::nullopt;
-    }
-    return game;
+    return DeserializeData<ResumableGame>(platform, kFileName);
 }
 
 bool SerializationManager::HasSavedData(Platform& platform) {
