@@ -9,7 +9,7 @@ class GameController;
 // label), the selection prompt while a target is chosen, and the rows of an open die action
 // popup (name, label key, availability, reason key).
 class ActionsDump {
-  public:
+public:
     static nlohmann::json Build(GameController& gameController);
     // Adds the player-action side to `out` when the scene has a game controller.
     static void AddTo(Engine& engine, nlohmann::json& out);

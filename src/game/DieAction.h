@@ -10,7 +10,7 @@ class Node;
 // One row of the die action popup: a button whose label names the action (with its amount)
 // and, on a second line, why it cannot be done now or which single threat it will hit.
 class DieAction : public Behaviour {
-  public:
+public:
     // The row's label.
     Node* text = nullptr;
 

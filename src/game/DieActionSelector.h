@@ -21,7 +21,7 @@ class ShipDie;
 // die and runs the action. The class-level rules also tell the turn loop whether a die still
 // counts as pending.
 class DieActionSelector : public Behaviour {
-  public:
+public:
     // Why an action cannot be done now: the reason's key and its translated text (which, for a
     // blocking threat, names the threat).
     struct Unavailable {
@@ -84,7 +84,7 @@ class DieActionSelector : public Behaviour {
     GameController* gameController = nullptr;
     ShipDie* shipDie = nullptr;
 
-  private:
+private:
     void OnRowPressed(DieAction& row);
     void RunCommonStep(const std::function<void()>& callback);
     void ResizeToRows();

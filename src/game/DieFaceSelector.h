@@ -13,7 +13,7 @@ class ShipDie;
 // change, counts the Commander, runs the scanner check and, after a tap (not a drop), opens
 // the actions of the changed die.
 class DieFaceSelector : public ShipDiceDelegate {
-  public:
+public:
     static constexpr const char* kNodeName = "DieFaceSelector";
     static constexpr const char* kTitleName = "DieFaceSelectorTitle";
     // Faces offered: Commander, Engineering, Medical, Science, Tactical and Scanner.
@@ -30,7 +30,7 @@ class DieFaceSelector : public ShipDiceDelegate {
     ShipDie* DieToChange() const { return _dieToChange; }
     bool ShowNextAction() const { return _showNextAction; }
 
-  private:
+private:
     ShipDie* _dieUsed = nullptr;
     ShipDie* _dieToChange = nullptr;
     bool _showNextAction = false;

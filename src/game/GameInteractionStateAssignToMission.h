@@ -8,7 +8,7 @@ class ThreatArea;
 // A die picks the threat whose away mission it joins: a tap on a card whose mission can take
 // it, or at once on the only one. A die that completes a mission defeats its threat.
 class GameInteractionStateAssignToMission : public IGameInteractionState {
-  public:
+public:
     GameInteractionStateAssignToMission(ShipDie& die, GameController& gameController,
                                         ThreatArea& threatArea, bool autoSelect);
 
@@ -23,7 +23,7 @@ class GameInteractionStateAssignToMission : public IGameInteractionState {
     void OnCancel();
     ShipDie& Die() const { return *_die; }
 
-  private:
+private:
     ShipDie* _die;
     ThreatArea* _threatArea;
     bool _autoSelect;

@@ -7,7 +7,7 @@ class SelectionPrompt;
 // A Commander die picks the crew die whose face it sets: the dice stay visible under the
 // prompt, a tap on a free die opens the face selector, cancel gives the Commander back.
 class GameInteractionStateChangeDie : public IGameInteractionState {
-  public:
+public:
     GameInteractionStateChangeDie(ShipDie& dieUsed, GameController& gameController,
                                   SelectionPrompt* selectionPrompt);
 
@@ -25,7 +25,7 @@ class GameInteractionStateChangeDie : public IGameInteractionState {
     bool ShowNextAction() const { return _showNextAction; }
     void SetShowNextAction(bool show) { _showNextAction = show; }
 
-  private:
+private:
     ShipDie* _dieUsed;
     SelectionPrompt* _selectionPrompt;
     bool _showNextAction = true;

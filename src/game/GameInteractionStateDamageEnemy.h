@@ -13,7 +13,7 @@ class ThreatArea;
 // all of it with the focus switch on), or at once on the only possible target. Cancelling
 // keeps what was dealt; a die that dealt nothing goes back to the pool.
 class GameInteractionStateDamageEnemy : public IGameInteractionState {
-  public:
+public:
     GameInteractionStateDamageEnemy(int32_t damage, ShipDie& shipDie,
                                     GameController& gameController, ThreatArea& threatArea,
                                     bool autoSelect);
@@ -38,7 +38,7 @@ class GameInteractionStateDamageEnemy : public IGameInteractionState {
     int32_t OriginalDamage() const { return _damageOriginal; }
     ShipDie& Die() const { return *_shipDie; }
 
-  private:
+private:
     void ShowPrompt();
 
     int32_t _damage;

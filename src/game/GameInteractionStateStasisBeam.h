@@ -7,7 +7,7 @@ class SelectionPrompt;
 // A Science die aims its stasis beam: a tap on a threat that can be put in stasis, or at once
 // on the only one. Cancelling gives the die back to the pool.
 class GameInteractionStateStasisBeam : public IGameInteractionState {
-  public:
+public:
     GameInteractionStateStasisBeam(ShipDie& shipDie, GameController& gameController,
                                    bool autoSelect);
 
@@ -22,7 +22,7 @@ class GameInteractionStateStasisBeam : public IGameInteractionState {
     void OnCancel();
     ShipDie& Die() const { return *_shipDie; }
 
-  private:
+private:
     ShipDie* _shipDie;
     bool _autoSelect;
     SelectionPrompt* _selectionPrompt = nullptr;

@@ -11,7 +11,7 @@ class EnemyData;
 // A Tactical die's shots, possibly spread over several threats; undo gives every threat its
 // points back and takes them off the round's damage count.
 class PlayerActionDealDamage : public IPlayerAction {
-  public:
+public:
     using IPlayerAction::IPlayerAction;
 
     // Notes `damage` points dealt to `enemy` (also counted in the round's damage dealt).
@@ -23,11 +23,11 @@ class PlayerActionDealDamage : public IPlayerAction {
     std::string GetName() const override { return "tid.die_action.dealdamage"; }
     std::optional<int32_t> GetParameter() const override { return TotalDamage(); }
 
-  protected:
+protected:
     void UndoImpl() override;
     bool WasAssignedToShip() const override { return true; }
 
-  private:
+private:
     // A small ordered map: a die hits at most a handful of threats.
     std::vector<std::pair<EnemyData*, int32_t>> _damageDealt;
 };

@@ -6,15 +6,15 @@
 
 // A Science die recharged the shields; undo puts back the shield value from before.
 class PlayerActionRechargeShields : public IPlayerAction {
-  public:
+public:
     PlayerActionRechargeShields(GameController& gameController, ShipDie& dieUsed,
                                 int32_t previousShieldHP);
     std::string GetName() const override { return "tid.die_action.rechargeshields"; }
 
-  protected:
+protected:
     void UndoImpl() override;
     bool WasAssignedToShip() const override { return true; }
 
-  private:
+private:
     int32_t _previousShieldHP;
 };

@@ -6,15 +6,15 @@
 
 // A Medical die brought every die back from the infirmary; undo sends them back.
 class PlayerActionReturnInfirmary : public IPlayerAction {
-  public:
+public:
     PlayerActionReturnInfirmary(GameController& gameController, ShipDie& dieUsed,
                                 std::vector<ShipDie*> dieReturned);
     std::string GetName() const override { return "tid.die_action.returninfirmary"; }
 
-  protected:
+protected:
     void UndoImpl() override;
     bool WasAssignedToShip() const override { return true; }
 
-  private:
+private:
     std::vector<ShipDie*> _dieReturned;
 };

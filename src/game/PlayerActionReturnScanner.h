@@ -4,16 +4,16 @@
 
 // A Medical die freed a locked scanner; undo locks it again.
 class PlayerActionReturnScanner : public IPlayerAction {
-  public:
+public:
     PlayerActionReturnScanner(GameController& gameController, ShipDie& dieUsed,
                               ShipDie& dieReturned)
         : IPlayerAction(gameController, dieUsed), _dieReturned(&dieReturned) {}
     std::string GetName() const override { return "tid.die_action.returnscanner"; }
 
-  protected:
+protected:
     void UndoImpl() override;
     bool WasAssignedToShip() const override { return true; }
 
-  private:
+private:
     ShipDie* _dieReturned;
 };

@@ -13,7 +13,7 @@ class UIToggle;
 // damage on one target. The controller makes it inside the dice area's PromptHolder (covering
 // the dice) or CommanderPromptHolder (leaving them visible) and closes it.
 class SelectionPrompt : public Behaviour {
-  public:
+public:
     static constexpr const char* kNodeName = "SelectionPrompt";
     static constexpr const char* kTextName = "SelectionPromptText";
     static constexpr const char* kButtonCancelName = "ButtonCancel";
@@ -50,7 +50,7 @@ class SelectionPrompt : public Behaviour {
 
     void OnEnable() override;
 
-  private:
+private:
     void Show();
     void OnCancelPressed();
     bool TutorialAllows(const std::string& name) const;

@@ -5,7 +5,7 @@
 namespace {
 
 class DieActionSelectorTest : public ActionsHarness {
-  protected:
+protected:
     struct Row {
         std::string name;
         std::string tid;

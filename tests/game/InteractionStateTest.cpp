@@ -12,7 +12,7 @@
 namespace {
 
 class InteractionStateTest : public ActionsHarness {
-  protected:
+protected:
     int Health(size_t index) { return dynamic_cast<EnemyShipData&>(Threat(index)).Health(); }
     void SetFocus(bool on) { services().settings.SetValue(GameSettings::Setting::FocusDamage, on); }
     // Two 3-point ships and a crew of Tactical dice; the next Tactical die deals `damage`.
