@@ -90,8 +90,8 @@ class GameController : public Behaviour {
     void RepairHull(ShipDie& dieUsed);
     void ReturnFromInfirmary(ShipDie& dieUsed);
     void DiscardDie(ShipDie& dieUsed);
-    // Targeting actions: each makes its interaction state current and returns it (null until
-    // the targeting states are built).
+    // Targeting actions: each makes its interaction state current and returns the state that
+    // is current afterwards (with autoSelect, a single target may already have finished it).
     IGameInteractionState* DealDamage(ShipDie& die, bool autoSelect);
     IGameInteractionState* StasisBeam(ShipDie& die, bool autoSelect);
     IGameInteractionState* AssignToMission(ShipDie& die, bool autoSelect);
