@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppPlatform.h"
+#include "app/AutoplayApp.h"
 #include "persistence/GameSettings.h"
 #include "platform/Log.h"
 #include "platform/sdl/Canvas.h"
@@ -41,10 +42,10 @@ const char* WindowApp::StartScene() {
     return SceneNames::kTest;
 }
 
-int WindowApp::RunWithoutDisplay(const AppOptions&, const std::string& reason) {
+int WindowApp::RunWithoutDisplay(const AppOptions& options, const std::string& reason) {
     std::cout << "crewroll: no display is available (" << reason << ").\n"
-              << "Play needs a window; try `crewroll --headless --script FILE` meanwhile.\n";
-    return 0;
+              << "Here is one game played by the built-in player instead:\n";
+    return AutoplayApp::RunNarratedGame(options, std::cout, std::cerr);
 }
 
 int WindowApp::Run(const AppOptions& options) {

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/AppPlatform.h"
+#include "app/AutoplayApp.h"
 #include "app/CommandLine.h"
 #include "app/DataValidator.h"
 #include "app/HeadlessApp.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
             return DataValidator(AppPlatform::FindResourceDir(options), options.font)
                 .Run(std::cout, std::cerr);
         }
+        if (options.autoplayGames > 0) return AutoplayApp::Run(options, std::cout, std::cerr);
         if (options.headless) {
             if (options.scriptFile.empty()) {
                 std::cerr << "--headless needs --script FILE\n";

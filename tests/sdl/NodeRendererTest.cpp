@@ -65,7 +65,7 @@ TEST_F(NodeRendererTest, DrawsChildrenOverParentsInListOrder) {
     EXPECT_EQ(PixelAt(s, 35, 25), ToRgb(kGreen));
     EXPECT_EQ(PixelAt(s, 65, 15), (Rgb{0, 0, 255}));  // the later sibling covers the first
     EXPECT_EQ(PixelAt(s, 150, 80), ToRgb(kBlack));
-    EXPECT_EQ(camera.Renderer()->LastStats().panels, 4);
+    EXPECT_EQ(camera.Renderer()->LastStats().panels, 3);  // the root panel is the clear
 }
 
 TEST_F(NodeRendererTest, OpacityAndTintMultiplyDownTheTree) {

@@ -6,7 +6,7 @@
 // to fit, centred, the rest of the output left as letterbox bars. The layout origin sits on a
 // whole pixel so that unscaled pictures and text stay crisp.
 class Canvas {
-  public:
+public:
     Canvas() = default;
     Canvas(Vec2 referenceSize, int outputWidth, int outputHeight);
 
@@ -25,7 +25,7 @@ class Canvas {
     Rect ToPixels(const Rect& layout) const;
     Vec2 ToLayout(Vec2 pixels) const;
 
-  private:
+private:
     Vec2 _referenceSize{540, 960};
     int _outputWidth = 540;
     int _outputHeight = 960;

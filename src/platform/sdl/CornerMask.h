@@ -8,7 +8,7 @@
 // of width W inside it on the right half (the outline). A corner quad shows one quarter of
 // either.
 class CornerMask {
-  public:
+public:
     // Alpha values, row by row.
     static std::vector<uint8_t> Build(int radius, int outlineWidth);
     // Cover of a pixel whose centre is `distance` pixels from the circle's centre.

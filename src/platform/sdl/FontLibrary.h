@@ -15,7 +15,7 @@ typedef struct _TTF_Font TTF_Font;
 // Bold), or given (--font FILE, whose bold is synthesised). Without any usable font the
 // library is not ready and no text is drawn; the game goes on.
 class FontLibrary : public ITextMeasure {
-  public:
+public:
     static constexpr const char* kRegularPattern = "DejaVu Sans";
     static constexpr const char* kBoldPattern = "DejaVu Sans:bold";
     static constexpr size_t kMaxOpenFonts = 24;
@@ -41,7 +41,7 @@ class FontLibrary : public ITextMeasure {
     static std::optional<std::string> FindWithFontconfig(const std::string& pattern,
                                                          bool& exactFamily);
 
-  private:
+private:
     struct FontCloser {
         void operator()(TTF_Font* font) const;
     };

@@ -8,7 +8,7 @@ class ScreenMetrics;
 // (off, refused by the driver, or not blocking as on a virtual display): after a frame that
 // took less than its share, it sleeps the rest.
 class FramePacer {
-  public:
+public:
     // Frames per second the loop aims at: the refresh rate divided by the vertical-sync
     // count when sync is on, else the target frame rate, else the refresh rate.
     static int TargetFrameRate(const ScreenMetrics& metrics);
@@ -20,6 +20,6 @@ class FramePacer {
     // Sleeps what is left of the frame at `fps`.
     void EndFrame(int fps);
 
-  private:
+private:
     uint64_t _start = 0;
 };

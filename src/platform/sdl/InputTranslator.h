@@ -13,7 +13,7 @@
 // events that SDL makes up from touches are ignored, so a tap is not seen twice); Escape and
 // the Android back key are the back key.
 class InputTranslator {
-  public:
+public:
     // Where the window's points land on the output: pixels per point on each axis (above 1 on
     // high-density screens), and the window's size in points for touch positions.
     struct Window {
@@ -29,7 +29,7 @@ class InputTranslator {
 
     bool PointerDown() const { return _mouseDown || _finger.has_value(); }
 
-  private:
+private:
     Vec2 FromPoints(float x, float y, const Canvas& canvas, const Window& window) const;
 
     bool _mouseDown = false;

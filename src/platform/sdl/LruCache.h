@@ -13,7 +13,7 @@
 // it. Values own what they hold (textures, fonts); dropping an entry destroys its value.
 template <class Key, class Value, class Hash = std::hash<Key>>
 class LruCache {
-  public:
+public:
     LruCache(size_t maxCount, size_t maxBytes) : _maxCount(maxCount), _maxBytes(maxBytes) {}
     LruCache(const LruCache&) = delete;
     LruCache& operator=(const LruCache&) = delete;
@@ -59,7 +59,7 @@ class LruCache {
     size_t MaxBytes() const { return _maxBytes; }
     uint64_t Evictions() const { return _evictions; }
 
-  private:
+private:
     struct Entry {
         Key key;
         Value value;

@@ -55,6 +55,12 @@ float NodeRenderer::RasterScale(float scale) {
     return std::exp2(std::ceil(std::log2(scale) * 8.0f - 1e-4f) / 8.0f);
 }
 
+void NodeRenderer::SetDrawBlend(SDL_BlendMode mode) {
+    if (mode == _drawBlend) return;
+    SDL_SetRenderDrawBlendMode(_renderer, mode);
+    _drawBlend = mode;
+}
+
 void NodeRenderer::ApplyClip(const SDL_Rect& clip) {
     if (_clipSet && clip.x == _currentClip.x && clip.y == _currentClip.y &&
         clip.w == _currentClip.w && clip.h == _currentClip.h) {
@@ -75,10 +81,18 @@ void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
         background = Multiply(root.graphic->color, root.groupTint);
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    _drawBlend = SDL_BLENDMODE_NONE;
     SDL_SetRenderDrawColor(_renderer, ToByte(background.r), ToByte(background.g),
                            ToByte(background.b), 255);
-    SDL_RenderClear(_renderer);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    // Clearing costs a full-screen fill, which an opaque backdrop makes useless.
+    if (!BackdropCoversOutput(root)) SDL_RenderClear(_renderer);
+    // A plain opaque root panel is what the clear just drew.
+    const Graphic* rootGraphic = root.graphic ? &*root.graphic : nullptr;
+    _skipPanelOf = rootGraphic && rootGraphic->kind == Graphic::Kind::Solid &&
+                           rootGraphic->color.a >= 1.0f && rootGraphic->cornerRadius <= 0 &&
+                           rootGraphic->outlineWidth <= 0 && root.opacity >= 1.0f
+                       ? &root
+                       : nullptr;
 
     Rect viewport = canvas.Viewport();
     State state;
@@ -138,39 +152,58 @@ void NodeRenderer::DrawPanel(const Node& node, const SDL_FRect& rect, float unit
         PanelGeometry::Snap(rect, g.cornerRadius * unitScale, g.outlineWidth * unitScale);
     bool hasOutline = shape.outlineWidth > 0 && outline.a > 0;
     if ((fill.a <= 0 && !hasOutline) || shape.rect.w <= 0 || shape.rect.h <= 0) return;
+    if (&node == _skipPanelOf) return;
     ++_stats.panels;
     if (shape.radius == 0 && !hasOutline) {
-        SDL_SetRenderDrawColor(_renderer, ToByte(fill.r), ToByte(fill.g), ToByte(fill.b),
-                               ToByte(fill.a));
-        SDL_RenderFillRect(_renderer, &shape.rect);
+        FillRects(&shape.rect, 1, ToSdl(fill));
         return;
     }
     if (!hasOutline) shape.outlineWidth = 0;
     _geometry.Clear();
     _geometry.Add(shape, ToSdl(fill), ToSdl(outline));
-    if (!_geometry.solidIndices.empty()) {
-        SDL_RenderGeometry(_renderer, nullptr, _geometry.solidVertices.data(),
-                           static_cast<int>(_geometry.solidVertices.size()),
-                           _geometry.solidIndices.data(),
-                           static_cast<int>(_geometry.solidIndices.size()));
-    }
-    if (!_geometry.cornerIndices.empty()) {
-        SDL_Texture* atlas = CornerAtlas(shape.radius, shape.outlineWidth);
+    FillRects(_geometry.fillRects.data(), static_cast<int>(_geometry.fillRects.size()),
+              ToSdl(fill));
+    FillRects(_geometry.outlineRects.data(), static_cast<int>(_geometry.outlineRects.size()),
+              ToSdl(outline));
+    if (!_geometry.corners.empty()) {
+        SDL_Texture* atlas =
+            CornerAtlas(shape.radius, shape.outlineWidth, ToSdl(fill), ToSdl(outline));
         if (!atlas) return;
-        SDL_RenderGeometry(_renderer, atlas, _geometry.cornerVertices.data(),
-                           static_cast<int>(_geometry.cornerVertices.size()),
-                           _geometry.cornerIndices.data(),
-                           static_cast<int>(_geometry.cornerIndices.size()));
+        for (const PanelGeometry::Corner& corner : _geometry.corners) {
+            SDL_RenderCopy(_renderer, atlas, &corner.source, &corner.dest);
+        }
     }
 }
 
-SDL_Texture* NodeRenderer::CornerAtlas(int radius, int outlineWidth) {
-    int key = radius * 4096 + outlineWidth;
+void NodeRenderer::FillRects(const SDL_Rect* rects, int count, SDL_Color colour) {
+    if (count <= 0 || colour.a == 0) return;
+    // Opaque parts are written rather than blended: the software renderer fills them several
+    // times faster.
+    SetDrawBlend(colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRects(_renderer, rects, count);
+}
+
+SDL_Texture* NodeRenderer::CornerAtlas(int radius, int outlineWidth, SDL_Color fill,
+                                       SDL_Color outline) {
+    auto pack = [](SDL_Color c) {
+        return (uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a;
+    };
+    CornerKey key{radius, outlineWidth, pack(fill) << 32 | pack(outline)};
     if (SdlTexture* found = _corners.Find(key)) return found->get();
     int w = 4 * radius, h = 2 * radius;
     std::vector<uint8_t> alpha = CornerMask::Build(radius, outlineWidth);
     std::vector<uint32_t> pixels(alpha.size());
-    for (size_t i = 0; i < alpha.size(); ++i) pixels[i] = (uint32_t{alpha[i]} << 24) | 0xFFFFFFu;
+    // The colours are in the picture, so that it is copied without a tint (which the software
+    // renderer does slowly); the fill on the left half, the outline on the right.
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            const SDL_Color& c = x < 2 * radius ? fill : outline;
+            uint32_t a = (uint32_t{alpha[i]} * c.a + 127) / 255;
+            pixels[i] = (a << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+        }
+    }
     SdlTexture texture(
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
     if (!texture) return nullptr;
@@ -181,34 +214,84 @@ SDL_Texture* NodeRenderer::CornerAtlas(int radius, int outlineWidth) {
     return _corners.Insert(key, std::move(texture), bytes).get();
 }
 
-void NodeRenderer::DrawPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
-                               Color colour) {
+const PictureCache::Picture* NodeRenderer::PlacePicture(const Node& node, const SDL_FRect& rect,
+                                                        Vec2 worldScale, SDL_FRect& dest) {
     const Graphic& g = *node.graphic;
-    if (colour.a <= 0 || g.image.empty()) return;
     float rx = RasterScale(worldScale.x), ry = RasterScale(worldScale.y);
-    if (rx <= 0 || ry <= 0) return;
+    if (rx <= 0 || ry <= 0 || g.image.empty()) return nullptr;
     Vec2 size = node.Size();
     int width = static_cast<int>(std::lround(size.x * _canvas.Scale() * rx));
     int height = static_cast<int>(std::lround(size.y * _canvas.Scale() * ry));
     const PictureCache::Picture* picture = _pictures.Get(g.image, width, height);
-    if (!picture) return;
-    ++_stats.pictures;
+    if (!picture) return nullptr;
     // The picture keeps its proportions, centred in the node.
     float fit = std::min(rect.w / static_cast<float>(picture->width),
                          rect.h / static_cast<float>(picture->height));
-    SDL_FRect dest{0, 0, picture->width * fit, picture->height * fit};
+    dest = {0, 0, picture->width * fit, picture->height * fit};
     dest.x = rect.x + (rect.w - dest.w) * 0.5f;
     dest.y = rect.y + (rect.h - dest.h) * 0.5f;
     if (std::fabs(fit - 1.0f) < 0.01f) {
         dest = {std::round(dest.x), std::round(dest.y), static_cast<float>(picture->width),
                 static_cast<float>(picture->height)};
     }
+    return picture;
+}
+
+void NodeRenderer::DrawPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
+                               Color colour) {
+    if (colour.a <= 0) return;
+    SDL_FRect dest{};
+    const PictureCache::Picture* picture = PlacePicture(node, rect, worldScale, dest);
+    if (!picture) return;
+    ++_stats.pictures;
+    SDL_Texture* texture = picture->texture.get();
+    // An opaque picture drawn at full opacity is copied, not blended (much faster in software).
+    SDL_BlendMode wanted =
+        picture->opaque && ToByte(colour.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_BlendMode current = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &current);
+    if (current != wanted) SDL_SetTextureBlendMode(texture, wanted);
     int flip = SDL_FLIP_NONE;
     if (worldScale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (worldScale.y < 0) flip |= SDL_FLIP_VERTICAL;
-    SetTextureColour(picture->texture.get(), colour);
-    SDL_RenderCopyExF(_renderer, picture->texture.get(), nullptr, &dest, 0.0, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    SetTextureColour(texture, colour);
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(_renderer, texture, nullptr, &dest);
+    } else {
+        SDL_RenderCopyExF(_renderer, texture, nullptr, &dest, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+bool NodeRenderer::BackdropCoversOutput(const Node& root) {
+    Rect viewport = _canvas.Viewport();
+    if (viewport.x > 0 || viewport.y > 0 || viewport.w < _canvas.OutputWidth() ||
+        viewport.h < _canvas.OutputHeight() || root.opacity < 1.0f || root.groupTint.a < 1.0f) {
+        return false;
+    }
+    // The first child that draws anything: an opaque picture over the whole output hides
+    // everything drawn before it.
+    for (const auto& child : root.Children()) {
+        const Node& n = *child;
+        if (!n.ActiveSelf() || n.IsDestroyed()) continue;
+        if (!n.graphic) {
+            if (n.Children().empty()) continue;
+            return false;
+        }
+        const Graphic& g = *n.graphic;
+        if (g.kind != Graphic::Kind::Image || n.opacity < 1.0f ||
+            Multiply(g.color, n.groupTint).a < 1.0f) {
+            return false;
+        }
+        Rect pixels = _canvas.ToPixels(n.WorldRect());
+        SDL_FRect dest{};
+        const PictureCache::Picture* picture =
+            PlacePicture(n, {pixels.x, pixels.y, pixels.w, pixels.h}, n.WorldScale(), dest);
+        return picture && picture->opaque && dest.x <= 0 && dest.y <= 0 &&
+               dest.x + dest.w >= _canvas.OutputWidth() &&
+               dest.y + dest.h >= _canvas.OutputHeight();
+    }
+    return false;
 }
 
 void NodeRenderer::DrawText(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
@@ -227,7 +310,10 @@ void NodeRenderer::DrawText(const Node& node, const SDL_FRect& rect, Vec2 worldS
     box.wrap = g.wrap;
     box.align = g.align;
     box.verticalAlign = g.verticalAlign;
-    const TextRenderer::Block* block = _texts.Get(g.text, g.bold, box);
+    // The colour is in the texture (a tinted copy is slow in the software renderer); only
+    // the opacity is applied as the text is drawn.
+    SDL_Color rgb = ToSdl(colour);
+    const TextRenderer::Block* block = _texts.Get(g.text, g.bold, box, rgb);
     if (!block) return;
     ++_stats.texts;
     float dx = sx / raster, dy = sy / raster;
@@ -248,6 +334,6 @@ void NodeRenderer::DrawText(const Node& node, const SDL_FRect& rect, Vec2 worldS
                   static_cast<int>((x1 - x0) / dx), static_cast<int>((y1 - y0) / dy)};
         dest = {x0, y0, x1 - x0, y1 - y0};
     }
-    SetTextureColour(block->texture.get(), colour);
+    SDL_SetTextureAlphaMod(block->texture.get(), rgb.a);
     SDL_RenderCopyF(_renderer, block->texture.get(), &source, &dest);
 }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/Math.h"
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/CornerMask.h"
@@ -20,7 +23,7 @@ class Node;
 // scales come from the nodes' world rectangles, and nodes that clip their children narrow
 // the clip rectangle for everything inside them.
 class NodeRenderer {
-  public:
+public:
     // Counts of the last frame.
     struct Stats {
         int nodes = 0;
@@ -47,7 +50,7 @@ class NodeRenderer {
     TextRenderer& Texts() { return _texts; }
     const Stats& LastStats() const { return _stats; }
 
-  private:
+private:
     struct State {
         float opacity = 1.0f;
         Color tint{};
@@ -58,17 +61,41 @@ class NodeRenderer {
     void DrawPanel(const Node& node, const SDL_FRect& rect, float unitScale, Color fill,
                    Color outline);
     void DrawPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale, Color color);
+    // The picture of an image node and where it lands on the output.
+    const PictureCache::Picture* PlacePicture(const Node& node, const SDL_FRect& rect,
+                                              Vec2 worldScale, SDL_FRect& dest);
+    // Whether the first thing drawn is an opaque picture over the whole output.
+    bool BackdropCoversOutput(const Node& root);
     void DrawText(const Node& node, const SDL_FRect& rect, Vec2 worldScale, Color color);
     void ApplyClip(const SDL_Rect& clip);
-    // The corner picture of a panel shape (see CornerMask), made on first use.
-    SDL_Texture* CornerAtlas(int radius, int outlineWidth);
+    void SetDrawBlend(SDL_BlendMode mode);
+    // Fills rectangles in one colour.
+    void FillRects(const SDL_Rect* rects, int count, SDL_Color colour);
+    // The corner picture of a panel shape in its colours (see CornerMask), made on first use.
+    SDL_Texture* CornerAtlas(int radius, int outlineWidth, SDL_Color fill, SDL_Color outline);
+
+    struct CornerKey {
+        int radius;
+        int outlineWidth;
+        uint64_t colours;
+        friend bool operator==(const CornerKey&, const CornerKey&) = default;
+    };
+    struct CornerKeyHash {
+        size_t operator()(const CornerKey& k) const {
+            return std::hash<uint64_t>()(k.colours) ^ (static_cast<size_t>(k.radius) * 1315423911u +
+                                                       static_cast<size_t>(k.outlineWidth));
+        }
+    };
 
     SDL_Renderer* _renderer;
     PictureCache _pictures;
     TextRenderer _texts;
     PanelGeometry _geometry;
-    LruCache<int, SdlTexture> _corners{128, 8u << 20};
+    LruCache<CornerKey, SdlTexture, CornerKeyHash> _corners{256, 8u << 20};
     Canvas _canvas;
+    SDL_BlendMode _drawBlend = SDL_BLENDMODE_NONE;
+    // The root whose plain panel the clear has drawn already.
+    const Node* _skipPanelOf = nullptr;
     SDL_Rect _currentClip{};
     bool _clipSet = false;
     Stats _stats;

@@ -17,7 +17,7 @@ class NodeRenderer;
 // with the same NodeRenderer the window uses. The script runner's screenshots and the render
 // benchmark use it; no display is needed.
 class OffscreenRenderer {
-  public:
+public:
     OffscreenRenderer(const IResources& resources, Log& log, const std::string& fontFile = {});
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
@@ -37,7 +37,7 @@ class OffscreenRenderer {
     // The renderer of the current size (null before the first Render).
     NodeRenderer* Renderer() { return _nodeRenderer.get(); }
 
-  private:
+private:
     bool Prepare(int width, int height);
 
     const IResources& _resources;

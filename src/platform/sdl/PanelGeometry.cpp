@@ -18,34 +18,13 @@ PanelGeometry::Shape PanelGeometry::Snap(const SDL_FRect& rect, float radius, fl
 }
 
 void PanelGeometry::Clear() {
-    solidVertices.clear();
-    solidIndices.clear();
-    cornerVertices.clear();
-    cornerIndices.clear();
+    fillRects.clear();
+    outlineRects.clear();
+    corners.clear();
 }
 
-void PanelGeometry::AddSolid(int x0, int y0, int x1, int y1, SDL_Color color) {
-    if (x1 <= x0 || y1 <= y0) return;
-    int first = static_cast<int>(solidVertices.size());
-    auto fx = [](int v) { return static_cast<float>(v); };
-    solidVertices.push_back({{fx(x0), fx(y0)}, color, {0, 0}});
-    solidVertices.push_back({{fx(x1), fx(y0)}, color, {0, 0}});
-    solidVertices.push_back({{fx(x1), fx(y1)}, color, {0, 0}});
-    solidVertices.push_back({{fx(x0), fx(y1)}, color, {0, 0}});
-    solidIndices.insert(solidIndices.end(),
-                        {first, first + 1, first + 2, first, first + 2, first + 3});
-}
-
-void PanelGeometry::AddCorner(int x0, int y0, int x1, int y1, float u0, float v0, float u1,
-                              float v1, SDL_Color color) {
-    int first = static_cast<int>(cornerVertices.size());
-    auto fx = [](int v) { return static_cast<float>(v); };
-    cornerVertices.push_back({{fx(x0), fx(y0)}, color, {u0, v0}});
-    cornerVertices.push_back({{fx(x1), fx(y0)}, color, {u1, v0}});
-    cornerVertices.push_back({{fx(x1), fx(y1)}, color, {u1, v1}});
-    cornerVertices.push_back({{fx(x0), fx(y1)}, color, {u0, v1}});
-    cornerIndices.insert(cornerIndices.end(),
-                         {first, first + 1, first + 2, first, first + 2, first + 3});
+void PanelGeometry::AddRect(std::vector<SDL_Rect>& rects, int x0, int y0, int x1, int y1) {
+    if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
 void PanelGeometry::Add(const Shape& shape, SDL_Color fill, SDL_Color outline) {
@@ -56,32 +35,31 @@ void PanelGeometry::Add(const Shape& shape, SDL_Color fill, SDL_Color outline) {
     int W = shape.outlineWidth;
     // The corners' quarters of the atlas (4R x 2R): fill on the left half, outline on the
     // right, each quarter matching the corner it draws.
-    auto corners = [&](float uOffset, SDL_Color color) {
+    auto addCorners = [&](int atlasX, bool isOutline) {
         if (R <= 0) return;
-        float u = uOffset, h = 0.5f;
-        AddCorner(x0, y0, x0 + R, y0 + R, u, 0, u + 0.25f, h, color);
-        AddCorner(x1 - R, y0, x1, y0 + R, u + 0.25f, 0, u + 0.5f, h, color);
-        AddCorner(x1 - R, y1 - R, x1, y1, u + 0.25f, h, u + 0.5f, 1, color);
-        AddCorner(x0, y1 - R, x0 + R, y1, u, h, u + 0.25f, 1, color);
+        corners.push_back({{atlasX, 0, R, R}, {x0, y0, R, R}, isOutline});
+        corners.push_back({{atlasX + R, 0, R, R}, {x1 - R, y0, R, R}, isOutline});
+        corners.push_back({{atlasX + R, R, R, R}, {x1 - R, y1 - R, R, R}, isOutline});
+        corners.push_back({{atlasX, R, R, R}, {x0, y1 - R, R, R}, isOutline});
     };
     if (fill.a > 0) {
-        AddSolid(x0 + R, y0, x1 - R, y1, fill);
-        AddSolid(x0, y0 + R, x0 + R, y1 - R, fill);
-        AddSolid(x1 - R, y0 + R, x1, y1 - R, fill);
-        corners(0.0f, fill);
+        AddRect(fillRects, x0 + R, y0, x1 - R, y1);
+        AddRect(fillRects, x0, y0 + R, x0 + R, y1 - R);
+        AddRect(fillRects, x1 - R, y0 + R, x1, y1 - R);
+        addCorners(0, false);
     }
     if (W > 0 && outline.a > 0) {
-        AddSolid(x0 + R, y0, x1 - R, y0 + W, outline);
-        AddSolid(x0 + R, y1 - W, x1 - R, y1, outline);
-        AddSolid(x0, y0 + std::max(R, W), x0 + W, y1 - std::max(R, W), outline);
-        AddSolid(x1 - W, y0 + std::max(R, W), x1, y1 - std::max(R, W), outline);
+        AddRect(outlineRects, x0 + R, y0, x1 - R, y0 + W);
+        AddRect(outlineRects, x0 + R, y1 - W, x1 - R, y1);
+        AddRect(outlineRects, x0, y0 + std::max(R, W), x0 + W, y1 - std::max(R, W));
+        AddRect(outlineRects, x1 - W, y0 + std::max(R, W), x1, y1 - std::max(R, W));
         if (R < W) {
             // Corners smaller than the outline: the piece between the arc and the side band.
-            AddSolid(x0, y0 + R, x0 + R, y0 + W, outline);
-            AddSolid(x1 - R, y0 + R, x1, y0 + W, outline);
-            AddSolid(x0, y1 - W, x0 + R, y1 - R, outline);
-            AddSolid(x1 - R, y1 - W, x1, y1 - R, outline);
+            AddRect(outlineRects, x0, y0 + R, x0 + R, y0 + W);
+            AddRect(outlineRects, x1 - R, y0 + R, x1, y0 + W);
+            AddRect(outlineRects, x0, y1 - W, x0 + R, y1 - R);
+            AddRect(outlineRects, x1 - R, y1 - W, x1, y1 - R);
         }
-        corners(0.5f, outline);
+        addCorners(2 * R, true);
     }
 }

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-// Rounded rectangles, filled and outlined, as axis-aligned quads on whole pixels for
-// SDL_RenderGeometry: the straight parts are plain coloured quads, and the four corners are
-// textured quads that take their antialiased curve from a corner atlas (CornerMask). Quads
-// that sit on whole pixels are drawn exactly by every renderer, the software one included
-// (it fills them as rectangles), so neighbouring parts meet without seams.
+// Rounded rectangles, filled and outlined, in pieces on whole pixels: the straight parts are
+// rectangles, and the four corners are squares copied from a corner atlas (CornerMask) that
+// holds their antialiased curve. Pieces on whole pixels are drawn exactly by every renderer,
+// the software one included, so neighbouring parts meet without seams. (Triangles through
+// SDL_RenderGeometry would do too, but SDL's software renderer rasterises textured triangles
+// about ten times slower than it copies rectangles.)
 class PanelGeometry {
-  public:
+public:
     // Corner radius and outline width in whole pixels, as the panel is drawn.
     struct Shape {
         SDL_Rect rect{};
@@ -23,19 +24,21 @@ class PanelGeometry {
     static Shape Snap(const SDL_FRect& rect, float radius, float outlineWidth);
 
     void Clear();
-    // Adds the quads of `shape`: the fill (when its alpha is not 0), then the outline along
+    // Adds the pieces of `shape`: the fill (when its alpha is not 0), then the outline along
     // the inside of the edge (when the shape has one and its alpha is not 0).
     void Add(const Shape& shape, SDL_Color fill, SDL_Color outline);
 
-    // Plain quads (no texture).
-    std::vector<SDL_Vertex> solidVertices;
-    std::vector<int> solidIndices;
-    // Corner quads, with texture coordinates into the atlas of CornerMask(radius, width).
-    std::vector<SDL_Vertex> cornerVertices;
-    std::vector<int> cornerIndices;
+    // The straight parts of the fill and of the outline.
+    std::vector<SDL_Rect> fillRects;
+    std::vector<SDL_Rect> outlineRects;
+    // A corner: a square of the atlas of CornerMask(radius, width) and where it goes.
+    struct Corner {
+        SDL_Rect source;
+        SDL_Rect dest;
+        bool outline;
+    };
+    std::vector<Corner> corners;
 
-  private:
-    void AddSolid(int x0, int y0, int x1, int y1, SDL_Color color);
-    void AddCorner(int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1,
-                   SDL_Color color);
+private:
+    static void AddRect(std::vector<SDL_Rect>& rects, int x0, int y0, int x1, int y1);
 };

@@ -15,6 +15,25 @@ bool EndsWith(const std::string& s, const char* suffix) {
     std::string_view sv(s), suf(suffix);
     return sv.size() >= suf.size() && sv.substr(sv.size() - suf.size()) == suf;
 }
+bool IsOpaque(SDL_Surface* surface) {
+    if (SDL_HasColorKey(surface)) return false;
+    Uint32 mask = surface->format->Amask;
+    if (!mask) return true;
+    if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
 }  // namespace
 
 PictureCache::PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,
@@ -71,6 +90,7 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
         ReportOnce(path, std::string("cannot be decoded (") + IMG_GetError() + ")");
         return false;
     }
+    out.opaque = IsOpaque(surface);
     out.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
     out.width = surface->w;
     out.height = surface->h;

@@ -17,7 +17,7 @@ class Log;
 // drops the least recently drawn first. A missing or broken picture is reported once and then
 // drawn as nothing.
 class PictureCache {
-  public:
+public:
     static constexpr size_t kDefaultMaxCount = 256;
     static constexpr size_t kDefaultMaxBytes = 48u << 20;
     // No picture is rasterised larger than this on either side.
@@ -27,6 +27,7 @@ class PictureCache {
         SdlTexture texture;
         int width = 0;
         int height = 0;
+        bool opaque = false;  // every pixel fully covered
     };
 
     PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,
@@ -39,7 +40,7 @@ class PictureCache {
     LruCache<std::string, Picture>& Cache() { return _cache; }
     uint64_t LoadCount() const { return _loads; }
 
-  private:
+private:
     bool Load(const std::string& path, int width, int height, Picture& out, bool& sized);
     void ReportOnce(const std::string& path, const std::string& reason);
 

@@ -15,7 +15,7 @@ class ScreenMetrics;
 // SDL's software renderer otherwise (or when SDL_RENDER_DRIVER says so). Also reads the
 // screen's metrics from SDL.
 class SdlWindow {
-  public:
+public:
     struct Config {
         int width = 540;  // in pixels (--screen), shrunk to fit the display if it must be
         int height = 960;
@@ -66,7 +66,7 @@ class SdlWindow {
     static constexpr float kFallbackDpi = 96.0f;
     static constexpr int kFallbackRefreshRate = 60;
 
-  private:
+private:
     Log& _log;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;

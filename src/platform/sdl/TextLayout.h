@@ -9,7 +9,7 @@
 
 // Measures text for the layout; the font library is the real one, tests use a fake.
 class ITextMeasure {
-  public:
+public:
     virtual ~ITextMeasure() = default;
     // Advance width in pixels of `text` at `pixelSize`.
     virtual int TextWidth(std::string_view text, bool bold, int pixelSize) = 0;
@@ -55,7 +55,7 @@ struct TextLayoutResult {
 // size; only a text that still overflows at that size breaks inside words (when wrapping) and
 // is cut at the box's edges, showing its beginning.
 class TextLayout {
-  public:
+public:
     static constexpr float kMinimumShrink = 0.6f;
 
     static TextLayoutResult Layout(std::string_view markup, bool bold, const TextBox& box,

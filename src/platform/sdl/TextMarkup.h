@@ -16,7 +16,7 @@ struct TextRun {
 // break ("\n", "\r\n" or a literal "\\n" from a text file) starts a new paragraph. Any other
 // angle bracket is plain text.
 class TextMarkup {
-  public:
+public:
     using Paragraph = std::vector<TextRun>;
     // `bold` makes the whole text bold (Graphic::bold).
     static std::vector<Paragraph> Parse(std::string_view text, bool bold);

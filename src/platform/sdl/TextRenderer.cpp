@@ -17,20 +17,22 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts, size_t ma
     : _renderer(renderer), _fonts(fonts), _cache(maxCount, maxBytes) {}
 
 const TextRenderer::Block* TextRenderer::Get(const std::string& markup, bool bold,
-                                             const TextBox& box) {
+                                             const TextBox& box, SDL_Color colour) {
     if (markup.empty() || box.width <= 0 || box.height <= 0 || !_fonts.IsReady()) return nullptr;
-    std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", box.pixelSize, box.width, box.height,
-                                  bold ? 1 : 0, box.wrap ? 1 : 0, static_cast<int>(box.align),
-                                  static_cast<int>(box.verticalAlign), markup);
+    uint32_t rgb = (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
+    std::string key =
+        fmt::format("{}|{}|{}|{}|{}|{}|{}|{:06x}|{}", box.pixelSize, box.width, box.height,
+                    bold ? 1 : 0, box.wrap ? 1 : 0, static_cast<int>(box.align),
+                    static_cast<int>(box.verticalAlign), rgb, markup);
     if (Block* found = _cache.Find(key)) return found->texture ? found : nullptr;
     TextLayoutResult layout = TextLayout::Layout(markup, bold, box, _fonts);
-    Block block = Render(layout);
+    Block block = Render(layout, colour);
     size_t bytes = static_cast<size_t>(block.bounds.w) * static_cast<size_t>(block.bounds.h) * 4;
     Block& stored = _cache.Insert(key, std::move(block), std::max<size_t>(bytes, 64));
     return stored.texture ? &stored : nullptr;
 }
 
-TextRenderer::Block TextRenderer::Render(const TextLayoutResult& layout) {
+TextRenderer::Block TextRenderer::Render(const TextLayoutResult& layout, SDL_Color colour) {
     Block block;
     block.fits = layout.fits;
     block.pixelSize = layout.pixelSize;
@@ -56,16 +58,16 @@ TextRenderer::Block TextRenderer::Render(const TextLayoutResult& layout) {
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return block;
-    // White with no cover: blending white glyphs onto it keeps the colour white and adds up
-    // the cover where runs touch.
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 0));
-    const SDL_Color white{255, 255, 255, 255};
+    // The colour with no cover: blending glyphs of that colour onto it keeps the colour and
+    // adds up the cover where runs touch.
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, 0));
+    const SDL_Color opaque{colour.r, colour.g, colour.b, 255};
     for (const LaidOutLine& line : layout.lines) {
         for (const LaidOutRun& run : line.runs) {
             if (run.text.find_first_not_of(' ') == std::string::npos) continue;
             TTF_Font* font = _fonts.Get(layout.pixelSize, run.bold);
             if (!font) continue;
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), white);
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), opaque);
             if (!glyphs) continue;
             SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
             SDL_Rect at{run.x - left, line.y - top, glyphs->w, glyphs->h};

@@ -10,11 +10,11 @@
 
 class FontLibrary;
 
-// Turns a text in its box into one white texture (tinted when drawn), laid out by TextLayout,
-// and keeps the recent ones in a cache bounded by count and bytes, so that a text that does
-// not change costs one copy per frame.
+// Turns a text in its box into one texture in its colour, laid out by TextLayout, and keeps
+// the recent ones in a cache bounded by count and bytes, so that a text that does not change
+// costs one copy per frame.
 class TextRenderer {
-  public:
+public:
     static constexpr size_t kDefaultMaxCount = 512;
     static constexpr size_t kDefaultMaxBytes = 24u << 20;
 
@@ -29,15 +29,17 @@ class TextRenderer {
     TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts, size_t maxCount = kDefaultMaxCount,
                  size_t maxBytes = kDefaultMaxBytes);
 
-    // The block for `markup` in `box`; null when there is nothing to draw.
-    const Block* Get(const std::string& markup, bool bold, const TextBox& box);
+    // The block for `markup` in `box` in `colour` (its alpha is not used); null when there is
+    // nothing to draw.
+    const Block* Get(const std::string& markup, bool bold, const TextBox& box,
+                     SDL_Color colour = {255, 255, 255, 255});
 
     const LruCache<std::string, Block>& Cache() const { return _cache; }
     LruCache<std::string, Block>& Cache() { return _cache; }
     uint64_t RenderCount() const { return _renders; }
 
-  private:
-    Block Render(const TextLayoutResult& layout);
+private:
+    Block Render(const TextLayoutResult& layout, SDL_Color colour);
 
     SDL_Renderer* _renderer;
     FontLibrary& _fonts;
