@@ -717,6 +717,7 @@ Routine ThreatArea::RollThreatDieAndActivateEnemies(
     co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialManager::Event::RollEnemyDie));
     int32_t result = RollThreatDie();
     _lastDieResult = result;
+    ++_threatDieRolls;
     if (setDieResultCallback) setDieResultCallback(result);
     AudioMaster::Play(GetEngine(), AudioMaster::SoundId::DieRoll);
     if (_enemyDie) {

@@ -81,6 +81,8 @@ class ThreatArea : public Behaviour {
     Die6Face* EnemyDie() const { return _enemyDie; }
     // The last threat-die result shown, 0 before the first roll.
     int32_t LastThreatDieResult() const { return _lastDieResult; }
+    // How many times the threat die has been rolled this game (a repeated result is a new roll).
+    int32_t ThreatDieRolls() const { return _threatDieRolls; }
 
     // --- Read-only state --------------------------------------------------------------------
     GameController* GetGameController() const { return _gameController; }
@@ -209,6 +211,7 @@ class ThreatArea : public Behaviour {
     bool _kickstarted = false;
     bool _enemyPhaseRunning = false;
     int32_t _lastDieResult = 0;
+    int32_t _threatDieRolls = 0;
     int32_t _passDieResult = 0;
     int32_t _threatsDefeated = 0;
     std::deque<int32_t> _fixedThreatDieResults;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "autoplay/AutoPlayer.h"
+#include "persistence/GameSettings.h"
+
+class IResources;
+
+// Plays auto-played games one after another, each in a fresh run of the game: new settings
+// and records in memory, a silent audio backend, offline services, a new runtime and a new
+// game scene, with both generators seeded from the game's seed. Only the resources are
+// shared. The same seed and difficulty always play the same game.
+//     AutoplaySession session(resources);
+//     AutoPlayer::Result result = session.PlayGame(seed);
+class AutoplaySession {
+  public:
+    explicit AutoplaySession(IResources& resources) : _resources(resources) {}
+
+    // Played at this difficulty; unset keeps the settings' default.
+    void SetDifficulty(std::optional<GameSettings::Difficulty> difficulty) {
+        _difficulty = difficulty;
+    }
+    // Options of every game's player (step, limits, narration).
+    void SetPlayerOptions(AutoPlayer::Options options) { _options = std::move(options); }
+
+    // Plays one game to its result (or until it is stuck).
+    AutoPlayer::Result PlayGame(uint32_t seed) const;
+
+  private:
+    IResources& _resources;
+    std::optional<GameSettings::Difficulty> _difficulty;
+    AutoPlayer::Options _options;
+};
