@@ -8,17 +8,18 @@
 
 #include "app/AppPlatform.h"
 #include "app/AutoplayApp.h"
+#include "game/GameController.h"
 #include "persistence/GameSettings.h"
 #include "platform/Log.h"
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/sdl/FrameSignature.h"
 #include "platform/sdl/InputTranslator.h"
 #include "platform/sdl/NodeRenderer.h"
 #include "platform/sdl/SdlMixerAudioOutput.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/GameRuntime.h"
-#include "game/GameController.h"
 #include "scenes/SceneNames.h"
 
 namespace {
@@ -91,6 +92,9 @@ int WindowApp::Run(const AppOptions& options) {
     std::vector<InputEvent> events;
     int appliedVSync = -1;
     bool idle = false;
+    // What the window shows, to skip drawing frames that would show the same.
+    bool shown = false;
+    uint64_t shownSignature = 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t previous = SDL_GetPerformanceCounter();
     while (!quit) {
@@ -106,6 +110,8 @@ int WindowApp::Run(const AppOptions& options) {
         bool pending = idle ? SDL_WaitEventTimeout(&event, kIdleWaitMilliseconds) != 0
                             : SDL_PollEvent(&event) != 0;
         while (pending) {
+            // The window was moved, uncovered or resized: draw it again.
+            if (event.type == SDL_WINDOWEVENT) shown = false;
             if (event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 window.RefreshSize();
@@ -134,9 +140,14 @@ int WindowApp::Run(const AppOptions& options) {
         engine.Tick(std::clamp(dt, 0.0f, kMaxFrameStep));
         if (quit || !engine.Root()) break;
 
-        renderer.Draw(*engine.Root(),
-                      Canvas(engine.ReferenceSize(), window.OutputWidth(), window.OutputHeight()));
-        SDL_RenderPresent(window.Renderer());
+        uint64_t signature = FrameSignature::Of(*engine.Root());
+        if (!shown || signature != shownSignature) {
+            renderer.Draw(*engine.Root(), Canvas(engine.ReferenceSize(), window.OutputWidth(),
+                                                 window.OutputHeight()));
+            SDL_RenderPresent(window.Renderer());
+            shown = true;
+            shownSignature = signature;
+        }
         idle = engine.IsIdle() && !input.PointerDown();
         if (!idle) pacer.EndFrame(FramePacer::TargetFrameRate(screen));
     }

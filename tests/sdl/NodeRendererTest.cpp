@@ -22,7 +22,7 @@ constexpr Color kGreen = Color::FromHex(0x00FF00);
 
 // A 200 x 100 layout on a black root, drawn 1:1 unless a test says otherwise.
 class NodeRendererTest : public ::testing::Test {
-  protected:
+protected:
     NodeRendererTest() : resources(CREWROLL_RESOURCE_DIR), camera(resources, log) {
         log.SetCapture(true);
         log.SetStderrThreshold(Log::Level::Error);
@@ -221,6 +221,53 @@ TEST_F(NodeRendererTest, TextThatOverflowsIsShrunkThenCutAtItsNode) {
     EXPECT_EQ(CountDifferent(s, {131, 0, 69, 100}, ToRgb(kBlack)), 0);
     EXPECT_EQ(CountDifferent(s, {0, 0, 200, 39}, ToRgb(kBlack)), 0);
     EXPECT_EQ(CountDifferent(s, {0, 61, 200, 39}, ToRgb(kBlack)), 0);
+}
+
+TEST_F(NodeRendererTest, AnOpaqueBackdropStandsInForTheClearOnlyWhereItCoversAll) {
+    root.graphic->color = Color::FromHex(0x102030);
+    root.rect.sizeDelta = {540, 960};
+    Node& stars = Panel(root, {0, 0, 540, 960}, Color::FromHex(0xFFFFFF));
+    stars.graphic->kind = Graphic::Kind::Image;
+    stars.graphic->image = "Background/Starfield";  // opaque
+    Node& marker = Panel(root, {0, 0, 40, 40}, kGreen);
+    SDL_Surface* s = camera.Render(root, root.rect.sizeDelta, 540, 960);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(PixelAt(s, 20, 20), ToRgb(kGreen));
+    // The backdrop shrinks and the marker goes: the next frame clears what they left.
+    stars.rect.sizeDelta = {270, 480};
+    stars.rect.anchoredPosition = {270, 480};
+    marker.SetActive(false);
+    s = camera.Render(root, root.rect.sizeDelta, 540, 960);
+    EXPECT_EQ(PixelAt(s, 20, 20), (Rgb{0x10, 0x20, 0x30}));
+    // Letterbox bars are cleared even under a backdrop that covers the layout.
+    stars.rect.sizeDelta = {540, 960};
+    stars.rect.anchoredPosition = {0, 0};
+    marker.SetActive(true);
+    camera.Render(root, root.rect.sizeDelta, 640, 960);
+    marker.SetActive(false);
+    s = camera.Render(root, root.rect.sizeDelta, 640, 960);
+    EXPECT_EQ(CountDifferent(s, {0, 0, 50, 960}, {0x10, 0x20, 0x30}), 0);
+    EXPECT_EQ(CountDifferent(s, {590, 0, 50, 960}, {0x10, 0x20, 0x30}), 0);
+}
+
+TEST_F(NodeRendererTest, TextFadesWithItsOpacity) {
+    auto brightest = [&](float opacity) {
+        root.DestroyChildren();
+        Node& text = root.CreateChild("Text");
+        text.rect.sizeDelta = {180, 60};
+        text.graphic = Graphic{};
+        text.graphic->kind = Graphic::Kind::Text;
+        text.graphic->text = "<b>IIII</b>";
+        text.graphic->fontSize = 40;
+        text.opacity = opacity;
+        SDL_Surface* s = Draw();
+        int best = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) best = std::max(best, PixelAt(s, x, y).g);
+        return best;
+    };
+    EXPECT_EQ(brightest(1.0f), 255);
+    EXPECT_NEAR(brightest(0.5f), 128, 3);
 }
 
 TEST(NodeRendererRasterScaleTest, ScalesNearOneAreExactAndOthersShareSteps) {
