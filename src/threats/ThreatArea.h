@@ -140,6 +140,13 @@ class ThreatArea : public Behaviour {
     // Threats defeated this game in a way that counts (Don't Panic and Friendly Fire do not).
     int32_t ThreatsDefeated() const { return _threatsDefeated; }
 
+    // --- The column of cards ---------------------------------------------------------------
+    // How far the column is scrolled down from its top, and how far it can be: the cards that
+    // do not fit the window are reached by a drag anywhere on the column.
+    float ScrollPosition() const;
+    float MaxScroll() const;
+    void SetScrollPosition(float offset);
+
     // --- Saved game -------------------------------------------------------------------------
     std::vector<EnemyData::SerializedEnemy> SerializeActiveEnemies() const;
     std::vector<EnemyData::SerializedEnemy> SerializePendingEnemies() const;
@@ -180,7 +187,6 @@ class ThreatArea : public Behaviour {
     bool TutorialAllowsEvent(int32_t event) const;
     bool EnemyOnBoard(const EnemyData* enemy) const;
     std::vector<EnemyData*> BoardSnapshot() const;
-    float ScrollPosition() const;
     SavedThreats SavedThreatsOf(const SerializedGame& save) const;
     void PlaceInitialThreats(int32_t initialThreats);
     void ComputeScrollContentSize(int32_t enemiesCount);
@@ -197,6 +203,8 @@ class ThreatArea : public Behaviour {
 
     Node* _scrollContent = nullptr;
     Node* _scrollRect = nullptr;
+    float _dragStartPointer = 0.0f;
+    float _dragStartScroll = 0.0f;
     Node* _counterThreat = nullptr;
     Node* _counterRound = nullptr;
     Die6Face* _enemyDie = nullptr;

@@ -154,6 +154,49 @@ TEST_F(ThreatAreaTest, RemovingTheTopCardClosesTheGapOneAfterAnother) {
     EXPECT_EQ(area->ThreatsDefeated(), 1);
 }
 
+// Five cards do not fit the window: the newest shows at the bottom, the first is scrolled off
+// the top. A player reaches it by dragging the column down, as any scrolled list.
+TEST_F(ThreatAreaTest, ADragOnTheColumnBringsACardAboveTheWindowBackWithinReach) {
+    StartWithBoard({kIdle, kIdle, kIdle, kIdle, kIdle}, {kIdle, kIdle});
+    area->SetInteractableEnemies(Interactable::CanBeDamaged, nullptr);
+    // The column scrolls to the newest card when a threat is drawn.
+    ASSERT_TRUE(area->MaxScroll() > 0);
+    area->SetScrollPosition(area->MaxScroll());
+    Node* first = enemy(0).GetView()->GetViews().button;
+    Node* window = Find("EnemyScrollView");
+    ASSERT_NE(window, nullptr);
+    auto reachable = [&](Node* button) {
+        return engine().TapTarget(button->WorldRect().Center()) == button;
+    };
+    EXPECT_FALSE(reachable(first));
+
+    Vec2 from = window->WorldRect().Center();
+    Vec2 to = from + Vec2{0, area->MaxScroll() + 200};
+    engine().QueueInput({InputEvent::Kind::PointerDown, from});
+    Tick(kStep);
+    for (int i = 1; i <= 6; ++i) {
+        engine().QueueInput({InputEvent::Kind::PointerMove, from + (to - from) * (i / 6.0f)});
+        Tick(kStep);
+    }
+    engine().QueueInput({InputEvent::Kind::PointerUp, to});
+    Tick(kStep);
+    EXPECT_FLOAT_EQ(area->ScrollPosition(), 0.0f) << "the scroll stops at the top";
+    EXPECT_TRUE(reachable(first));
+    EXPECT_EQ(area->BoardSize(), 5u) << "the drag tapped nothing";
+
+    // A drag upwards scrolls back by the distance moved once the drag has begun (the first
+    // 20 units start it).
+    engine().QueueInput({InputEvent::Kind::PointerDown, from});
+    Tick(kStep);
+    for (int i = 1; i <= 4; ++i) {
+        engine().QueueInput({InputEvent::Kind::PointerMove, from - Vec2{0, 20.0f * i}});
+        Tick(kStep);
+    }
+    engine().QueueInput({InputEvent::Kind::PointerUp, from - Vec2{0, 80}});
+    Tick(kStep);
+    EXPECT_NEAR(area->ScrollPosition(), 60.0f, 0.01f);
+}
+
 TEST_F(ThreatAreaTest, QueriesForTheCrewSide) {
     StartWithBoard({"EnemyCommsOfflineData", "EnemyCosmicExistentialismData", "EnemyPandemicData",
                     "EnemyShipData:tid.enemy.drone:1:1:2",
