@@ -1,5 +1,6 @@
 #include "persistence/SerializationManager.h"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -41,98 +42,173 @@ NrbfMemberType Int32Type() {
     return NrbfMemberType::Primitive(NrbfPrimitiveType::Int32);
 }
 
-NrbfMemberType EnemyType() {
-    return NrbfMemberType::Class(SerializationManager::kEnemyClassName, kGame);
+using LayoutPtr = std::shared_ptr<const NrbfClass::Layout>;
+
+LayoutPtr LayoutOf(const NrbfValue& value) {
+    return value.AsClass()->SharedLayout();
 }
 
-NrbfMemberType DieType() {
-    return NrbfMemberType::Class(SerializationManager::kDieClassName, kGame);
+NrbfValue EnumTemplate(const char* className) {
+    return NrbfValue::Enum(className, kGame, 0);
 }
 
-NrbfValue Enum(const char* className, int32_t value) {
-    return NrbfValue::Enum(className, kGame, value);
+// The metadata of every record a save writes, made once from one template record each, so
+// that a save only fills in values (the class metadata is most of a record's building cost).
+struct Layouts {
+    LayoutPtr root, random, stats, enemy, die, face, state, difficulty;
+    // A generic list of each element type, and the one empty array that its empty lists share.
+    struct List {
+        LayoutPtr layout;
+        NrbfMemberType elementType = NrbfMemberType::Object();
+        NrbfValue emptyItems;
+    };
+    List ints, texts, enemies, dice;
+    // The spare slots of the lists of threats and of dice.
+    NrbfValue noEnemy, noDie;
+
+    static List ListFor(NrbfMemberType elementType) {
+        NrbfValue empty = NrbfList::Make(elementType, {}, {.capacity = 0, .version = 0});
+        return {LayoutOf(empty), std::move(elementType), *empty.AsClass()->Get("_items")};
+    }
+
+    Layouts() {
+        using SM = SerializationManager;
+        ints = ListFor(Int32Type());
+        texts = ListFor(NrbfMemberType::String());
+        enemies = ListFor(NrbfMemberType::Class(SM::kEnemyClassName, kGame));
+        dice = ListFor(NrbfMemberType::Class(SM::kDieClassName, kGame));
+        face = LayoutOf(EnumTemplate(SM::kFaceClassName));
+        state = LayoutOf(EnumTemplate(SM::kStateClassName));
+        difficulty = LayoutOf(EnumTemplate(SM::kDifficultyClassName));
+
+        NrbfClass enemyRecord(SM::kEnemyClassName, kGame);
+        enemyRecord.Add("ClassName", NrbfMemberType::String(), NrbfValue())
+            .Add("ThreatName", NrbfMemberType::String(), NrbfValue())
+            .Add("ActivationFaces", NrbfMemberType::SystemClass(NrbfList::ClassName(Int32Type())),
+                 NrbfValue())
+            .Add("MissionAssignedDice",
+                 NrbfMemberType::SystemClass(NrbfList::ClassName(NrbfMemberType::String())),
+                 NrbfValue())
+            .Add("HealthMax", NrbfValue::Int32(0))
+            .Add("HealthCurrent", NrbfValue::Int32(0))
+            .Add("Damage", NrbfValue::Int32(0));
+        noEnemy = NrbfValue::Struct(std::move(enemyRecord));
+        enemy = LayoutOf(noEnemy);
+
+        noDie = NrbfValue::Struct(NrbfClass(SM::kDieClassName, kGame)
+                                      .Add("Face", EnumTemplate(SM::kFaceClassName))
+                                      .Add("State", EnumTemplate(SM::kStateClassName)));
+        die = LayoutOf(noDie);
+
+        NrbfClass statsRecord(SM::kStatsClassName, kGame);
+        for (const char* name : {"ShieldRecharges", "DieChanges", "HullRepaired", "DamageTaken"}) {
+            statsRecord.Add(name, NrbfValue::Int32(0));
+        }
+        statsRecord.Add("GameDurationCounted", NrbfValue::Boolean(false))
+            .Add("GameDuration", NrbfValue::Single(0.0f));
+        for (const char* name : {"EnemiesRemaining", "RoundHullRepaired", "RoundDamageDealt",
+                                 "RoundDiceReturned", "RoundDamageTaken"}) {
+            statsRecord.Add(name, NrbfValue::Int32(0));
+        }
+        stats = LayoutOf(NrbfValue::Object(std::move(statsRecord)));
+
+        NrbfClass randomRecord(SM::kRandomStateClassName, kPlatform);
+        for (const char* name : {"s0", "s1", "s2", "s3"})
+            randomRecord.Add(name, NrbfValue::Int32(0));
+        NrbfValue randomState = NrbfValue::Struct(std::move(randomRecord));
+        random = LayoutOf(randomState);
+
+        NrbfValue emptyEnemies = NrbfList::Make(enemies.elementType, {});
+        NrbfClass rootRecord(SM::kGameClassName, kGame);
+        rootRecord.Add("RandomState", randomState);
+        for (const char* name : {"RoundNumber", "TotalEnemies", "ShipHpHull", "ShipHpShield"}) {
+            rootRecord.Add(name, NrbfValue::Int32(0));
+        }
+        rootRecord.Add("ShieldOnline", NrbfValue::Boolean(false))
+            .Add("Difficulty", EnumTemplate(SM::kDifficultyClassName))
+            .Add("GameStats", NrbfMemberType::Class(SM::kStatsClassName, kGame), NrbfValue())
+            .Add("EnemiesActive", emptyEnemies)
+            .Add("EnemiesPending", emptyEnemies)
+            .Add("ShipDice", NrbfList::Make(dice.elementType, {}))
+            .Add("SuddenDeath", NrbfValue::Boolean(false));
+        root = LayoutOf(NrbfValue::Object(std::move(rootRecord)));
+    }
+};
+
+const Layouts& TheLayouts() {
+    static const Layouts kLayouts;
+    return kLayouts;
 }
 
-// A list made from a collection, as a threat makes the lists of its record: the capacity is
-// the count and nothing changed it since.
-template <class T, class Make>
-NrbfValue CopiedList(NrbfMemberType elementType, const std::vector<T>& values, Make make) {
-    std::vector<NrbfValue> elements;
-    elements.reserve(values.size());
-    for (const T& value : values) elements.push_back(make(value));
-    return NrbfList::Make(std::move(elementType), std::move(elements),
-                          {.capacity = -1, .version = 0});
+// A record of `layout` with these member values; a value type is written inline.
+template <class... Values>
+NrbfValue Record(const LayoutPtr& layout, bool valueType, Values&&... values) {
+    std::vector<NrbfValue> members;
+    members.reserve(sizeof...(values));
+    (members.push_back(std::forward<Values>(values)), ...);
+    NrbfClass record(layout, std::move(members), valueType);
+    return valueType ? NrbfValue::Struct(std::move(record)) : NrbfValue::Object(std::move(record));
 }
 
-// A list filled by adding, as the save fills its three lists; the spare slots hold `padding`.
-NrbfValue GrownList(NrbfMemberType elementType, std::vector<NrbfValue> elements,
-                    NrbfValue padding) {
+NrbfValue Enum(const LayoutPtr& layout, int32_t value) {
+    return Record(layout, true, NrbfValue::Int32(value));
+}
+
+// A list object as the platform's list stores it: `capacity` slots (the count when smaller),
+// the spare ones holding `padding`; a list of capacity 0 refers to the shared empty array.
+NrbfValue List(const Layouts::List& list, std::vector<NrbfValue> elements, int32_t capacity,
+               int32_t version, const NrbfValue& padding = NrbfValue()) {
     const auto count = static_cast<int32_t>(elements.size());
-    return NrbfList::Make(std::move(elementType), std::move(elements),
-                          {.capacity = SerializationManager::GrownCapacity(count),
-                           .version = count,
-                           .padding = std::move(padding)});
+    capacity = std::max(capacity, count);
+    NrbfValue items = list.emptyItems;
+    if (capacity > 0) {
+        elements.resize(static_cast<size_t>(capacity), padding);
+        items = NrbfValue::Array(
+            std::make_shared<const NrbfArray>(list.elementType, std::move(elements)));
+    }
+    return Record(list.layout, false, std::move(items), NrbfValue::Int32(count),
+                  NrbfValue::Int32(version));
 }
 
-NrbfValue EnemyRecord(const NrbfValue& className, const NrbfValue& threatName,
-                      const NrbfValue& faces, const NrbfValue& mission, int32_t healthMax,
-                      int32_t healthCurrent, int32_t damage) {
-    NrbfClass record(SerializationManager::kEnemyClassName, kGame);
-    record.Add("ClassName", NrbfMemberType::String(), className)
-        .Add("ThreatName", NrbfMemberType::String(), threatName)
-        .Add("ActivationFaces", NrbfMemberType::SystemClass(NrbfList::ClassName(Int32Type())),
-             faces)
-        .Add("MissionAssignedDice",
-             NrbfMemberType::SystemClass(NrbfList::ClassName(NrbfMemberType::String())), mission)
-        .Add("HealthMax", NrbfValue::Int32(healthMax))
-        .Add("HealthCurrent", NrbfValue::Int32(healthCurrent))
-        .Add("Damage", NrbfValue::Int32(damage));
-    return NrbfValue::Struct(std::move(record));
+// A list filled by adding, as the save fills its three lists.
+NrbfValue GrownList(const Layouts::List& list, std::vector<NrbfValue> elements,
+                    const NrbfValue& padding) {
+    const auto count = static_cast<int32_t>(elements.size());
+    return List(list, std::move(elements), SerializationManager::GrownCapacity(count), count,
+                padding);
 }
 
-NrbfValue EnemyToNrbf(const EnemyData::SerializedEnemy& enemy) {
-    return EnemyRecord(NrbfValue::String(enemy.ClassName), NrbfValue::String(enemy.ThreatName),
-                       CopiedList(Int32Type(), enemy.ActivationFaces,
-                                  [](int32_t f) { return NrbfValue::Int32(f); }),
-                       CopiedList(NrbfMemberType::String(), enemy.MissionAssignedDice,
-                                  [](const std::string& d) { return NrbfValue::String(d); }),
-                       enemy.HealthMax, enemy.HealthCurrent, enemy.Damage);
+NrbfValue EnemyToNrbf(const Layouts& l, const EnemyData::SerializedEnemy& enemy) {
+    // A threat makes the lists of its record from its own: the capacity is the count and
+    // nothing changed them since.
+    std::vector<NrbfValue> faces;
+    faces.reserve(enemy.ActivationFaces.size());
+    for (int32_t face : enemy.ActivationFaces) faces.push_back(NrbfValue::Int32(face));
+    std::vector<NrbfValue> mission;
+    mission.reserve(enemy.MissionAssignedDice.size());
+    for (const std::string& die : enemy.MissionAssignedDice)
+        mission.push_back(NrbfValue::String(die));
+    return Record(l.enemy, true, NrbfValue::String(enemy.ClassName),
+                  NrbfValue::String(enemy.ThreatName), List(l.ints, std::move(faces), 0, 0),
+                  List(l.texts, std::move(mission), 0, 0), NrbfValue::Int32(enemy.HealthMax),
+                  NrbfValue::Int32(enemy.HealthCurrent), NrbfValue::Int32(enemy.Damage));
 }
 
-// The empty slots of a list of threats: a record of default values.
-const NrbfValue& NoEnemy() {
-    static const NrbfValue kNoEnemy =
-        EnemyRecord(NrbfValue(), NrbfValue(), NrbfValue(), NrbfValue(), 0, 0, 0);
-    return kNoEnemy;
-}
-
-NrbfValue DieToNrbf(int32_t face, int32_t state) {
-    return NrbfValue::Struct(NrbfClass(SerializationManager::kDieClassName, kGame)
-                                 .Add("Face", Enum(SerializationManager::kFaceClassName, face))
-                                 .Add("State", Enum(SerializationManager::kStateClassName, state)));
-}
-
-NrbfValue EnemiesToNrbf(const std::vector<EnemyData::SerializedEnemy>& enemies) {
+NrbfValue EnemiesToNrbf(const Layouts& l, const std::vector<EnemyData::SerializedEnemy>& enemies) {
     std::vector<NrbfValue> elements;
-    elements.reserve(enemies.size());
-    for (const auto& enemy : enemies) elements.push_back(EnemyToNrbf(enemy));
-    return GrownList(EnemyType(), std::move(elements), NoEnemy());
+    elements.reserve(SerializationManager::GrownCapacity(static_cast<int32_t>(enemies.size())));
+    for (const auto& enemy : enemies) elements.push_back(EnemyToNrbf(l, enemy));
+    return GrownList(l.enemies, std::move(elements), l.noEnemy);
 }
 
-NrbfValue StatsToNrbf(const GameStats& stats) {
-    return NrbfValue::Object(
-        NrbfClass(SerializationManager::kStatsClassName, kGame)
-            .Add("ShieldRecharges", NrbfValue::Int32(stats.ShieldRecharges))
-            .Add("DieChanges", NrbfValue::Int32(stats.DieChanges))
-            .Add("HullRepaired", NrbfValue::Int32(stats.HullRepaired))
-            .Add("DamageTaken", NrbfValue::Int32(stats.DamageTaken))
-            .Add("GameDurationCounted", NrbfValue::Boolean(stats.GameDurationCounted))
-            .Add("GameDuration", NrbfValue::Single(stats.GameDuration))
-            .Add("EnemiesRemaining", NrbfValue::Int32(stats.EnemiesRemaining))
-            .Add("RoundHullRepaired", NrbfValue::Int32(stats.RoundHullRepaired))
-            .Add("RoundDamageDealt", NrbfValue::Int32(stats.RoundDamageDealt))
-            .Add("RoundDiceReturned", NrbfValue::Int32(stats.RoundDiceReturned))
-            .Add("RoundDamageTaken", NrbfValue::Int32(stats.RoundDamageTaken)));
+NrbfValue StatsToNrbf(const Layouts& l, const GameStats& stats) {
+    return Record(
+        l.stats, false, NrbfValue::Int32(stats.ShieldRecharges), NrbfValue::Int32(stats.DieChanges),
+        NrbfValue::Int32(stats.HullRepaired), NrbfValue::Int32(stats.DamageTaken),
+        NrbfValue::Boolean(stats.GameDurationCounted), NrbfValue::Single(stats.GameDuration),
+        NrbfValue::Int32(stats.EnemiesRemaining), NrbfValue::Int32(stats.RoundHullRepaired),
+        NrbfValue::Int32(stats.RoundDamageDealt), NrbfValue::Int32(stats.RoundDiceReturned),
+        NrbfValue::Int32(stats.RoundDamageTaken));
 }
 
 GameStats StatsFromNrbf(SerializationManager::MemberReader& r) {
@@ -154,16 +230,16 @@ GameStats StatsFromNrbf(SerializationManager::MemberReader& r) {
 // Reads a list of value records of `className`; `read` maps one element.
 template <class T, class Read>
 bool RecordList(SerializationManager::MemberReader& owner, std::string_view member,
-                const char* className, const std::string& what, std::vector<T>& out, Read read) {
+                const char* className, std::string_view what, std::vector<T>& out, Read read) {
     std::span<const NrbfValue> items = owner.List(member);
+    out.reserve(items.size());
     for (size_t i = 0; i < items.size() && owner.Ok(); ++i) {
         const NrbfClass* element = items[i].AsClass();
-        const std::string where = what + " " + std::to_string(i);
         if (element == nullptr || element->ClassName() != className) {
-            owner.Fail(where + " is not a " + className);
+            owner.Fail(std::string(what) + " " + std::to_string(i) + " is not a " + className);
             break;
         }
-        SerializationManager::MemberReader r(*element, where);
+        SerializationManager::MemberReader r(*element, what, static_cast<int32_t>(i));
         T value = read(r);
         if (!r.Ok()) {
             owner.Fail(r.Error());
@@ -276,31 +352,25 @@ SerializedGame SerializationManager::CaptureGameState(GameController& gameContro
 // --- The record mapping ----------------------------------------------------------------------
 
 NrbfValue SerializationManager::ToNrbf(const SerializedGame& game) {
+    const Layouts& l = TheLayouts();
     std::vector<NrbfValue> dice;
-    dice.reserve(game.ShipDice.size());
+    dice.reserve(GrownCapacity(static_cast<int32_t>(game.ShipDice.size())));
     for (const SerializedDie& die : game.ShipDice) {
-        dice.push_back(DieToNrbf(static_cast<int32_t>(die.Face), static_cast<int32_t>(die.State)));
+        dice.push_back(Record(l.die, true, Enum(l.face, static_cast<int32_t>(die.Face)),
+                              Enum(l.state, static_cast<int32_t>(die.State))));
     }
-    NrbfClass root(kGameClassName, kGame);
-    root.Add("RandomState",
-             NrbfValue::Struct(NrbfClass(kRandomStateClassName, kPlatform)
-                                   .Add("s0", NrbfValue::Int32(game.RandomState.s0))
-                                   .Add("s1", NrbfValue::Int32(game.RandomState.s1))
-                                   .Add("s2", NrbfValue::Int32(game.RandomState.s2))
-                                   .Add("s3", NrbfValue::Int32(game.RandomState.s3))))
-        .Add("RoundNumber", NrbfValue::Int32(game.RoundNumber))
-        .Add("TotalEnemies", NrbfValue::Int32(game.TotalEnemies))
-        .Add("ShipHpHull", NrbfValue::Int32(game.ShipHpHull))
-        .Add("ShipHpShield", NrbfValue::Int32(game.ShipHpShield))
-        .Add("ShieldOnline", NrbfValue::Boolean(game.ShieldOnline))
-        .Add("Difficulty", Enum(kDifficultyClassName, static_cast<int32_t>(game.Difficulty)))
-        .Add("GameStats", NrbfMemberType::Class(kStatsClassName, kGame),
-             game.GameStats ? StatsToNrbf(*game.GameStats) : NrbfValue())
-        .Add("EnemiesActive", EnemiesToNrbf(game.EnemiesActive))
-        .Add("EnemiesPending", EnemiesToNrbf(game.EnemiesPending))
-        .Add("ShipDice", GrownList(DieType(), std::move(dice), DieToNrbf(0, 0)))
-        .Add("SuddenDeath", NrbfValue::Boolean(game.SuddenDeath));
-    return NrbfValue::Object(std::move(root));
+    const RandomState& r = game.RandomState;
+    return Record(l.root, false,
+                  Record(l.random, true, NrbfValue::Int32(r.s0), NrbfValue::Int32(r.s1),
+                         NrbfValue::Int32(r.s2), NrbfValue::Int32(r.s3)),
+                  NrbfValue::Int32(game.RoundNumber), NrbfValue::Int32(game.TotalEnemies),
+                  NrbfValue::Int32(game.ShipHpHull), NrbfValue::Int32(game.ShipHpShield),
+                  NrbfValue::Boolean(game.ShieldOnline),
+                  Enum(l.difficulty, static_cast<int32_t>(game.Difficulty)),
+                  game.GameStats ? StatsToNrbf(l, *game.GameStats) : NrbfValue(),
+                  EnemiesToNrbf(l, game.EnemiesActive), EnemiesToNrbf(l, game.EnemiesPending),
+                  GrownList(l.dice, std::move(dice), l.noDie),
+                  NrbfValue::Boolean(game.SuddenDeath));
 }
 
 NrbfResult<SerializedGame> SerializationManager::FromNrbf(const NrbfValue& root) {
@@ -412,8 +482,15 @@ void SerializationManager::LogRead(Platform& platform, const std::string& fileNa
 
 // --- MemberReader ----------------------------------------------------------------------------
 
-SerializationManager::MemberReader::MemberReader(const NrbfClass& record, std::string where)
-    : _record(record), _where(std::move(where)) {}
+SerializationManager::MemberReader::MemberReader(const NrbfClass& record, std::string_view where,
+                                                 int32_t index)
+    : _record(record), _where(where), _index(index) {}
+
+std::string SerializationManager::MemberReader::Where() const {
+    std::string where(_where);
+    if (_index >= 0) where += " " + std::to_string(_index);
+    return where;
+}
 
 void SerializationManager::MemberReader::Fail(std::string message) {
     if (_error.empty()) _error = std::move(message);
@@ -422,35 +499,35 @@ void SerializationManager::MemberReader::Fail(std::string message) {
 const NrbfValue* SerializationManager::MemberReader::Member(std::string_view name) {
     if (!Ok()) return nullptr;
     const NrbfValue* value = _record.Get(name);
-    if (value == nullptr) Fail(_where + " has no member " + std::string(name));
+    if (value == nullptr) Fail(Where() + " has no member " + std::string(name));
     return value;
 }
 
 int32_t SerializationManager::MemberReader::Int32(std::string_view name) {
     const NrbfValue* value = Member(name);
     std::optional<int32_t> v = value ? value->AsInt32() : std::nullopt;
-    if (value && !v) Fail(_where + ": " + std::string(name) + " is not an Int32");
+    if (value && !v) Fail(Where() + ": " + std::string(name) + " is not an Int32");
     return v.value_or(0);
 }
 
 bool SerializationManager::MemberReader::Boolean(std::string_view name) {
     const NrbfValue* value = Member(name);
     std::optional<bool> v = value ? value->AsBoolean() : std::nullopt;
-    if (value && !v) Fail(_where + ": " + std::string(name) + " is not a Boolean");
+    if (value && !v) Fail(Where() + ": " + std::string(name) + " is not a Boolean");
     return v.value_or(false);
 }
 
 float SerializationManager::MemberReader::Single(std::string_view name) {
     const NrbfValue* value = Member(name);
     std::optional<float> v = value ? value->AsSingle() : std::nullopt;
-    if (value && !v) Fail(_where + ": " + std::string(name) + " is not a Single");
+    if (value && !v) Fail(Where() + ": " + std::string(name) + " is not a Single");
     return v.value_or(0.0f);
 }
 
 std::string SerializationManager::MemberReader::String(std::string_view name) {
     const NrbfValue* value = Member(name);
     const std::string* v = value ? value->AsString() : nullptr;
-    if (value && !v) Fail(_where + ": " + std::string(name) + " is not text");
+    if (value && !v) Fail(Where() + ": " + std::string(name) + " is not text");
     return v ? *v : std::string();
 }
 
@@ -463,11 +540,11 @@ int32_t SerializationManager::MemberReader::Enum(std::string_view name, std::str
         v = record->MemberValue(0).AsInt32();
     }
     if (!v) {
-        Fail(_where + ": " + std::string(name) + " is not an enumeration value");
+        Fail(Where() + ": " + std::string(name) + " is not an enumeration value");
         return 0;
     }
     if (*v < 0 || *v >= count) {
-        Fail(_where + ": " + std::string(name) + " has the value " + std::to_string(*v) +
+        Fail(Where() + ": " + std::string(name) + " has the value " + std::to_string(*v) +
              ", outside " + std::string(className));
         return 0;
     }
@@ -480,12 +557,12 @@ const NrbfClass* SerializationManager::MemberReader::Class(std::string_view name
     const NrbfValue* value = Member(name);
     if (value == nullptr) return nullptr;
     if (value->IsNull()) {
-        if (!nullable) Fail(_where + ": " + std::string(name) + " is null");
+        if (!nullable) Fail(Where() + ": " + std::string(name) + " is null");
         return nullptr;
     }
     const NrbfClass* record = value->AsClass();
     if (record == nullptr || (!className.empty() && record->ClassName() != className)) {
-        Fail(_where + ": " + std::string(name) + " is not a " +
+        Fail(Where() + ": " + std::string(name) + " is not a " +
              std::string(className.empty() ? "record" : className));
         return nullptr;
     }
@@ -496,12 +573,12 @@ std::span<const NrbfValue> SerializationManager::MemberReader::List(std::string_
     const NrbfClass* list = Class(name, "", false);
     if (list == nullptr) return {};
     if (!NrbfList::IsListClassName(list->ClassName())) {
-        Fail(_where + ": " + std::string(name) + " is not a list");
+        Fail(Where() + ": " + std::string(name) + " is not a list");
         return {};
     }
     NrbfResult<std::span<const NrbfValue>> items = NrbfList::Items(*list);
     if (!items) {
-        Fail(_where + ": " + std::string(name) + ": " + items.Error());
+        Fail(Where() + ": " + std::string(name) + ": " + items.Error());
         return {};
     }
     return *items;
@@ -509,10 +586,12 @@ std::span<const NrbfValue> SerializationManager::MemberReader::List(std::string_
 
 void SerializationManager::MemberReader::Int32List(std::string_view name,
                                                    std::vector<int32_t>& out) {
-    for (const NrbfValue& item : List(name)) {
+    std::span<const NrbfValue> items = List(name);
+    out.reserve(items.size());
+    for (const NrbfValue& item : items) {
         std::optional<int32_t> v = item.AsInt32();
         if (!v) {
-            Fail(_where + ": " + std::string(name) + " holds something other than Int32");
+            Fail(Where() + ": " + std::string(name) + " holds something other than Int32");
             return;
         }
         out.push_back(*v);
@@ -521,10 +600,12 @@ void SerializationManager::MemberReader::Int32List(std::string_view name,
 
 void SerializationManager::MemberReader::StringList(std::string_view name,
                                                     std::vector<std::string>& out) {
-    for (const NrbfValue& item : List(name)) {
+    std::span<const NrbfValue> items = List(name);
+    out.reserve(items.size());
+    for (const NrbfValue& item : items) {
         const std::string* v = item.AsString();
         if (v == nullptr) {
-            Fail(_where + ": " + std::string(name) + " holds something other than text");
+            Fail(Where() + ": " + std::string(name) + " holds something other than text");
             return;
         }
         out.push_back(*v);

@@ -89,8 +89,9 @@ public:
     // record and check once at the end.
     class MemberReader {
     public:
-        // `where` names the record in messages ("the saved game", "threat 2 on the board").
-        MemberReader(const NrbfClass& record, std::string where);
+        // `where` (with `index` when not negative) names the record in messages ("the saved
+        // game", "threat in the deck 2"); it must outlive the reader.
+        MemberReader(const NrbfClass& record, std::string_view where, int32_t index = -1);
 
         int32_t Int32(std::string_view name);
         bool Boolean(std::string_view name);
@@ -111,13 +112,14 @@ public:
         void Fail(std::string message);
         bool Ok() const { return _error.empty(); }
         const std::string& Error() const { return _error; }
-        const std::string& Where() const { return _where; }
+        std::string Where() const;
 
     private:
         const NrbfValue* Member(std::string_view name);
 
         const NrbfClass& _record;
-        std::string _where;
+        std::string_view _where;
+        int32_t _index;
         std::string _error;
     };
 
