@@ -46,7 +46,11 @@ void SetTextureColour(SDL_Texture* texture, const Color& c) {
 
 NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const IResources& resources, FontLibrary& fonts,
                            Log& log)
-    : _renderer(renderer), _pictures(renderer, resources, log), _texts(renderer, fonts) {}
+    : _renderer(renderer), _pictures(renderer, resources, log), _texts(renderer, fonts) {
+    SDL_RendererInfo info{};
+    _software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 float NodeRenderer::RasterScale(float scale) {
     scale = std::fabs(scale);
@@ -177,11 +181,41 @@ void NodeRenderer::DrawPanel(const Node& node, const SDL_FRect& rect, float unit
 
 void NodeRenderer::FillRects(const SDL_Rect* rects, int count, SDL_Color colour) {
     if (count <= 0 || colour.a == 0) return;
+    if (colour.a == 255 && _software) {
+        // SDL's software fill writes past the cache; copying a tile of the colour is about
+        // twice as fast, which matters for the large panels of a frame.
+        if (SDL_Texture* tile = SolidTile(colour)) {
+            for (int i = 0; i < count; ++i) {
+                const SDL_Rect& r = rects[i];
+                for (int y = 0; y < r.h; y += kTileSide) {
+                    for (int x = 0; x < r.w; x += kTileSide) {
+                        int w = std::min(kTileSide, r.w - x), h = std::min(kTileSide, r.h - y);
+                        SDL_Rect source{0, 0, w, h}, dest{r.x + x, r.y + y, w, h};
+                        SDL_RenderCopy(_renderer, tile, &source, &dest);
+                    }
+                }
+            }
+            return;
+        }
+    }
     // Opaque parts are written rather than blended: the software renderer fills them several
     // times faster.
     SetDrawBlend(colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderFillRects(_renderer, rects, count);
+}
+
+SDL_Texture* NodeRenderer::SolidTile(SDL_Color colour) {
+    uint32_t argb = (uint32_t{colour.a} << 24) | (uint32_t{colour.r} << 16) |
+                    (uint32_t{colour.g} << 8) | colour.b;
+    if (SdlTexture* found = _tiles.Find(argb)) return found->get();
+    SdlTexture texture(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, kTileSide, kTileSide));
+    if (!texture) return nullptr;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kTileSide) * kTileSide, argb);
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), kTileSide * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    return _tiles.Insert(argb, std::move(texture), pixels.size() * 4).get();
 }
 
 SDL_Texture* NodeRenderer::CornerAtlas(int radius, int outlineWidth, SDL_Color fill,

@@ -71,6 +71,9 @@ private:
     void SetDrawBlend(SDL_BlendMode mode);
     // Fills rectangles in one colour.
     void FillRects(const SDL_Rect* rects, int count, SDL_Color colour);
+    // A square of one opaque colour for the software renderer's fills, made on first use.
+    SDL_Texture* SolidTile(SDL_Color colour);
+    static constexpr int kTileSide = 256;
     // The corner picture of a panel shape in its colours (see CornerMask), made on first use.
     SDL_Texture* CornerAtlas(int radius, int outlineWidth, SDL_Color fill, SDL_Color outline);
 
@@ -92,6 +95,8 @@ private:
     TextRenderer _texts;
     PanelGeometry _geometry;
     LruCache<CornerKey, SdlTexture, CornerKeyHash> _corners{256, 8u << 20};
+    LruCache<uint32_t, SdlTexture> _tiles{16, 4u << 20};
+    bool _software = false;
     Canvas _canvas;
     SDL_BlendMode _drawBlend = SDL_BLENDMODE_NONE;
     // The root whose plain panel the clear has drawn already.
