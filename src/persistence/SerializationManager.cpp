@@ -297,6 +297,8 @@ std::optional<SerializedGame> SerializationManager::LoadSavedData() {
 }
 
 void SerializationManager::SerializeGameState(GameController& gameController) {
+    // A host's single combat is not the player's game: it must not replace the saved one.
+    if (gameController.GetZelvoCombatData()) return;
     SerializeData<SerializationManager>(_platform, CaptureGameState(gameController), kFileName);
 }
 

@@ -45,6 +45,7 @@ public:
     // resumed. A broken file is left where it is until the next save or a new game.
     std::optional<SerializedGame> LoadSavedData() override;
     // Writes the game's current state; a failure is logged and leaves the old file intact.
+    // A host's combat (ZelvoCombatData) is never saved.
     void SerializeGameState(GameController& gameController) override;
     bool HasSavedData() const;
     void RemoveSaveData();

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "game/GameSceneHarness.h"
+#include "game/ZelvoCombatData.h"
 #include "persistence/SerializationManager.h"
 #include "platform/nrbf/NrbfWriter.h"
 #include "scenes/StateDump.h"
@@ -197,6 +198,28 @@ TEST_F(SavedGameTest, TheFileGoesWhenTheGameEndsAndNoSaveFollowsTheEnd) {
     ASSERT_TRUE(RunUntil([this] { return Controller().Phase() == Phase::PlayerRoll; }, 20.0f));
     EXPECT_EQ(Threats().Round(), 3);
     EXPECT_FALSE(HasSave());
+}
+
+TEST_F(SavedGameTest, AHostsCombatNeitherReadsNorReplacesTheSavedGame) {
+    StartGame();
+    RollWith(std::vector<Face>(6, Face::Tactical));
+    Controller().DiscardDice();
+    ASSERT_TRUE(RunUntil([this] { return Controller().Phase() == Phase::PlayerRoll; }, 20.0f));
+    const std::vector<uint8_t> saved = *device->dataFolder.Read(SerializationManager::kFileName);
+
+    runtime.reset();
+    ZelvoCombatData combat;
+    combat.StartingThreats = 1;
+    combat.AdditionalThreats = 4;
+    LoadScene(SceneNames::kGamePhone);
+    Controller().SetZelvoCombatData(&combat);
+    ASSERT_TRUE(RunUntil([this] { return CanTap("InteractButton"); }, 10.0f));
+    EXPECT_EQ(Threats().Round(), 1);
+    RollWith(std::vector<Face>(6, Face::Engineering));
+    Controller().DiscardDice();
+    ASSERT_TRUE(RunUntil([this] { return Controller().Phase() == Phase::PlayerRoll; }, 20.0f));
+    EXPECT_EQ(Threats().Round(), 2);
+    EXPECT_EQ(*device->dataFolder.Read(SerializationManager::kFileName), saved);
 }
 
 TEST_F(SavedGameTest, AFailedSaveKeepsTheEarlierOneAndPlayGoesOn) {
