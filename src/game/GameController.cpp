@@ -364,9 +364,14 @@ void GameController::CheckScanners(float delay) {
     for (ShipDie* die : Dice()) {
         if (die->CheckScanner(delay)) delay += kScannerLockStagger;
     }
+    // A later check (a re-roll right after a change of face) looks at every die again and
+    // supersedes this one, whose pass would otherwise run in the middle of that roll.
+    uint32_t check = ++_scannerCheck;
     AnimationTarget::Of(GetNode()).RunCallbackAfterDelay(
-        delay + kSpawnScannersDelay,
-        [this, scanners] { GetEngine().StartRoutine(GetNode(), SpawnScanners(scanners)); });
+        delay + kSpawnScannersDelay, [this, scanners, check] {
+            if (check != _scannerCheck) return;
+            GetEngine().StartRoutine(GetNode(), SpawnScanners(scanners));
+        });
 }
 
 Routine GameController::SpawnScanners(std::vector<ShipDie*> scanners) {

@@ -191,4 +191,6 @@ class GameController : public Behaviour {
     // States replaced while their own code still runs live until the frame's end of the call.
     std::vector<std::unique_ptr<IGameInteractionState>> _retiredStates;
     int _setStateDepth = 0;
+    // Counts scanner checks; only the latest one runs its pass.
+    uint32_t _scannerCheck = 0;
 };
