@@ -328,6 +328,38 @@ TEST_F(InteractionStateTest, ChangeByDropOpensNoFollowUp) {
     EXPECT_TRUE(OpenPopups().empty());
 }
 
+TEST_F(InteractionStateTest, ReRollRightAfterAChangeOfFaceKeepsOneScannerCheck) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    RollWith({Face::Commander, Face::Medical, Face::Medical, Face::Medical, Face::Medical,
+              Face::Medical});
+    size_t board = ThreatsArea().BoardSize();
+    // Die 2 becomes a Commander; its actions open at once and it re-rolls before the scanner
+    // check of the change has run.
+    OpenActions(1);
+    Choose(1);
+    Tap(DieName(2));
+    Tick(0.3f);
+    Tap("Commander");
+    Tick(0.25f);
+    TutorialManager::Instance(engine())->QueueShipFaces(std::vector<Face>(4, Face::Scanner));
+    Tap("DieActionSelector02");
+    EXPECT_EQ(Controller().Phase(), GameController::PhaseState::PlayerRolling);
+    Tick(0.5f);
+    // The change's check is superseded: nothing is assigned while the dice still roll.
+    EXPECT_EQ(Controller().Phase(), GameController::PhaseState::PlayerRolling);
+    ASSERT_TRUE(RunUntil(
+        [this] { return Controller().Phase() == GameController::PhaseState::PlayerAssign; }));
+    Tick(1.0f);
+    // Four Scanner faces: three go back and draw a threat, one stays locked.
+    for (int i = 3; i <= 5; ++i) {
+        EXPECT_EQ(Die(i).GetState(), State::Used) << i;
+        EXPECT_EQ(Die(i).GetFace(), Face::None) << i;
+    }
+    EXPECT_EQ(Die(6).GetState(), State::Scanner);
+    EXPECT_EQ(Die(6).GetFace(), Face::Scanner);
+    EXPECT_EQ(ThreatsArea().BoardSize(), board + 1);
+}
+
 TEST_F(InteractionStateTest, CancelledChangeGivesTheCommanderBack) {
     StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
     RollWith({Face::Commander, Face::Medical, Face::Medical, Face::Medical, Face::Medical,
