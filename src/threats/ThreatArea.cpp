@@ -445,6 +445,11 @@ void ThreatArea::RemoveEnemy(EnemyData* enemyToRemove) {
         delay += kGapMoveStagger;
     }
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));
+    // A shorter column scrolls back, so no card stays hidden above the window.
+    if (_scrollContent && ScrollPosition() > MaxScroll()) {
+        Vec2 position{_scrollContent->rect.anchoredPosition.x, -MaxScroll()};
+        AnimationTarget::Of(*_scrollContent).Run<AnimationMoveTo>(kScrollDuration, position);
+    }
     removed.reset();
     if (_gameController) _gameController->CheckVictory();
 }

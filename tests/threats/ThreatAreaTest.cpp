@@ -197,6 +197,24 @@ TEST_F(ThreatAreaTest, ADragOnTheColumnBringsACardAboveTheWindowBackWithinReach)
     EXPECT_NEAR(area->ScrollPosition(), 60.0f, 0.01f);
 }
 
+// When threats leave, the column is shorter: it scrolls back so that no card stays hidden
+// above a window that could no longer be scrolled.
+TEST_F(ThreatAreaTest, TheColumnScrollsBackWhenThreatsLeave) {
+    StartWithBoard({kIdle, kIdle, kIdle, kIdle, kIdle});
+    area->SetScrollPosition(area->MaxScroll());
+    ASSERT_GT(area->ScrollPosition(), 0.0f);
+    for (size_t i = 2; i < 5; ++i) enemy(i).Damage(1);
+    RunUntil([&] { return area->BoardSize() == 2; }, 2.0f);
+    Tick(1.0f);
+    EXPECT_FLOAT_EQ(area->MaxScroll(), 0.0f);
+    EXPECT_FLOAT_EQ(area->ScrollPosition(), 0.0f);
+    for (size_t i = 0; i < area->BoardSize(); ++i) {
+        Node* button = enemy(i).GetView()->GetViews().button;
+        button->button->interactable = true;
+        EXPECT_EQ(engine().TapTarget(button->WorldRect().Center()), button) << "card " << i;
+    }
+}
+
 TEST_F(ThreatAreaTest, QueriesForTheCrewSide) {
     StartWithBoard({"EnemyCommsOfflineData", "EnemyCosmicExistentialismData", "EnemyPandemicData",
                     "EnemyShipData:tid.enemy.drone:1:1:2",
