@@ -1,10 +1,10 @@
 #include "app/AutoplayApp.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cmath>
 #include <ostream>
-
-#include <fmt/format.h>
 
 #include "app/AppPlatform.h"
 #include "autoplay/AutoplaySession.h"
@@ -15,8 +15,7 @@
 
 namespace {
 
-int Play(const AppOptions& options, int games, bool narrate, std::ostream& out,
-         std::ostream& err) {
+int Play(const AppOptions& options, int games, bool narrate, std::ostream& out, std::ostream& err) {
     DiskResources resources(AppPlatform::FindResourceDir(options));
     AutoplaySession session(resources);
     std::optional<GameSettings::Difficulty> difficulty;
@@ -44,8 +43,8 @@ int Play(const AppOptions& options, int games, bool narrate, std::ostream& out,
         if (narrate) out << fmt::format("game {} with seed {}\n", gameNumber, gameSeed);
         AutoPlayer::Result result = session.PlayGame(gameSeed);
         if (result.outcome == AutoPlayer::Outcome::Stuck) {
-            err << fmt::format("crewroll: game {} (seed {}) is stuck: {}\n", gameNumber,
-                               gameSeed, result.stuckReason);
+            err << fmt::format("crewroll: game {} (seed {}) is stuck: {}\n", gameNumber, gameSeed,
+                               result.stuckReason);
         }
         summary.Add(result);
     }
@@ -53,11 +52,10 @@ int Play(const AppOptions& options, int games, bool narrate, std::ostream& out,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     nlohmann::json line = summary.ToJson();
-    line["difficulty"] = difficulty ? GameSettings::DifficultyName(*difficulty) : "default";
+    line["difficulty"] = options.difficulty.empty() ? "default" : options.difficulty;
     line["seed"] = seed;
     line["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
-    line["times_real_time"] =
-        wall > 0 ? std::round(summary.GameSeconds() / wall) : 0.0;
+    line["times_real_time"] = wall > 0 ? std::round(summary.GameSeconds() / wall) : 0.0;
     out << line.dump() << "\n";
     out.flush();
     return summary.Stuck() == 0 ? 0 : 1;
@@ -69,7 +67,6 @@ int AutoplayApp::Run(const AppOptions& options, std::ostream& out, std::ostream&
     return Play(options, options.autoplayGames, options.narrate, out, err);
 }
 
-int AutoplayApp::RunNarratedGame(const AppOptions& options, std::ostream& out,
-                                 std::ostream& err) {
+int AutoplayApp::RunNarratedGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     return Play(options, 1, true, out, err);
 }

@@ -1,8 +1,8 @@
 #include "autoplay/AutoPlayer.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "autoplay/GameNarrator.h"
 #include "game/DiceArea.h"
@@ -70,12 +70,18 @@ AutoPlayer::~AutoPlayer() = default;
 
 const char* AutoPlayer::OutcomeName(Outcome outcome) {
     switch (outcome) {
-        case Outcome::Running: return "running";
-        case Outcome::Victory: return "victory";
-        case Outcome::HullDestroyed: return "hull destroyed";
-        case Outcome::CrewBlocked: return "crew blocked";
-        case Outcome::OtherDefeat: return "other defeat";
-        case Outcome::Stuck: return "stuck";
+        case Outcome::Running:
+            return "running";
+        case Outcome::Victory:
+            return "victory";
+        case Outcome::HullDestroyed:
+            return "hull destroyed";
+        case Outcome::CrewBlocked:
+            return "crew blocked";
+        case Outcome::OtherDefeat:
+            return "other defeat";
+        case Outcome::Stuck:
+            return "stuck";
     }
     return "?";
 }
@@ -111,10 +117,10 @@ AutoPlayer::Outcome AutoPlayer::Step() {
         }
         // Progress: the phase, the interaction state, the popups or the round changed.
         PopupController* popups = controller->GetPopupController();
-        std::string situation = fmt::format(
-            "{}|{}|{}|{}", static_cast<int>(controller->Phase()),
-            static_cast<const void*>(controller->GetInteractionState()),
-            popups ? popups->PopupsCount() : 0, controller->threatArea()->Round());
+        std::string situation =
+            fmt::format("{}|{}|{}|{}", static_cast<int>(controller->Phase()),
+                        static_cast<const void*>(controller->GetInteractionState()),
+                        popups ? popups->PopupsCount() : 0, controller->threatArea()->Round());
         if (situation != _lastSituation) {
             _lastSituation = std::move(situation);
             _lastProgressFrame = _engine.FrameCount();
@@ -123,7 +129,10 @@ AutoPlayer::Outcome AutoPlayer::Step() {
             _skipped.clear();
             _tapsThisTurn = 0;
         }
-        if (_cooldown > 0) {
+        if (!_gesture.empty()) {
+            for (const InputEvent& event : _gesture.front()) _engine.QueueInput(event);
+            _gesture.pop_front();
+        } else if (_cooldown > 0) {
             --_cooldown;
         } else if (!controller->IsGameEnded()) {
             Decide(*controller);
@@ -154,10 +163,9 @@ std::string AutoPlayer::Situation(GameController& controller) const {
         for (const std::string& name : p->OpenPopupNames()) popups += name + " ";
     }
     IGameInteractionState* state = controller.GetInteractionState();
-    return fmt::format("phase {}, state {}, popups [{}], round {}",
-                       GameController::PhaseName(controller.Phase()),
-                       state ? state->Name() : std::string("none"), popups,
-                       controller.threatArea()->Round());
+    return fmt::format(
+        "phase {}, state {}, popups [{}], round {}", GameController::PhaseName(controller.Phase()),
+        state ? state->Name() : std::string("none"), popups, controller.threatArea()->Round());
 }
 
 void AutoPlayer::Finish(GameController& controller) {
@@ -181,8 +189,8 @@ void AutoPlayer::Finish(GameController& controller) {
     }
     if (_narrator) {
         Say(fmt::format("result: {} in round {}, hull {}, shields {}, score {}",
-                        OutcomeName(_result.outcome), _result.rounds, ind.HpHull(),
-                        ind.HpShield(), _result.score));
+                        OutcomeName(_result.outcome), _result.rounds, ind.HpHull(), ind.HpShield(),
+                        _result.score));
     }
 }
 
@@ -204,7 +212,6 @@ bool AutoPlayer::Tap(Node* node) {
     _cooldown = kTapGap;
     _waiting = 0;
     ++_result.taps;
-    _lastProgressFrame = _engine.FrameCount();
     return true;
 }
 
@@ -213,9 +220,72 @@ bool AutoPlayer::IsCardTappable(const EnemyData& threat) const {
     return view && IsTappable(view->GetViews().button);
 }
 
-bool AutoPlayer::TapCard(const EnemyData& threat) {
+AutoPlayer::Reach AutoPlayer::ReachCard(const EnemyData& threat) {
     Enemy* view = threat.GetView();
-    return view && Tap(view->GetViews().button);
+    if (!view) return Reach::Blocked;
+    Node* button = view->GetViews().button;
+    if (Tap(button)) return Reach::Tapped;
+    Node* column = view->GetNode().Parent();
+    Node* window = column ? column->Parent() : nullptr;
+    if (!window || !button) return Reach::Blocked;
+    const Rect card = button->WorldRect();
+    const Rect shown = window->WorldRect();
+    float distance = 0;  // how far the column must move down (up when negative)
+    if (card.y < shown.y) {
+        distance = shown.y - card.y + 2;
+    } else if (card.y + card.h > shown.y + shown.h) {
+        distance = -(card.y + card.h - shown.y - shown.h + 2);
+    } else {
+        return Reach::Blocked;  // within the window, but covered for now
+    }
+    // The drag starts once the finger has moved past the engine's threshold, so the first
+    // move only starts it and the rest scrolls.
+    // The finger goes down on the column itself; something over it (a closing popup) waits.
+    const Vec2 from = shown.Center();
+    Node* under = _engine.HitTest(from);
+    if (!under || !under->IsDescendantOf(*window)) return Reach::Blocked;
+    const float direction = distance > 0 ? 1.0f : -1.0f;
+    const Vec2 start = from + Vec2{0, direction * (Engine::kDragThreshold + 2)};
+    const Vec2 end = start + Vec2{0, distance};
+    _gesture.push_back({{InputEvent::Kind::PointerDown, from}});
+    _gesture.push_back({{InputEvent::Kind::PointerMove, start}});
+    constexpr int kMoves = 4;
+    for (int i = 1; i <= kMoves; ++i) {
+        _gesture.push_back({{InputEvent::Kind::PointerMove,
+                             start + (end - start) * (static_cast<float>(i) / kMoves)}});
+    }
+    _gesture.push_back({{InputEvent::Kind::PointerUp, end}});
+    _cooldown = kTapGap;
+    return Reach::Scrolling;
+}
+
+void AutoPlayer::TapTarget(GameController& controller, ShipDie& die, EnemyData* best,
+                           const std::function<EnemyData*()>& bestWithinReach,
+                           const std::string& verb) {
+    if (!best) {
+        CancelPrompt(controller, &die);
+        return;
+    }
+    std::string name = _narrator ? _narrator->NameOf(*best) : std::string();
+    switch (ReachCard(*best)) {
+        case Reach::Tapped:
+            ++_tapsThisTurn;
+            Say("  " + verb + " " + name);
+            return;
+        case Reach::Scrolling:
+            return;
+        case Reach::Blocked:
+            break;
+    }
+    if (!OutOfPatience()) return;
+    EnemyData* other = bestWithinReach();
+    std::string otherName = other && _narrator ? _narrator->NameOf(*other) : std::string();
+    if (other && IsCardTappable(*other) && ReachCard(*other) == Reach::Tapped) {
+        ++_tapsThisTurn;
+        Say("  " + verb + " " + otherName);
+    } else {
+        CancelPrompt(controller, &die);
+    }
 }
 
 void AutoPlayer::PressBack() {
@@ -241,9 +311,9 @@ void AutoPlayer::CancelPrompt(GameController& controller, ShipDie* die) {
 
 std::string AutoPlayer::DescribeMove(const MovePlanner::Move& move) const {
     if (!_narrator || !move.die) return {};
-    std::string line = fmt::format("{} ({}): {}", move.die->GetNode().Name(),
-                                   ShipDie::FaceName(move.die->GetFace()),
-                                   MovePlanner::ActionName(move.action));
+    std::string line =
+        fmt::format("{} ({}): {}", move.die->GetNode().Name(),
+                    ShipDie::FaceName(move.die->GetFace()), MovePlanner::ActionName(move.action));
     if (move.action == Action::ChangeDie && move.dieToChange) {
         line += fmt::format(" {} to {}", move.dieToChange->GetNode().Name(),
                             ShipDie::FaceName(move.newFace));
@@ -265,9 +335,11 @@ void AutoPlayer::Decide(GameController& controller) {
             if (button && Tap(button->Button())) Say("taps roll");
             return;
         }
-        case GameController::PhaseState::PlayerAssign: break;
+        case GameController::PhaseState::PlayerAssign:
+            break;
         case GameController::PhaseState::PlayerRolling:
-        case GameController::PhaseState::Enemy: return;
+        case GameController::PhaseState::Enemy:
+            return;
     }
     IGameInteractionState* state = controller.GetInteractionState();
     if (dynamic_cast<GameInteractionStateDamageEnemy*>(state)) {
@@ -392,76 +464,64 @@ void AutoPlayer::OnDamage(GameController& controller) {
     const bool focus =
         Services::Of(_engine).settings.GetValueBool(GameSettings::Setting::FocusDamage);
     const int32_t remaining = state->RemainingDamage();
-    EnemyData* target = MovePlanner(controller).ChooseDamageTarget(
-        die, remaining, focus, [this](const EnemyData& e) { return IsCardTappable(e); });
-    if (!target) {
-        CancelPrompt(controller, &die);
-        return;
-    }
-    std::string name = _narrator ? _narrator->NameOf(*target) : std::string();
-    if (TapCard(*target)) {
-        ++_tapsThisTurn;
-        Say(fmt::format("  fires {} at {}", focus ? remaining : 1, name));
-    } else if (OutOfPatience()) {
-        CancelPrompt(controller, &die);
-    }
+    MovePlanner planner(controller);
+    EnemyData* best =
+        planner.ChooseDamageTarget(die, remaining, focus, [](const EnemyData&) { return true; });
+    TapTarget(
+        controller, die, best,
+        [&] {
+            return planner.ChooseDamageTarget(
+                die, remaining, focus, [this](const EnemyData& e) { return IsCardTappable(e); });
+        },
+        fmt::format("fires {} at", focus ? remaining : 1));
 }
 
 void AutoPlayer::OnStasis(GameController& controller) {
     auto* state = dynamic_cast<GameInteractionStateStasisBeam*>(controller.GetInteractionState());
     ShipDie& die = state->Die();
-    auto tappable = [this](const EnemyData& e) { return IsCardTappable(e); };
-    EnemyData* target = nullptr;
+    MovePlanner planner(controller);
+    EnemyData* best = nullptr;
     if (_move.die == &die && IsOnBoard(*controller.threatArea(), _move.target) &&
-        _move.target->CanBeStasisBeamed() && tappable(*_move.target)) {
-        target = _move.target;
+        _move.target->CanBeStasisBeamed()) {
+        best = _move.target;
     } else {
-        target = MovePlanner(controller).ChooseStasisTarget(tappable);
+        best = planner.ChooseStasisTarget([](const EnemyData&) { return true; });
     }
-    if (!target) {
-        CancelPrompt(controller, &die);
-        return;
-    }
-    std::string name = _narrator ? _narrator->NameOf(*target) : std::string();
-    if (TapCard(*target)) {
-        ++_tapsThisTurn;
-        Say("  beams " + name);
-    } else if (OutOfPatience()) {
-        CancelPrompt(controller, &die);
-    }
+    TapTarget(
+        controller, die, best,
+        [&] {
+            return planner.ChooseStasisTarget(
+                [this](const EnemyData& e) { return IsCardTappable(e); });
+        },
+        "beams");
 }
 
 void AutoPlayer::OnMission(GameController& controller) {
     auto* state =
         dynamic_cast<GameInteractionStateAssignToMission*>(controller.GetInteractionState());
     ShipDie& die = state->Die();
-    auto tappable = [this](const EnemyData& e) { return IsCardTappable(e); };
-    EnemyData* target = nullptr;
+    MovePlanner planner(controller);
+    EnemyData* best = nullptr;
     if (_move.die == &die && IsOnBoard(*controller.threatArea(), _move.target) &&
-        _move.target->CanBeAssignedToMission(die.GetFace()) && tappable(*_move.target)) {
-        target = _move.target;
+        _move.target->CanBeAssignedToMission(die.GetFace())) {
+        best = _move.target;
     } else {
-        target = MovePlanner(controller).ChooseMissionTarget(die, tappable);
+        best = planner.ChooseMissionTarget(die, [](const EnemyData&) { return true; });
     }
-    if (!target) {
-        CancelPrompt(controller, &die);
-        return;
-    }
-    std::string name = _narrator ? _narrator->NameOf(*target) : std::string();
-    if (TapCard(*target)) {
-        ++_tapsThisTurn;
-        Say("  sends it on the mission of " + name);
-    } else if (OutOfPatience()) {
-        CancelPrompt(controller, &die);
-    }
+    TapTarget(
+        controller, die, best,
+        [&] {
+            return planner.ChooseMissionTarget(
+                die, [this](const EnemyData& e) { return IsCardTappable(e); });
+        },
+        "sends it on the mission of");
 }
 
 void AutoPlayer::OnChangeDie(GameController& controller) {
     auto* state = dynamic_cast<GameInteractionStateChangeDie*>(controller.GetInteractionState());
     ShipDie& commander = state->DieUsed();
-    ShipDie* target = _move.action == Action::ChangeDie && _move.die == &commander
-                          ? _move.dieToChange
-                          : nullptr;
+    ShipDie* target =
+        _move.action == Action::ChangeDie && _move.die == &commander ? _move.dieToChange : nullptr;
     if (!target || !target->IsPendingAssign()) {
         CancelPrompt(controller, &commander);
         return;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "autoplay/MovePlanner.h"
+#include "platform/InputEvent.h"
 
 class Behaviour;
 class DieActionSelector;
@@ -28,7 +30,7 @@ class ShipDie;
 // A chosen tap that cannot be made is replaced by another; a game that makes no progress, or
 // runs past its frame limit, ends as Stuck with the reason.
 class AutoPlayer {
-  public:
+public:
     enum class Outcome : int32_t {
         Running = 0,
         Victory,
@@ -72,7 +74,7 @@ class AutoPlayer {
 
     static const char* OutcomeName(Outcome outcome);
 
-  private:
+private:
     GameController* Controller() const;
     void Decide(GameController& controller);
     void OnPopup(GameController& controller, Behaviour& popup);
@@ -86,8 +88,15 @@ class AutoPlayer {
     // Taps the centre of `node` when a finger would reach its button there; false otherwise.
     bool Tap(Node* node);
     bool IsTappable(Node* node) const;
-    bool TapCard(const EnemyData& threat);
     bool IsCardTappable(const EnemyData& threat) const;
+    // Taps the card of `threat`; a card outside the column's window is first scrolled into
+    // view by a drag on the column, as a finger would.
+    enum class Reach : int32_t { Tapped, Scrolling, Blocked };
+    Reach ReachCard(const EnemyData& threat);
+    // Taps the chosen target (`best`, chosen among every card) or, when it stays out of reach,
+    // the best one within reach; cancels the prompt when there is none.
+    void TapTarget(GameController& controller, ShipDie& die, EnemyData* best,
+                   const std::function<EnemyData*()>& bestWithinReach, const std::string& verb);
     void PressBack();
     // Leaves a targeting prompt by its cancel button; the die is left alone this turn.
     void CancelPrompt(GameController& controller, ShipDie* die);
@@ -107,6 +116,8 @@ class AutoPlayer {
     Result _result;
     MovePlanner::Move _move;
     std::set<const ShipDie*> _skipped;
+    // The input of a gesture that spans frames (a drag), one entry per frame.
+    std::deque<std::vector<InputEvent>> _gesture;
     int32_t _cooldown = 0;
     int32_t _waiting = 0;
     int32_t _tapsThisTurn = 0;

@@ -25,7 +25,7 @@ AutoPlayer::Result AutoplaySession::PlayGame(uint32_t seed) const {
     OfflinePurchases purchases;
     Log log;
     log.SetStderrThreshold(Log::Level::Error);
-    Platform platform{preferences, dataFolder, _resources,    random,    clockRandom,
+    Platform platform{preferences, dataFolder, _resources,   random,    clockRandom,
                       audio,       screen,     gameServices, purchases, log};
 
     GameRuntime runtime(platform);

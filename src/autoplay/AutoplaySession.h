@@ -17,7 +17,7 @@ class IResources;
 //     AutoplaySession session(resources);
 //     AutoPlayer::Result result = session.PlayGame(seed);
 class AutoplaySession {
-  public:
+public:
     explicit AutoplaySession(IResources& resources) : _resources(resources) {}
 
     // Played at this difficulty; unset keeps the settings' default.
@@ -30,7 +30,7 @@ class AutoplaySession {
     // Plays one game to its result (or until it is stuck).
     AutoPlayer::Result PlayGame(uint32_t seed) const;
 
-  private:
+private:
     IResources& _resources;
     std::optional<GameSettings::Difficulty> _difficulty;
     AutoPlayer::Options _options;

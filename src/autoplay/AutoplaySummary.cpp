@@ -18,11 +18,19 @@ void AutoplaySummary::Add(const AutoPlayer::Result& result) {
             _scoreSum += result.score;
             _bestScore = _bestScore ? std::max(*_bestScore, result.score) : result.score;
             break;
-        case AutoPlayer::Outcome::HullDestroyed: ++_hullDestroyed; break;
-        case AutoPlayer::Outcome::CrewBlocked: ++_crewBlocked; break;
-        case AutoPlayer::Outcome::OtherDefeat: ++_otherDefeats; break;
+        case AutoPlayer::Outcome::HullDestroyed:
+            ++_hullDestroyed;
+            break;
+        case AutoPlayer::Outcome::CrewBlocked:
+            ++_crewBlocked;
+            break;
+        case AutoPlayer::Outcome::OtherDefeat:
+            ++_otherDefeats;
+            break;
         case AutoPlayer::Outcome::Running:
-        case AutoPlayer::Outcome::Stuck: ++_stuck; break;
+        case AutoPlayer::Outcome::Stuck:
+            ++_stuck;
+            break;
     }
     _roundSum += result.rounds;
     _frames += result.frames;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "autoplay/AutoPlayer.h"
 
@@ -12,7 +11,7 @@
 // rounds and frames. Everything in it depends only on the games played, so the same seeds
 // give the same summary.
 class AutoplaySummary {
-  public:
+public:
     void Add(const AutoPlayer::Result& result);
 
     int32_t Games() const { return _games; }
@@ -25,7 +24,7 @@ class AutoplaySummary {
     // (a defeat scores 0), mean_victory_score, best_score, mean_rounds, frames, game_seconds.
     nlohmann::json ToJson() const;
 
-  private:
+private:
     int32_t _games = 0;
     int32_t _wins = 0;
     int32_t _hullDestroyed = 0;

@@ -1,8 +1,8 @@
 #include "autoplay/GameNarrator.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "game/DiceArea.h"
 #include "game/GameStats.h"
@@ -128,10 +128,17 @@ void GameNarrator::ObserveDice(GameController& controller) {
         if (state == _dieStates[i]) continue;
         const char* what = nullptr;
         switch (state) {
-            case ShipDie::State::Infirmary: what = "goes to the infirmary"; break;
-            case ShipDie::State::Scanner: what = "locks as a scanner"; break;
-            case ShipDie::State::Distracted: what = "is distracted"; break;
-            default: break;
+            case ShipDie::State::Infirmary:
+                what = "goes to the infirmary";
+                break;
+            case ShipDie::State::Scanner:
+                what = "locks as a scanner";
+                break;
+            case ShipDie::State::Distracted:
+                what = "is distracted";
+                break;
+            default:
+                break;
         }
         if (what) Say(Prefix(controller) + dice[i]->GetNode().Name() + " " + what);
         _dieStates[i] = state;

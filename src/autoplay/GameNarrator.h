@@ -17,7 +17,7 @@ class Engine;
 // to the ship, dice sent away, and the result. It watches the game once per frame and only
 // reads it.
 class GameNarrator {
-  public:
+public:
     using Sink = std::function<void(const std::string& line)>;
 
     GameNarrator(Engine& engine, Sink sink);
@@ -29,7 +29,7 @@ class GameNarrator {
     // The threat's name as the player reads it.
     std::string NameOf(const EnemyData& threat) const;
 
-  private:
+private:
     std::string Prefix(const GameController& controller) const;
     void ObserveBoard(GameController& controller);
     void ObserveThreatDie(GameController& controller);

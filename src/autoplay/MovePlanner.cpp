@@ -103,40 +103,59 @@ const std::function<bool(Action)> kAnyAction = [](Action) { return true; };
 }  // namespace
 
 MovePlanner::MovePlanner(GameController& controller)
-    : _controller(controller),
-      _threats(*controller.threatArea()),
-      _ship(*controller.shipArea()) {}
+    : _controller(controller), _threats(*controller.threatArea()), _ship(*controller.shipArea()) {}
 
 const char* MovePlanner::RowTid(Action action) {
     switch (action) {
-        case Action::RepairHull: return "tid.die_action.repairhull";
-        case Action::ReturnInfirmary: return "tid.die_action.returninfirmary";
-        case Action::ReturnScanner: return "tid.die_action.returnscanner";
-        case Action::RechargeShields: return "tid.die_action.rechargeshields";
-        case Action::StasisBeam: return "tid.die_action.stasisbeam";
-        case Action::DealDamage: return "tid.die_action.dealdamage";
-        case Action::AssignMission: return "tid.die_action.assignmission";
-        case Action::ChangeDie: return "tid.die_action.changedie";
-        case Action::Reroll: return "tid.die_action.reroll";
+        case Action::RepairHull:
+            return "tid.die_action.repairhull";
+        case Action::ReturnInfirmary:
+            return "tid.die_action.returninfirmary";
+        case Action::ReturnScanner:
+            return "tid.die_action.returnscanner";
+        case Action::RechargeShields:
+            return "tid.die_action.rechargeshields";
+        case Action::StasisBeam:
+            return "tid.die_action.stasisbeam";
+        case Action::DealDamage:
+            return "tid.die_action.dealdamage";
+        case Action::AssignMission:
+            return "tid.die_action.assignmission";
+        case Action::ChangeDie:
+            return "tid.die_action.changedie";
+        case Action::Reroll:
+            return "tid.die_action.reroll";
         case Action::None:
-        case Action::EndTurn: break;
+        case Action::EndTurn:
+            break;
     }
     return nullptr;
 }
 
 const char* MovePlanner::ActionName(Action action) {
     switch (action) {
-        case Action::None: return "nothing";
-        case Action::EndTurn: return "end the turn";
-        case Action::RepairHull: return "repair the hull";
-        case Action::ReturnInfirmary: return "return the infirmary";
-        case Action::ReturnScanner: return "return a scanner";
-        case Action::RechargeShields: return "recharge the shields";
-        case Action::StasisBeam: return "stasis beam";
-        case Action::DealDamage: return "deal damage";
-        case Action::AssignMission: return "away mission";
-        case Action::ChangeDie: return "change a die";
-        case Action::Reroll: return "re-roll the crew";
+        case Action::None:
+            return "nothing";
+        case Action::EndTurn:
+            return "end the turn";
+        case Action::RepairHull:
+            return "repair the hull";
+        case Action::ReturnInfirmary:
+            return "return the infirmary";
+        case Action::ReturnScanner:
+            return "return a scanner";
+        case Action::RechargeShields:
+            return "recharge the shields";
+        case Action::StasisBeam:
+            return "stasis beam";
+        case Action::DealDamage:
+            return "deal damage";
+        case Action::AssignMission:
+            return "away mission";
+        case Action::ChangeDie:
+            return "change a die";
+        case Action::Reroll:
+            return "re-roll the crew";
     }
     return "?";
 }
@@ -171,14 +190,22 @@ double MovePlanner::Harm(const EnemyData& threat) const {
     switch (KindOf(threat)) {
         case Kind::Ship:
         case Kind::Hijackers:
-        case Kind::Boarding: return p * DamageOf(threat) * hull;
-        case Kind::Bomber: return p * (DamageOf(threat) * hull + infirmary);
-        case Kind::Raiders: return p * DamageOf(threat) * hull * 1.4;
-        case Kind::Bounty: return p * (0.5 * ind.HpShield() + hull);
-        case Kind::Meteoroid: return 0.2;
-        case Kind::Nebula: return 1.0;
-        case Kind::Mercenary: return 0.8 * hull;
-        case Kind::Scouting: return 0.5 * hull;
+        case Kind::Boarding:
+            return p * DamageOf(threat) * hull;
+        case Kind::Bomber:
+            return p * (DamageOf(threat) * hull + infirmary);
+        case Kind::Raiders:
+            return p * DamageOf(threat) * hull * 1.4;
+        case Kind::Bounty:
+            return p * (0.5 * ind.HpShield() + hull);
+        case Kind::Meteoroid:
+            return 0.2;
+        case Kind::Nebula:
+            return 1.0;
+        case Kind::Mercenary:
+            return 0.8 * hull;
+        case Kind::Scouting:
+            return 0.5 * hull;
         case Kind::SolarWinds:
             if (OnlyThreatLeftForVictory(threat)) {
                 // The last threat standing fires its own face and leaves, which wins the
@@ -188,8 +215,10 @@ double MovePlanner::Harm(const EnemyData& threat) const {
             return p * 5.0 * hull;
         case Kind::Invaders:
         case Kind::Pandemic:
-        case Kind::RobotUprising: return p * infirmary;
-        case Kind::Distracted: return 0.3;
+        case Kind::RobotUprising:
+            return p * infirmary;
+        case Kind::Distracted:
+            return 0.3;
         case Kind::TimeWarp: {
             int hurt = 0;
             for (const auto& e : _threats.Enemies()) {
@@ -198,11 +227,16 @@ double MovePlanner::Harm(const EnemyData& threat) const {
             }
             return p * hurt + 0.1;
         }
-        case Kind::CommsOffline: return 0.8;
-        case Kind::Cosmic: return 1.0;
-        case Kind::PanelExplosion: return ind.HpHull() < 5 ? 1.6 : 1.0;
-        case Kind::Cloaked: return 0.3;
-        case Kind::Harmless: return 0;
+        case Kind::CommsOffline:
+            return 0.8;
+        case Kind::Cosmic:
+            return 1.0;
+        case Kind::PanelExplosion:
+            return ind.HpHull() < 5 ? 1.6 : 1.0;
+        case Kind::Cloaked:
+            return 0.3;
+        case Kind::Harmless:
+            return 0;
     }
     return 0;
 }
@@ -311,7 +345,8 @@ double MovePlanner::MissionWorth(const ShipDie& die, Face face, const EnemyData&
         case Kind::Distracted:
             removal += 1.0 * _controller.diceArea()->GetDiceInState(ShipDie::State::Distracted);
             break;
-        default: break;
+        default:
+            break;
     }
     if (removal <= 0) return -1;
     if (bestRemaining == 0) return removal;
@@ -375,7 +410,8 @@ MovePlanner::Move MovePlanner::BestForFace(ShipDie& die, Face face,
             }
             case Face::Commander:
             case Face::Scanner:
-            case Face::None: break;
+            case Face::None:
+                break;
         }
     }
     if (face != Face::Scanner && face != Face::None) {
@@ -387,9 +423,9 @@ MovePlanner::Move MovePlanner::BestForFace(ShipDie& die, Face face,
     return best;
 }
 
-MovePlanner::Move MovePlanner::BestCommanderMove(
-    ShipDie& die, const std::set<const ShipDie*>& skipped,
-    const std::function<bool(Action)>& allowed) const {
+MovePlanner::Move MovePlanner::BestCommanderMove(ShipDie& die,
+                                                 const std::set<const ShipDie*>& skipped,
+                                                 const std::function<bool(Action)>& allowed) const {
     Move best = BestForFace(die, Face::Commander, allowed);  // its missions
     if (FaceBlocked(Face::Commander)) return best;
     const DiceArea& dice = *_controller.diceArea();

@@ -19,7 +19,7 @@ class ThreatArea;
 // expected to do in one enemy phase (activation chance times effect), and removing it is worth
 // that harm over a few rounds plus a bonus for an external threat, which the victory waits for.
 class MovePlanner {
-  public:
+public:
     enum class Action : int32_t {
         None = 0,
         EndTurn,
@@ -79,7 +79,7 @@ class MovePlanner {
     // What taking `threat` off the board is worth.
     double RemovalValue(const EnemyData& threat) const;
 
-  private:
+private:
     // The best move of `die` if it showed `face` (the Commander's rows excluded).
     Move BestForFace(ShipDie& die, ShipDie::Face face,
                      const std::function<bool(Action)>& allowed) const;
