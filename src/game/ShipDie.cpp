@@ -146,6 +146,8 @@ void ShipDie::SetFace(Face newFace, float delay) {
 bool ShipDie::CheckScanner(float delay) {
     if (_state != State::None || face != Face::Scanner) return false;
     auto lock = [this] {
+        // A die that was re-rolled, changed or used while it waited is no longer a scanner.
+        if (_state != State::None || face != Face::Scanner) return;
         _state = State::Scanner;
         UpdateLook();
         PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Scanner));

@@ -45,6 +45,22 @@ TEST_F(ShipDieTest, OnlyAFreeScannerLocks) {
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"Scanner"});
 }
 
+TEST_F(ShipDieTest, ADieThatChangesWhileItsLockWaitsIsNotLocked) {
+    SetDie(1, Face::Scanner, State::None);
+    ASSERT_TRUE(Die(1).CheckScanner(0.4f));
+    QueueFaces({Face::Tactical});
+    ASSERT_TRUE(Die(1).Roll(0.0f));  // a re-roll before the lock
+    SetDie(2, Face::Scanner, State::None);
+    ASSERT_TRUE(Die(2).CheckScanner(0.4f));
+    Die(2).SetState(State::Used);  // used before the lock
+    TakeSounds();
+    Tick(0.5f);
+    EXPECT_EQ(Die(1).GetState(), State::None);
+    EXPECT_EQ(Die(1).GetFace(), Face::Tactical);
+    EXPECT_EQ(Die(2).GetState(), State::Used);
+    EXPECT_TRUE(TakeSounds().empty());
+}
+
 TEST_F(ShipDieTest, MovesBetweenStatesKeepOrClearTheFace) {
     struct Case {
         Face face;
