@@ -41,6 +41,13 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::stri
     }
     fd = -1;
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename failed");
+    // The rename itself reaches the disk only when the folder is flushed too.
+    std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 
