@@ -18,6 +18,24 @@ struct RectTransform {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100.0f, 100.0f};
+
+    // Top-left placement inside the parent, in parent units.
+    static RectTransform TopLeft(float x, float y, float w, float h) {
+        return {{0, 0}, {0, 0}, {0, 0}, {x, y}, {w, h}};
+    }
+    // Centred on a point of the parent given in parent units.
+    static RectTransform CentredAt(float cx, float cy, float w, float h) {
+        return {{0, 0}, {0, 0}, {0.5f, 0.5f}, {cx, cy}, {w, h}};
+    }
+    // Fills the parent, less the insets; it scales about its centre.
+    static RectTransform Stretched(float left = 0, float top = 0, float right = 0,
+                                   float bottom = 0) {
+        return {{0, 0},
+                {1, 1},
+                {0.5f, 0.5f},
+                {(left - right) * 0.5f, (top - bottom) * 0.5f},
+                {-left - right, -top - bottom}};
+    }
 };
 
 enum class TextAlign : int32_t { Left, Center, Right };
@@ -39,6 +57,42 @@ struct Graphic {
     TextAlign align = TextAlign::Center;
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     bool raycastTarget = true;  // blocks taps to what lies beneath
+
+    // A solid panel, rounded when `cornerRadius` > 0; it blocks taps to what lies beneath.
+    static Graphic Panel(Color fill, float cornerRadius = 0, Color outline = {0, 0, 0, 0},
+                         float outlineWidth = 0) {
+        Graphic g;
+        g.kind = Kind::Solid;
+        g.color = fill;
+        g.cornerRadius = cornerRadius;
+        g.outline = outline;
+        g.outlineWidth = outlineWidth;
+        return g;
+    }
+    // A picture by resource path; decorative, so taps pass through it.
+    static Graphic Picture(std::string path, Color tint = {1, 1, 1, 1}) {
+        Graphic g;
+        g.kind = Kind::Image;
+        g.image = std::move(path);
+        g.color = tint;
+        g.raycastTarget = false;
+        return g;
+    }
+    // A text (already translated); taps pass through it.
+    static Graphic Label(float size, bool bold, TextAlign textAlign = TextAlign::Center,
+                         Color color = {1, 1, 1, 1}, bool wrapLines = true,
+                         std::string shown = {}) {
+        Graphic g;
+        g.kind = Kind::Text;
+        g.text = std::move(shown);
+        g.fontSize = size;
+        g.bold = bold;
+        g.align = textAlign;
+        g.color = color;
+        g.wrap = wrapLines;
+        g.raycastTarget = false;
+        return g;
+    }
 };
 
 // A tappable node. Taps reach it only when interactable and topmost under the pointer.

@@ -24,19 +24,12 @@
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
 #include "ui/AchievementShower.h"
+#include "ui/Palette.h"
 #include "ui/PopupController.h"
 
 namespace {
 
 // Colours of the view (see docs/STYLE.md).
-constexpr Color kBackground = Color::FromHex(0x070B14);
-constexpr Color kPanel = Color::FromHex(0x17202E);
-constexpr Color kPanelBorder = Color::FromHex(0x2E3D52);
-constexpr Color kPanelRaised = Color::FromHex(0x243247);
-constexpr Color kText = Color::FromHex(0xE8EEF5);
-constexpr Color kTextSecondary = Color::FromHex(0x9AA8B8);
-constexpr Color kAccent = Color::FromHex(0x4FC3F7);
-constexpr Color kInteractGray = Color::FromHex(0x5B6878);
 constexpr Color kThreatDieRegular = Color::FromHex(0xC9D3DE);
 constexpr Color kThreatDieHighlighted = Color::FromHex(0xFFC94A);
 constexpr Color kDropZone = Color::FromHex(0x4FC3F7, 0.35f);
@@ -60,66 +53,10 @@ struct Metrics {
     float interactHeight = 64;
 };
 
-// Top-left placement inside the parent.
-void Place(Node& node, float x, float y, float w, float h) {
-    node.rect.anchorMin = node.rect.anchorMax = {0, 0};
-    node.rect.pivot = {0, 0};
-    node.rect.anchoredPosition = {x, y};
-    node.rect.sizeDelta = {w, h};
-}
-
-// Centred on a point of the parent given in parent units.
-void PlaceCentred(Node& node, float cx, float cy, float w, float h) {
-    node.rect.anchorMin = node.rect.anchorMax = {0, 0};
-    node.rect.pivot = {0.5f, 0.5f};
-    node.rect.anchoredPosition = {cx, cy};
-    node.rect.sizeDelta = {w, h};
-}
-
-// Fills the parent, less the insets.
-void Stretch(Node& node, float left = 0, float top = 0, float right = 0, float bottom = 0) {
-    node.rect.anchorMin = {0, 0};
-    node.rect.anchorMax = {1, 1};
-    node.rect.pivot = {0, 0};
-    node.rect.anchoredPosition = {left, top};
-    node.rect.sizeDelta = {-left - right, -top - bottom};
-}
-
-Graphic Panel(Color color, float radius, Color outline = {0, 0, 0, 0}, float outlineWidth = 0) {
-    Graphic g;
-    g.kind = Graphic::Kind::Solid;
-    g.color = color;
-    g.cornerRadius = radius;
-    g.outline = outline;
-    g.outlineWidth = outlineWidth;
-    return g;
-}
-
-Graphic Picture(const std::string& path, Color tint = {1, 1, 1, 1}) {
-    Graphic g;
-    g.kind = Graphic::Kind::Image;
-    g.image = path;
-    g.color = tint;
-    g.raycastTarget = false;
-    return g;
-}
-
-Graphic Text(float size, bool bold, TextAlign align = TextAlign::Center, Color color = kText) {
-    Graphic g;
-    g.kind = Graphic::Kind::Text;
-    g.fontSize = size;
-    g.bold = bold;
-    g.align = align;
-    g.color = color;
-    g.wrap = false;
-    g.raycastTarget = false;
-    return g;
-}
-
 Node& AddLabel(Node& parent, const char* name, const std::string& tid, float size, bool bold,
-               TextAlign align = TextAlign::Center, Color color = kText) {
+               TextAlign align = TextAlign::Center, Color color = Palette::kText) {
     Node& label = parent.CreateChild(name);
-    label.graphic = Text(size, bold, align, color);
+    label.graphic = Graphic::Label(size, bold, align, color, false);
     label.AddBehaviour<LocalizedText>(tid);
     return label;
 }
@@ -128,23 +65,25 @@ Node& AddLabel(Node& parent, const char* name, const std::string& tid, float siz
 
 void BuildThreatArea(Node& root, const Metrics& m) {
     Node& area = root.CreateChild("ThreatArea");
-    Place(area, 0, 0, m.size.x, m.topBar + m.threatsHeight);
+    area.rect = RectTransform::TopLeft(0, 0, m.size.x, m.topBar + m.threatsHeight);
 
     Node& bar = area.CreateChild("TopBar");
-    Place(bar, 0, 0, m.size.x, m.topBar);
-    bar.graphic = Panel(Color::FromHex(0x0E1621, 0.85f), 0);
+    bar.rect = RectTransform::TopLeft(0, 0, m.size.x, m.topBar);
+    bar.graphic = Graphic::Panel(Color::FromHex(0x0E1621, 0.85f), 0);
     Node& round = bar.CreateChild("RoundCounter");
-    Place(round, m.margin, 0, m.size.x * 0.35f, m.topBar);
-    round.graphic = Text(m.font, true, TextAlign::Left);
+    round.rect = RectTransform::TopLeft(m.margin, 0, m.size.x * 0.35f, m.topBar);
+    round.graphic = Graphic::Label(m.font, true, TextAlign::Left, Palette::kText, false);
     round.graphic->text = "Round 1";
     Node& threats = bar.CreateChild("ThreatCounter");
-    PlaceCentred(threats, m.size.x * 0.5f, m.topBar * 0.5f, m.size.x * 0.4f, m.topBar);
-    threats.graphic = Text(m.font, true, TextAlign::Center, kTextSecondary);
+    threats.rect =
+        RectTransform::CentredAt(m.size.x * 0.5f, m.topBar * 0.5f, m.size.x * 0.4f, m.topBar);
+    threats.graphic =
+        Graphic::Label(m.font, true, TextAlign::Center, Palette::kTextSecondary, false);
     threats.graphic->text = "Threats";
 
     Node& window = area.CreateChild("EnemyScrollView");
-    Place(window, (m.size.x - m.threatsWidth) * 0.5f, m.topBar + 4, m.threatsWidth,
-          m.threatsHeight - 8);
+    window.rect = RectTransform::TopLeft((m.size.x - m.threatsWidth) * 0.5f, m.topBar + 4,
+                                         m.threatsWidth, m.threatsHeight - 8);
     window.scrollView = ScrollView{};
     window.clipChildren = true;
     Node& content = window.CreateChild("EnemyScrollViewContent");
@@ -159,12 +98,13 @@ void BuildThreatArea(Node& root, const Metrics& m) {
 void BuildPauseButton(Node& root, const Metrics& m) {
     Node& pause = root.CreateChild(GameController::kPauseButtonName);
     float side = m.topBar - 12;
-    PlaceCentred(pause, m.size.x - m.margin - side * 0.5f, m.topBar * 0.5f, side, side);
-    pause.graphic = Panel(kPanelRaised, 14, kPanelBorder, 1.5f);
+    pause.rect =
+        RectTransform::CentredAt(m.size.x - m.margin - side * 0.5f, m.topBar * 0.5f, side, side);
+    pause.graphic = Graphic::Panel(Palette::kPanelRaised, 14, Palette::kPanelBorder, 1.5f);
     pause.button = Button{};
     Node& icon = pause.CreateChild("PauseIcon");
-    Stretch(icon, side * 0.2f, side * 0.2f, side * 0.2f, side * 0.2f);
-    icon.graphic = Picture("UI/Pause", kText);
+    icon.rect = RectTransform::Stretched(side * 0.2f, side * 0.2f, side * 0.2f, side * 0.2f);
+    icon.graphic = Graphic::Picture("UI/Pause", Palette::kText);
 }
 
 // --- Ship panel -----------------------------------------------------------------------------
@@ -174,28 +114,28 @@ Indicator& MakePip(Node& parent) {
     pip.rect.anchorMin = pip.rect.anchorMax = {0.5f, 0.5f};
     pip.rect.pivot = {0.5f, 0.5f};
     pip.rect.sizeDelta = {30, 30};
-    pip.graphic = Picture("Ship/Pip");
+    pip.graphic = Graphic::Picture("Ship/Pip");
     Node& mask = pip.CreateChild("Mask");
-    Stretch(mask);
-    mask.graphic = Picture("Ship/PipMask", Indicators::kColorOff);
+    mask.rect = RectTransform::Stretched();
+    mask.graphic = Graphic::Picture("Ship/PipMask", Indicators::kColorOff);
     return pip.AddBehaviour<Indicator>(&pip, &mask);
 }
 
 Node& BuildBarRow(Node& parent, const char* name, const char* labelTid, const char* icon, float y,
                   float width, float rowHeight, const Metrics& m, Node*& anchor, Node*& dropZone) {
     Node& row = parent.CreateChild(name);
-    Place(row, 0, y, width, rowHeight);
+    row.rect = RectTransform::TopLeft(0, y, width, rowHeight);
     AddLabel(row, (std::string(name) + "Label").c_str(), labelTid, m.fontSmall, true,
-             TextAlign::Left, kTextSecondary);
-    Place(*row.Children().back(), 12, 0, 76, rowHeight);
+             TextAlign::Left, Palette::kTextSecondary);
+    (*row.Children().back()).rect = RectTransform::TopLeft(12, 0, 76, rowHeight);
     // The bar starts at its icon: pip i sits 34 units times i to the icon's right.
     Node& start = row.CreateChild(std::string(name) + "Icon");
-    PlaceCentred(start, 88 + 16, rowHeight * 0.5f, 32, 32);
-    start.graphic = Picture(icon);
+    start.rect = RectTransform::CentredAt(88 + 16, rowHeight * 0.5f, 32, 32);
+    start.graphic = Graphic::Picture(icon);
     anchor = &start;
     Node& zone = row.CreateChild(std::string("DropZone") + (name[0] == 'H' ? "Hull" : "Shields"));
-    Place(zone, 84, -2, width - 88, rowHeight + 4);
-    zone.graphic = Panel(kDropZone, 10, kAccent, 2);
+    zone.rect = RectTransform::TopLeft(84, -2, width - 88, rowHeight + 4);
+    zone.graphic = Graphic::Panel(kDropZone, 10, Palette::kAccent, 2);
     zone.dropZone = DropZone{};
     zone.SetActive(false);
     dropZone = &zone;
@@ -205,28 +145,28 @@ Node& BuildBarRow(Node& parent, const char* name, const char* labelTid, const ch
 ShipSection& BuildSection(Node& parent, const char* name, ShipDie::Face face, float x, float y,
                           float w, float h, const Metrics& m) {
     Node& section = parent.CreateChild(name);
-    Place(section, x, y, w, h);
-    section.graphic = Panel(Color::FromHex(0x0E1621), 12, kPanelBorder, 1);
+    section.rect = RectTransform::TopLeft(x, y, w, h);
+    section.graphic = Graphic::Panel(Color::FromHex(0x0E1621), 12, Palette::kPanelBorder, 1);
     Node& icon = section.CreateChild(std::string(name) + "Icon");
     float side = h - 10;
-    PlaceCentred(icon, w * 0.5f - side * 0.55f, h * 0.5f, side, side);
-    icon.graphic = Picture(ShipDie::GetImageForFace(face));
+    icon.rect = RectTransform::CentredAt(w * 0.5f - side * 0.55f, h * 0.5f, side, side);
+    icon.graphic = Graphic::Picture(ShipDie::GetImageForFace(face));
     Node& text = section.CreateChild(std::string(name) + "Text");
-    Place(text, w * 0.5f, 0, w * 0.5f - 4, h);
-    text.graphic = Text(m.font - 2, true, TextAlign::Left);
+    text.rect = RectTransform::TopLeft(w * 0.5f, 0, w * 0.5f - 4, h);
+    text.graphic = Graphic::Label(m.font - 2, true, TextAlign::Left, Palette::kText, false);
     return section.AddBehaviour<ShipSection>(&text);
 }
 
 void BuildShipPanel(Node& root, const Metrics& m, float top) {
     Node& panel = root.CreateChild("ShipPanel");
     float width = m.size.x - 2 * m.margin;
-    Place(panel, m.margin, top, width, m.shipHeight);
-    panel.graphic = Panel(kPanel, 16, kPanelBorder, 1.5f);
+    panel.rect = RectTransform::TopLeft(m.margin, top, width, m.shipHeight);
+    panel.graphic = Graphic::Panel(Palette::kPanel, 16, Palette::kPanelBorder, 1.5f);
 
     float rowHeight = 40;
     Node& indicatorsNode = panel.CreateChild("Indicators");
     float barsWidth = std::min(width - 16, 88.0f + 16 + 34 * 8 + 24);
-    Place(indicatorsNode, 8, 10, barsWidth, 2 * rowHeight + 6);
+    indicatorsNode.rect = RectTransform::TopLeft(8, 10, barsWidth, 2 * rowHeight + 6);
     Indicators::Views views;
     views.vertical = false;
     views.indicatorTemplate = &MakePip;
@@ -258,7 +198,7 @@ void BuildShipPanel(Node& root, const Metrics& m, float top) {
         {"SectionMedical", ShipDie::Face::Medical, &ship.sectionMedical},
     }};
     Node& sections = panel.CreateChild("Sections");
-    Place(sections, 8, sectionsTop, width - 16, sectionHeight);
+    sections.rect = RectTransform::TopLeft(8, sectionsTop, width - 16, sectionHeight);
     for (size_t i = 0; i < specs.size(); ++i) {
         *specs[i].slot = &BuildSection(sections, specs[i].name, specs[i].face,
                                        static_cast<float>(i) * (sectionWidth + gap), 0,
@@ -273,20 +213,20 @@ void BuildDie(Node& row, int index, const Metrics& m) {
     Node& die = row.CreateChild(fmt::format("ShipDie{:02d}", index + 1));
     die.rect.sizeDelta = {m.die, m.die};
     die.button = Button{};
-    die.graphic = Panel({0, 0, 0, 0}, 14);  // catches taps over the whole die
+    die.graphic = Graphic::Panel({0, 0, 0, 0}, 14);  // catches taps over the whole die
 
     ShipDie::Views views;
     views.button = &die;
     Node& bottom = die.CreateChild("DieBase");
-    Stretch(bottom);
-    bottom.graphic = Picture("Dice/DieBase", ShipDie::colorForState[0]);
+    bottom.rect = RectTransform::Stretched();
+    bottom.graphic = Graphic::Picture("Dice/DieBase", ShipDie::colorForState[0]);
     views.imageBottom = &bottom;
     Node& top = die.CreateChild("DieTop");
     top.rect.anchorMin = {0, 0};
     top.rect.anchorMax = {1, 1};
     top.rect.pivot = {0.5f, 0.5f};
     top.rect.sizeDelta = {0, 0};
-    top.graphic = Picture("Dice/DieTop");
+    top.graphic = Graphic::Picture("Dice/DieTop");
     views.imageTop = &top;
     Node& holder = die.CreateChild("ImagePosition");
     float inset = m.die * 0.14f;
@@ -297,14 +237,15 @@ void BuildDie(Node& row, int index, const Metrics& m) {
     views.imagePosition = &holder;
     Node& marker = die.CreateChild("StateMarker");
     float markerSize = m.die * 0.34f;
-    Place(marker, m.die - markerSize * 0.8f, -markerSize * 0.2f, markerSize, markerSize);
-    marker.graphic = Picture("Dice/StateScanner");
+    marker.rect = RectTransform::TopLeft(m.die - markerSize * 0.8f, -markerSize * 0.2f, markerSize,
+                                         markerSize);
+    marker.graphic = Graphic::Picture("Dice/StateScanner");
     marker.SetActive(false);
     views.stateMarker = &marker;
     auto zone = [&](const char* name) {
         Node& z = die.CreateChild(name);
-        Stretch(z, -4, -4, -4, -4);
-        z.graphic = Panel(kDropZone, 16, kAccent, 2);
+        z.rect = RectTransform::Stretched(-4, -4, -4, -4);
+        z.graphic = Graphic::Panel(kDropZone, 16, Palette::kAccent, 2);
         z.dropZone = DropZone{};
         z.SetActive(false);
         return &z;
@@ -318,12 +259,12 @@ void BuildDie(Node& row, int index, const Metrics& m) {
 void BuildDiceArea(Node& root, const Metrics& m, float top) {
     Node& area = root.CreateChild("PlayerDice");
     float height = m.size.y - top;
-    Place(area, 0, top, m.size.x, height);
+    area.rect = RectTransform::TopLeft(0, top, m.size.x, height);
 
     float rowWidth = 6 * m.die + 5 * m.dieGap;
     float rowHeight = m.die + 16;
     Node& row = area.CreateChild("ShipDiceRowTop");
-    Place(row, (m.size.x - rowWidth) * 0.5f, 4, rowWidth, rowHeight);
+    row.rect = RectTransform::TopLeft((m.size.x - rowWidth) * 0.5f, 4, rowWidth, rowHeight);
     LayoutGroup layout;
     layout.vertical = false;
     layout.spacing = m.dieGap;
@@ -335,30 +276,30 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     float panelHeight = height - panelTop - 8;
 
     Node& player = area.CreateChild("PanelPlayerPhase");
-    Place(player, 0, panelTop, m.size.x, panelHeight);
+    player.rect = RectTransform::TopLeft(0, panelTop, m.size.x, panelHeight);
     views.panelPlayerPhase = &player;
     Node& buttonNode = player.CreateChild(GameController::kInteractButtonName);
-    PlaceCentred(buttonNode, m.size.x * 0.5f, panelHeight * 0.5f, m.interactWidth,
-                 m.interactHeight);
-    buttonNode.graphic = Panel(kInteractGray, 14, Color::FromHex(0x0A0F18), 2);
+    buttonNode.rect = RectTransform::CentredAt(m.size.x * 0.5f, panelHeight * 0.5f, m.interactWidth,
+                                               m.interactHeight);
+    buttonNode.graphic = Graphic::Panel(Palette::kTextDisabled, 14, Color::FromHex(0x0A0F18), 2);
     buttonNode.button = Button{};
     Node& ping = buttonNode.CreateChild("InteractButtonPing");
-    Stretch(ping);
+    ping.rect = RectTransform::Stretched();
     ping.rect.pivot = {0.5f, 0.5f};
     ping.rect.anchoredPosition = {0, 0};
     ping.rect.sizeDelta = {0, 0};
-    ping.graphic = Panel({0, 0, 0, 0}, 14, kAccent, 3);
+    ping.graphic = Graphic::Panel({0, 0, 0, 0}, 14, Palette::kAccent, 3);
     ping.graphic->raycastTarget = false;
     ping.SetActive(false);
     Node& text = buttonNode.CreateChild("InteractButtonText");
-    Stretch(text);
-    text.graphic = Text(m.fontButton, true);
+    text.rect = RectTransform::Stretched();
+    text.graphic = Graphic::Label(m.fontButton, true, TextAlign::Center, Palette::kText, false);
     InteractButton::Views buttonViews;
     buttonViews.button = &buttonNode;
     buttonViews.imgPing = &ping;
     buttonViews.text = &text;
-    buttonViews.colorInteractGray = kInteractGray;
-    buttonViews.colorInteractBlue = kAccent;
+    buttonViews.colorInteractGray = Palette::kTextDisabled;
+    buttonViews.colorInteractBlue = Palette::kAccent;
     buttonViews.animationDuration = 0.6f;
     buttonViews.animationRepeatDelay = 1.4f;
     views.interactButton = &buttonNode.AddBehaviour<InteractButton>(buttonViews);
@@ -366,15 +307,15 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     buttonNode.SetActive(false);
 
     Node& enemy = area.CreateChild("PanelEnemyPhase");
-    Place(enemy, 0, panelTop, m.size.x, panelHeight);
+    enemy.rect = RectTransform::TopLeft(0, panelTop, m.size.x, panelHeight);
     Node& label = AddLabel(enemy, "EnemyPhaseLabel", "tid.game.enemy_phase", m.font, true,
-                           TextAlign::Right, kTextSecondary);
-    Place(label, 0, 0, m.size.x * 0.5f - 16, panelHeight);
+                           TextAlign::Right, Palette::kTextSecondary);
+    label.rect = RectTransform::TopLeft(0, 0, m.size.x * 0.5f - 16, panelHeight);
     Node& threatDie = enemy.CreateChild("EnemyDie");
     float dieSide = std::min(panelHeight - 8, m.die);
-    PlaceCentred(threatDie, m.size.x * 0.5f + 16 + dieSide * 0.5f, panelHeight * 0.5f, dieSide,
-                 dieSide);
-    threatDie.graphic = Picture("Die6Faces/die1", kThreatDieRegular);
+    threatDie.rect = RectTransform::CentredAt(m.size.x * 0.5f + 16 + dieSide * 0.5f,
+                                              panelHeight * 0.5f, dieSide, dieSide);
+    threatDie.graphic = Graphic::Picture("Die6Faces/die1", kThreatDieRegular);
     views.threatDie =
         &threatDie.AddBehaviour<Die6Face>(&threatDie, kThreatDieRegular, kThreatDieHighlighted);
     enemy.SetActive(false);
@@ -382,10 +323,10 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
 
     // Places for the selection prompts: over the dice row, and above it for a change of face.
     Node& prompt = area.CreateChild("PromptHolder");
-    Place(prompt, 0, 0, m.size.x, height);
+    prompt.rect = RectTransform::TopLeft(0, 0, m.size.x, height);
     views.promptHolder = &prompt;
     Node& commanderPrompt = area.CreateChild("CommanderPromptHolder");
-    Place(commanderPrompt, 0, -m.shipHeight, m.size.x, m.shipHeight);
+    commanderPrompt.rect = RectTransform::TopLeft(0, -m.shipHeight, m.size.x, m.shipHeight);
     views.commanderPromptHolder = &commanderPrompt;
 
     area.AddBehaviour<DiceArea>(views);
@@ -396,7 +337,7 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
 std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) {
     engine.SetReferenceSize(m.size);
     auto root = std::make_unique<Node>(name);
-    root->graphic = Panel(kBackground, 0);
+    root->graphic = Graphic::Panel(Palette::kBackground, 0);
     root->clipChildren = true;
     // The starfield keeps its proportions and covers the whole screen, centred. Sized for the
     // larger of the two layouts, it also covers a phone layout widened on a tablet.
@@ -405,7 +346,7 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     float cover = std::max(std::max(m.size.x, 1000.0f) / kStarfieldSize.x,
                            std::max(m.size.y, 1000.0f) / kStarfieldSize.y);
     stars.rect.sizeDelta = kStarfieldSize * cover;
-    stars.graphic = Picture("Background/Starfield");
+    stars.graphic = Graphic::Picture("Background/Starfield");
 
     root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();
     root->CreateChild("TutorialManager").AddBehaviour<TutorialManager>();

@@ -17,14 +17,11 @@
 #include "ui/AnimationScaleTo.h"
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
+#include "ui/Palette.h"
 
 namespace {
 // Look of the card (see docs/STYLE.md).
-constexpr Color kPanel = Color::FromHex(0x17202E);
-constexpr Color kText = Color::FromHex(0xE8EEF5);
 constexpr Color kTextSecondary = Color::FromHex(0xC9D3DE);
-constexpr Color kExternal = Color::FromHex(0xFF6A3D);
-constexpr Color kInternal = Color::FromHex(0xB07CFF);
 constexpr Color kFlash = Color::FromHex(0xFFC94A, 0.45f);
 constexpr Color kDieRegular = Color::FromHex(0xC9D3DE);
 constexpr Color kDieHighlighted = Color::FromHex(0xFFC94A);
@@ -66,35 +63,6 @@ Node& Child(Node& parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 positi
     return n;
 }
 
-void Stretch(Node& n) {
-    n.rect.anchorMin = {0, 0};
-    n.rect.anchorMax = {1, 1};
-    n.rect.pivot = {0.5f, 0.5f};
-    n.rect.anchoredPosition = {0, 0};
-    n.rect.sizeDelta = {0, 0};
-}
-
-Graphic Picture(const std::string& image) {
-    Graphic g;
-    g.kind = Graphic::Kind::Image;
-    g.image = image;
-    g.color = Color{1, 1, 1, 1};
-    g.raycastTarget = false;
-    return g;
-}
-
-Graphic Text(float size, bool bold, TextAlign align, Color color) {
-    Graphic g;
-    g.kind = Graphic::Kind::Text;
-    g.fontSize = size;
-    g.bold = bold;
-    g.align = align;
-    g.color = color;
-    g.wrap = true;
-    g.raycastTarget = false;
-    return g;
-}
-
 // A rough count of the lines `text` takes at `fontSize` in `width` units.
 int EstimateLines(const std::string& text, float fontSize, float width) {
     float perLine = std::max(1.0f, width / (fontSize * 0.52f));
@@ -122,11 +90,11 @@ Enemy& Enemy::MakeCard(Node& parent) {
 
     Views v;
     Node& button = card.CreateChild("EnemyButton");
-    Stretch(button);
+    button.rect = RectTransform::Stretched();
     Graphic panel;
-    panel.color = kPanel;
+    panel.color = Palette::kPanel;
     panel.cornerRadius = 12;
-    panel.outline = kExternal;
+    panel.outline = Palette::kExternalThreat;
     panel.outlineWidth = 2;
     button.graphic = panel;
     button.button = Button{};
@@ -134,39 +102,39 @@ Enemy& Enemy::MakeCard(Node& parent) {
     v.button = &button;
 
     Node& art = Child(button, "Art", {0, 0}, {0, 0}, {kMargin, kMargin}, {kArtSize, kArtSize});
-    art.graphic = Picture("Threats/EnemyShipData");
+    art.graphic = Graphic::Picture("Threats/EnemyShipData");
     v.art = &art;
 
     Node& stasis =
         Child(button, "Stasis", {0, 0}, {0.5f, 0.5f},
               {kMargin + kArtSize / 2, kMargin + kArtSize / 2}, {kStasisSize, kStasisSize});
-    stasis.graphic = Picture("Card/Stasis");
+    stasis.graphic = Graphic::Picture("Card/Stasis");
     stasis.SetActive(false);
     v.stasis = &stasis;
 
     Node& healthIcon = Child(button, "HealthIcon", {0, 0}, {0, 0.5f}, {kMargin + 4, 118}, {26, 26});
-    healthIcon.graphic = Picture("Card/HitPoints");
+    healthIcon.graphic = Graphic::Picture("Card/HitPoints");
     healthIcon.SetActive(false);
     v.healthIcon = &healthIcon;
     Node& health = Child(button, "Health", {0, 0}, {0, 0.5f}, {kMargin + 34, 118}, {60, 36});
-    health.graphic = Text(kHealthSize, true, TextAlign::Left, kText);
+    health.graphic = Graphic::Label(kHealthSize, true, TextAlign::Left, Palette::kText);
     v.health = &health;
 
     Node& title = Child(button, "Title", {0, 0}, {0, 0}, {kTextLeft, 6}, {0, 30});
     title.rect.anchorMax = {1, 0};
     title.rect.sizeDelta = {-kTextLeft - kBadgeSize - 2 * kMargin, 30};
-    title.graphic = Text(kTitleSize, true, TextAlign::Left, kText);
+    title.graphic = Graphic::Label(kTitleSize, true, TextAlign::Left, Palette::kText);
     title.graphic->wrap = false;
     v.title = &title;
 
     Node& type = Child(button, "TypeThreatExternal", {1, 0}, {1, 0}, {-kMargin, 6},
                        {kBadgeSize, kBadgeSize});
-    type.graphic = Picture("Card/ThreatExternal");
+    type.graphic = Graphic::Picture("Card/ThreatExternal");
     v.type = &type;
 
     Node& blockReason =
         Child(button, "BlockReason", {1, 0}, {1, 0}, {-kMargin - kBadgeSize - 6, 10}, {28, 28});
-    blockReason.graphic = Picture("Card/BlockReason");
+    blockReason.graphic = Graphic::Picture("Card/BlockReason");
     blockReason.SetActive(false);
     v.blockReason = &blockReason;
 
@@ -182,12 +150,12 @@ Enemy& Enemy::MakeCard(Node& parent) {
     v.effects = &effects;
     Node& permanent = effects.CreateChild("EffectPermanent");
     permanent.rect.sizeDelta = {0, 22};
-    permanent.graphic = Text(kEffectSize, true, TextAlign::Left, kTextSecondary);
+    permanent.graphic = Graphic::Label(kEffectSize, true, TextAlign::Left, kTextSecondary);
     permanent.graphic->verticalAlign = VerticalAlign::Top;
     v.effectPermanent = &permanent;
     Node& perTurn = effects.CreateChild("EffectPerTurn");
     perTurn.rect.sizeDelta = {0, 22};
-    perTurn.graphic = Text(kEffectSize, false, TextAlign::Left, kText);
+    perTurn.graphic = Graphic::Label(kEffectSize, false, TextAlign::Left, Palette::kText);
     perTurn.graphic->verticalAlign = VerticalAlign::Top;
     v.effectPerTurn = &perTurn;
 
@@ -208,7 +176,7 @@ Enemy& Enemy::MakeCard(Node& parent) {
     v.dieFaces = &faces;
 
     Node& highlight = button.CreateChild("Highlight");
-    Stretch(highlight);
+    highlight.rect = RectTransform::Stretched();
     Graphic flash;
     flash.color = kFlash;
     flash.cornerRadius = 12;
@@ -294,7 +262,7 @@ bool Enemy::IsInteractable() const {
 Die6Face& Enemy::CreateDie6Face(int32_t faceNumber) {
     Node& marker = _views.dieFaces->CreateChild("Die6Face");
     marker.rect.sizeDelta = {kDieFaceSize, kDieFaceSize};
-    marker.graphic = Picture("Die6Faces/die1");
+    marker.graphic = Graphic::Picture("Die6Faces/die1");
     Die6Face& face = marker.AddBehaviour<Die6Face>(&marker, kDieRegular, kDieHighlighted);
     face.SetFace(faceNumber);
     marker.graphic->color = kDieRegular;
@@ -323,7 +291,7 @@ Node& Enemy::AddMissionImage(const std::string& image) {
     _views.awayMission->SetActive(true);
     Node& requirement = _views.awayMission->CreateChild("Requirement");
     requirement.rect.sizeDelta = {kRequirementSize, kRequirementSize};
-    requirement.graphic = Picture(image);
+    requirement.graphic = Graphic::Picture(image);
     return requirement;
 }
 
@@ -331,7 +299,7 @@ void Enemy::SetMissionToInfirmary() {
     _views.awayMission->SetActive(true);
     Node& marker = _views.awayMission->CreateChild("MissionToInfirmary");
     marker.rect.sizeDelta = {kRequirementSize, kRequirementSize};
-    marker.graphic = Picture(kInfirmaryImage);
+    marker.graphic = Graphic::Picture(kInfirmaryImage);
 }
 
 void Enemy::ShowContent(const Content& content) {
@@ -358,7 +326,8 @@ void Enemy::ShowContent(const Content& content) {
     std::string typeImage = content.internal ? "ThreatInternal" : "ThreatExternal";
     _views.type->SetName("Type" + typeImage);
     _views.type->graphic->image = "Card/" + typeImage;
-    _views.button->graphic->outline = content.internal ? kInternal : kExternal;
+    _views.button->graphic->outline =
+        content.internal ? Palette::kInternalThreat : Palette::kExternalThreat;
     if (_views.stasis->ActiveSelf() != content.stasis) SetStasisVisible(content.stasis);
 }
 

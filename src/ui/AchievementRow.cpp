@@ -11,14 +11,6 @@ namespace {
 constexpr float kPadding = 12;
 constexpr float kImageSize = 72;
 
-Graphic Picture(const std::string& image) {
-    Graphic g;
-    g.kind = Graphic::Kind::Image;
-    g.image = image;
-    g.raycastTarget = false;
-    return g;
-}
-
 void SetTid(Node& text, const std::string& tid) {
     if (auto* localized = text.GetBehaviour<LocalizedText>()) {
         localized->SetTid(tid);
@@ -43,7 +35,7 @@ AchievementRow& AchievementRow::Create(Node& parent, float width) {
 
     Node& image = node.CreateChild("AchievementRowImage");
     PopupWidgets::Place(image, {0, 0.5f}, {0, 0.5f}, {kPadding, 0}, {kImageSize, kImageSize});
-    image.graphic = Picture("");
+    image.graphic = Graphic::Picture("");
     row._image = &image;
 
     const float textLeft = kPadding * 2 + kImageSize;
@@ -64,7 +56,7 @@ AchievementRow& AchievementRow::Create(Node& parent, float width) {
     Node& tickBackground = node.CreateChild("AchievementRowTickBackground");
     PopupWidgets::Place(tickBackground, {1, 0.5f}, {1, 0.5f}, {-kPadding, -10},
                         {kTickSize, kTickSize});
-    tickBackground.graphic = Picture("UI/Check");
+    tickBackground.graphic = Graphic::Picture("UI/Check");
     tickBackground.graphic->color = PopupWidgets::kPanelColor;
     Node& mask = tickBackground.CreateChild("AchievementRowTickMask");
     PopupWidgets::Place(mask, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, kTickSize});
@@ -72,7 +64,7 @@ AchievementRow& AchievementRow::Create(Node& parent, float width) {
     row._tickMask = &mask;
     Node& tick = mask.CreateChild("AchievementRowTick");
     PopupWidgets::Place(tick, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kTickSize, kTickSize});
-    tick.graphic = Picture("UI/Check");
+    tick.graphic = Graphic::Picture("UI/Check");
     row._tick = &tick;
 
     Node& progress = PopupWidgets::AddText(node, "AchievementRowProgress", "", 15, true);

@@ -14,17 +14,6 @@ namespace {
 constexpr float kGlyphWidthEm = 0.56f;
 constexpr float kLineHeightEm = 1.3f;
 
-Graphic TextGraphic(const std::string& text, float fontSize, bool bold, Color color) {
-    Graphic g;
-    g.kind = Graphic::Kind::Text;
-    g.text = text;
-    g.fontSize = fontSize;
-    g.bold = bold;
-    g.color = color;
-    g.wrap = true;
-    g.raycastTarget = false;
-    return g;
-}
 }  // namespace
 
 void PopupWidgets::Place(Node& node, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
@@ -62,7 +51,7 @@ Node& PopupWidgets::AddPanel(Node& parent, const std::string& name, Vec2 size) {
 Node& PopupWidgets::AddText(Node& parent, const std::string& name, const std::string& text,
                             float fontSize, bool bold) {
     Node& node = parent.CreateChild(name);
-    node.graphic = TextGraphic(text, fontSize, bold, kTextColor);
+    node.graphic = Graphic::Label(fontSize, bold, TextAlign::Center, kTextColor, true, text);
     return node;
 }
 
@@ -92,8 +81,8 @@ Node& PopupWidgets::AddButton(Node& parent, const std::string& name, const std::
     Node& label = button.CreateChild(name + "Label");
     Stretch(label, 6);
     Color textColor = style == ButtonStyle::Primary ? kDarkTextColor : kTextColor;
-    label.graphic = TextGraphic(tid.empty() ? std::string() : Translate(parent, tid),
-                                kButtonTextSize, true, textColor);
+    label.graphic = Graphic::Label(kButtonTextSize, true, TextAlign::Center, textColor, true,
+                                   tid.empty() ? std::string() : Translate(parent, tid));
     if (!tid.empty()) label.AddBehaviour<LocalizedText>(tid);
     return button;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Math.h"
+#include "ui/Palette.h"
 
 class Node;
 
@@ -13,7 +14,7 @@ class Node;
 // buttons (docs/STYLE.md): a centred panel that swallows taps, text, localized labels and
 // buttons with a label child named after the button ("ButtonYes" -> "ButtonYesLabel").
 class PopupWidgets {
-  public:
+public:
     enum class ButtonStyle : int32_t { Primary, Secondary };
 
     static constexpr float kPanelCornerRadius = 20;
@@ -24,12 +25,12 @@ class PopupWidgets {
     static constexpr float kHeadingSize = 28;
     static constexpr float kBodySize = 22;
     static constexpr float kButtonTextSize = 24;
-    static constexpr Color kPanelColor = Color::FromHex(0x17202E);
-    static constexpr Color kPanelBorderColor = Color::FromHex(0x2E3D52);
-    static constexpr Color kRaisedColor = Color::FromHex(0x243247);
-    static constexpr Color kAccentColor = Color::FromHex(0x4FC3F7);
-    static constexpr Color kTextColor = Color::FromHex(0xE8EEF5);
-    static constexpr Color kDarkTextColor = Color::FromHex(0x0E1621);
+    static constexpr Color kPanelColor = Palette::kPanel;
+    static constexpr Color kPanelBorderColor = Palette::kPanelBorder;
+    static constexpr Color kRaisedColor = Palette::kPanelRaised;
+    static constexpr Color kAccentColor = Palette::kAccent;
+    static constexpr Color kTextColor = Palette::kText;
+    static constexpr Color kDarkTextColor = Palette::kPanelDark;
     // Labels of buttons that cannot be used.
     static constexpr Color kGrayTextColor{0.5f, 0.5f, 0.5f, 1.0f};
 
