@@ -137,24 +137,8 @@ void ThreatArea::FindViews() {
     _scrollContent->rect.pivot = {0.5f, 0};
     _scrollContent->rect.sizeDelta.x = 0;
     // A drag anywhere on the column scrolls it, so the cards that do not fit the window can
-    // be reached; the clear surface catches drags between the cards.
-    if (!_scrollContent->graphic) {
-        Graphic surface;
-        surface.color = {0, 0, 0, 0};
-        _scrollContent->graphic = surface;
-    }
-    DragSource drag;
-    drag.canDrag = [this] { return MaxScroll() > 0; };
-    drag.onBeginDrag = [this](Vec2 p) {
-        _dragStartPointer = p.y;
-        _dragStartScroll = ScrollPosition();
-    };
-    drag.onDrag = [this](Vec2 p) {
-        float scale = _scrollRect ? _scrollRect->WorldScale().y : 1.0f;
-        if (scale <= 0) scale = 1.0f;
-        SetScrollPosition(_dragStartScroll - (p.y - _dragStartPointer) / scale);
-    };
-    _scrollContent->dragSource = drag;
+    // be reached.
+    _scroller.Attach(*_scrollRect, *_scrollContent);
     _counterThreat = node.FindIncludingInactive("ThreatCounter");
     _counterRound = node.FindIncludingInactive("RoundCounter");
     Engine* engine = node.GetEngine();
@@ -483,19 +467,11 @@ float ThreatArea::ScrollWindowHeight() const {
     return _scrollRect ? _scrollRect->Size().y : 0.0f;
 }
 
-float ThreatArea::MaxScroll() const {
-    if (!_scrollContent) return 0.0f;
-    return std::max(0.0f, _scrollContent->Size().y - ScrollWindowHeight());
-}
+float ThreatArea::MaxScroll() const { return _scroller.MaxScroll(); }
 
-void ThreatArea::SetScrollPosition(float offset) {
-    if (_scrollContent)
-        _scrollContent->rect.anchoredPosition.y = -std::clamp(offset, 0.0f, MaxScroll());
-}
+void ThreatArea::SetScrollPosition(float offset) { _scroller.SetScroll(offset); }
 
-float ThreatArea::ScrollPosition() const {
-    return _scrollContent ? -_scrollContent->rect.anchoredPosition.y : 0.0f;
-}
+float ThreatArea::ScrollPosition() const { return _scroller.Scroll(); }
 
 void ThreatArea::UpdateCounters() {
     Engine* engine = GetNode().GetEngine();

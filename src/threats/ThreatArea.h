@@ -11,6 +11,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Routine.h"
+#include "ui/VerticalScroller.h"
 #include "platform/SeededRandom.h"
 #include "threats/CustomThreatRules.h"
 #include "threats/EnemyData.h"
@@ -203,8 +204,7 @@ class ThreatArea : public Behaviour {
 
     Node* _scrollContent = nullptr;
     Node* _scrollRect = nullptr;
-    float _dragStartPointer = 0.0f;
-    float _dragStartScroll = 0.0f;
+    VerticalScroller _scroller;
     Node* _counterThreat = nullptr;
     Node* _counterRound = nullptr;
     Die6Face* _enemyDie = nullptr;

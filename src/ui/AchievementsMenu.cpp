@@ -103,15 +103,7 @@ AchievementsMenu& AchievementsMenu::Create(Node& parent) {
     column.controlChildSize = true;
     column.fitContent = true;
     content.layoutGroup = column;
-    // An invisible surface, so a drag anywhere on the list scrolls it.
-    Graphic surface;
-    surface.color = {0, 0, 0, 0};
-    content.graphic = surface;
-    DragSource drag;
-    drag.canDrag = [&menu] { return menu.MaxScroll() > 0; };
-    drag.onBeginDrag = [&menu](Vec2 p) { menu.OnBeginDrag(p.y); };
-    drag.onDrag = [&menu](Vec2 p) { menu.OnDrag(p.y); };
-    content.dragSource = drag;
+    menu._scroller.Attach(viewport, content);
     menu._content = &content;
     return menu;
 }
@@ -176,21 +168,9 @@ void AchievementsMenu::ReloadData() {
 }
 
 float AchievementsMenu::MaxScroll() const {
-    if (!_viewport || !_content) return 0;
-    return std::max(0.0f, _content->Size().y - _viewport->Size().y);
+    return _scroller.MaxScroll();
 }
 
 void AchievementsMenu::SetScroll(float offset) {
-    if (_content) _content->rect.anchoredPosition.y = -std::clamp(offset, 0.0f, MaxScroll());
-}
-
-void AchievementsMenu::OnBeginDrag(float pointerY) {
-    _dragStartPointer = pointerY;
-    _dragStartScroll = _content ? -_content->rect.anchoredPosition.y : 0;
-}
-
-void AchievementsMenu::OnDrag(float pointerY) {
-    float scale = _viewport ? _viewport->WorldScale().y : 1.0f;
-    if (scale <= 0) scale = 1.0f;
-    SetScroll(_dragStartScroll - (pointerY - _dragStartPointer) / scale);
+    _scroller.SetScroll(offset);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
+#include "ui/VerticalScroller.h"
 
 class AchievementRow;
 class Node;
@@ -14,7 +15,7 @@ class Node;
 // configured achievement in the configuration's order. While it exists it is the run's
 // achievements menu, which a sync reloads.
 class AchievementsMenu : public Behaviour {
-  public:
+public:
     static constexpr const char* kNodeName = "AchievementsMenu";
     static constexpr const char* kTitleName = "AchievementsTitle";
     static constexpr const char* kGameCenterBadgeName = "GameCenterBadge";
@@ -46,10 +47,7 @@ class AchievementsMenu : public Behaviour {
     float MaxScroll() const;
     void SetScroll(float offset);
 
-  private:
-    void OnBeginDrag(float pointerY);
-    void OnDrag(float pointerY);
-
+private:
     Node* _gameCenterBadge = nullptr;
     Node* _googlePlayBadge = nullptr;
     Node* _completionText = nullptr;
@@ -57,7 +55,6 @@ class AchievementsMenu : public Behaviour {
     Node* _progressBar = nullptr;
     Node* _viewport = nullptr;
     Node* _content = nullptr;
-    float _dragStartPointer = 0;
-    float _dragStartScroll = 0;
+    VerticalScroller _scroller;
     bool _registered = false;
 };

@@ -53,15 +53,7 @@ Behaviour* QuickReference::BuildTemplate(Node& slot) {
     column.controlChildSize = true;
     column.fitContent = true;
     content.layoutGroup = column;
-    // An invisible surface, so a drag anywhere on the list scrolls it.
-    Graphic surface;
-    surface.color = {0, 0, 0, 0};
-    content.graphic = surface;
-    DragSource drag;
-    drag.canDrag = [&popup] { return popup.MaxScroll() > 0; };
-    drag.onBeginDrag = [&popup](Vec2 p) { popup.OnBeginDrag(p.y); };
-    drag.onDrag = [&popup](Vec2 p) { popup.OnDrag(p.y); };
-    content.dragSource = drag;
+    popup._scroller.Attach(viewport, content);
     popup._content = &content;
 
     // A thin bar beside the list shows that there is more below and how far it goes.
@@ -108,28 +100,15 @@ void QuickReference::OnClose() {
 }
 
 float QuickReference::MaxScroll() const {
-    if (!_viewport || !_content) return 0;
-    return std::max(0.0f, _content->Size().y - _viewport->Size().y);
+    return _scroller.MaxScroll();
 }
 
 float QuickReference::Scroll() const {
-    return _content ? -_content->rect.anchoredPosition.y : 0;
+    return _scroller.Scroll();
 }
 
 void QuickReference::SetScroll(float offset) {
-    if (_content) _content->rect.anchoredPosition.y = -std::clamp(offset, 0.0f, MaxScroll());
-}
-
-void QuickReference::OnBeginDrag(float pointerY) {
-    _dragStartPointer = pointerY;
-    _dragStartScroll = Scroll();
-}
-
-void QuickReference::OnDrag(float pointerY) {
-    // Pointer positions are screen units; the list may be scaled while the popup appears.
-    float scale = _viewport ? _viewport->WorldScale().y : 1.0f;
-    if (scale <= 0) scale = 1.0f;
-    SetScroll(_dragStartScroll - (pointerY - _dragStartPointer) / scale);
+    _scroller.SetScroll(offset);
 }
 
 void QuickReference::Update(float) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/Behaviour.h"
+#include "ui/VerticalScroller.h"
 
 class GameController;
 class Node;
@@ -11,7 +12,7 @@ class Node;
 // threat die, the threats, the ship and the end of the game, in a list that scrolls when it is
 // taller than the panel (drag it up and down).
 class QuickReference : public Behaviour {
-  public:
+public:
     static constexpr const char* kNodeName = "QuickReference";
     static constexpr const char* kScrollName = "QuickReferenceScroll";
     static constexpr const char* kContentName = "QuickReferenceContent";
@@ -39,15 +40,11 @@ class QuickReference : public Behaviour {
     // Keeps the scroll bar in step with the list, whose height is known once laid out.
     void Update(float dt) override;
 
-  private:
-    void OnBeginDrag(float pointerY);
-    void OnDrag(float pointerY);
-
+private:
     GameController* _gameController = nullptr;
     Node* _viewport = nullptr;
     Node* _content = nullptr;
     Node* _scrollBar = nullptr;
     float _scrollBarTop = 0;
-    float _dragStartPointer = 0;
-    float _dragStartScroll = 0;
+    VerticalScroller _scroller;
 };

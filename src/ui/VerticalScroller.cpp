@@ -1,0 +1,37 @@
+#include "ui/VerticalScroller.h"
+
+#include <algorithm>
+
+#include "platform/Node.h"
+
+void VerticalScroller::Attach(Node& viewport, Node& content) {
+    _viewport = &viewport;
+    _content = &content;
+    if (!content.graphic) content.graphic = Graphic::Panel({0, 0, 0, 0});
+    DragSource drag;
+    drag.canDrag = [this] { return MaxScroll() > 0; };
+    drag.onBeginDrag = [this](Vec2 p) {
+        _dragStartPointer = p.y;
+        _dragStartScroll = Scroll();
+    };
+    drag.onDrag = [this](Vec2 p) {
+        // Pointer positions are screen units; the list may be scaled (a popup appearing).
+        float scale = _viewport->WorldScale().y;
+        if (scale <= 0) scale = 1.0f;
+        SetScroll(_dragStartScroll - (p.y - _dragStartPointer) / scale);
+    };
+    content.dragSource = drag;
+}
+
+float VerticalScroller::Scroll() const {
+    return _content ? -_content->rect.anchoredPosition.y : 0;
+}
+
+float VerticalScroller::MaxScroll() const {
+    if (!_viewport || !_content) return 0;
+    return std::max(0.0f, _content->Size().y - _viewport->Size().y);
+}
+
+void VerticalScroller::SetScroll(float offset) {
+    if (_content) _content->rect.anchoredPosition.y = -std::clamp(offset, 0.0f, MaxScroll());
+}

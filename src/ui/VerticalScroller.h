@@ -1,0 +1,27 @@
+#pragma once
+
+class Node;
+
+// Lets a drag anywhere on a list scroll it inside its clipping viewport. The content hangs
+// from the viewport's top edge; scrolling moves it up by the offset, from 0 (top) to
+// MaxScroll() (its bottom at the viewport's bottom).
+class VerticalScroller {
+public:
+    VerticalScroller() = default;
+    VerticalScroller(const VerticalScroller&) = delete;
+    VerticalScroller& operator=(const VerticalScroller&) = delete;
+
+    // Installs the drag on `content` (a child of `viewport`); a clear surface catches the
+    // drags between its children when it draws nothing itself.
+    void Attach(Node& viewport, Node& content);
+
+    float Scroll() const;
+    float MaxScroll() const;
+    void SetScroll(float offset);
+
+private:
+    Node* _viewport = nullptr;
+    Node* _content = nullptr;
+    float _dragStartPointer = 0;
+    float _dragStartScroll = 0;
+};
