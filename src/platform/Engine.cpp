@@ -7,7 +7,9 @@
 
 Engine::Engine(Platform& platform) : _platform(platform) {}
 
-Engine::~Engine() { TearDownScene(); }
+Engine::~Engine() {
+    TearDownScene();
+}
 
 // --- Scenes ---------------------------------------------------------------------------------
 
@@ -15,9 +17,13 @@ void Engine::RegisterScene(const std::string& name, SceneFactory factory) {
     _scenes[name] = std::move(factory);
 }
 
-bool Engine::HasScene(const std::string& name) const { return _scenes.count(name) > 0; }
+bool Engine::HasScene(const std::string& name) const {
+    return _scenes.count(name) > 0;
+}
 
-void Engine::LoadScene(const std::string& name) { _pendingScene = name; }
+void Engine::LoadScene(const std::string& name) {
+    _pendingScene = name;
+}
 
 bool Engine::LoadSceneNow(const std::string& name) {
     auto it = _scenes.find(name);
@@ -60,7 +66,9 @@ void Engine::InstallScene(const std::string& name, std::unique_ptr<Node> root) {
     if (_root->ActiveInHierarchy()) _root->PropagateActivation(true);
 }
 
-Vec2 Engine::ReferenceSize() const { return _referenceSize; }
+Vec2 Engine::ReferenceSize() const {
+    return _referenceSize;
+}
 
 void Engine::SetReferenceSize(Vec2 size) {
     _referenceSize = size;
@@ -102,10 +110,16 @@ void Engine::UpdateBehaviours(float dt) {
     _updateList.clear();
     CollectActive(*_root, _updateList);
     Node* rootAtStart = _root.get();
+    // Every node of the snapshot is active; its activity is asked again only once the tree
+    // has changed since the snapshot was taken.
+    const uint64_t changesAtStart = _hierarchyChanges;
+    auto stillActive = [this, changesAtStart](const Node& node) {
+        return _hierarchyChanges == changesAtStart || node.ActiveInHierarchy();
+    };
     for (size_t i = 0; i < _updateList.size(); ++i) {
         if (_root.get() != rootAtStart) return;
         Node* node = _updateList[i];
-        if (!node->ActiveInHierarchy()) continue;
+        if (!stillActive(*node)) continue;
         auto& behaviours = node->_behaviours;
         for (size_t b = 0; b < behaviours.size(); ++b) {
             Behaviour* behaviour = behaviours[b].get();
@@ -113,10 +127,10 @@ void Engine::UpdateBehaviours(float dt) {
             if (!behaviour->_started) {
                 behaviour->_started = true;
                 behaviour->Start();
-                if (!node->ActiveInHierarchy()) break;
+                if (!stillActive(*node)) break;
             }
             behaviour->Update(dt);
-            if (!node->ActiveInHierarchy()) break;
+            if (!stillActive(*node)) break;
         }
     }
 }
@@ -130,7 +144,9 @@ uint64_t Engine::StartRoutine(Node& owner, Routine routine) {
     return _routines.Start(owner, std::move(routine));
 }
 
-void Engine::QueueDestroy(Node& node) { _pendingDestroys.push_back(&node); }
+void Engine::QueueDestroy(Node& node) {
+    _pendingDestroys.push_back(&node);
+}
 
 void Engine::ApplyDestroys() {
     while (!_pendingDestroys.empty()) {
@@ -156,7 +172,9 @@ void Engine::ApplyDestroys() {
     }
 }
 
-bool Engine::IsIdle() const { return !_busy && _routines.RunningCount() == 0 && !_pointerDown; }
+bool Engine::IsIdle() const {
+    return !_busy && _routines.RunningCount() == 0 && !_pointerDown;
+}
 
 // --- Layout groups --------------------------------------------------------------------------
 
@@ -196,14 +214,19 @@ void Engine::LayoutNode(Node& node) {
     if (group.fitContent) {
         float extent = cursor - (cursor > group.padding ? group.spacing : 0.0f) + group.padding;
         Vec2 s = node.Size();
-        if (group.vertical) s.y = extent; else s.x = extent;
+        if (group.vertical)
+            s.y = extent;
+        else
+            s.x = extent;
         node.SetSize(s);
     }
 }
 
 // --- Input ----------------------------------------------------------------------------------
 
-void Engine::QueueInput(const InputEvent& event) { _input.push_back(event); }
+void Engine::QueueInput(const InputEvent& event) {
+    _input.push_back(event);
+}
 
 void Engine::DeliverInput() {
     _backThisFrame = false;
@@ -211,10 +234,18 @@ void Engine::DeliverInput() {
     events.swap(_input);
     for (const InputEvent& e : events) {
         switch (e.kind) {
-            case InputEvent::Kind::PointerDown: HandlePointerDown(e.position); break;
-            case InputEvent::Kind::PointerMove: HandlePointerMove(e.position); break;
-            case InputEvent::Kind::PointerUp: HandlePointerUp(e.position); break;
-            case InputEvent::Kind::Back: _backThisFrame = true; break;
+            case InputEvent::Kind::PointerDown:
+                HandlePointerDown(e.position);
+                break;
+            case InputEvent::Kind::PointerMove:
+                HandlePointerMove(e.position);
+                break;
+            case InputEvent::Kind::PointerUp:
+                HandlePointerUp(e.position);
+                break;
+            case InputEvent::Kind::Back:
+                _backThisFrame = true;
+                break;
         }
     }
     if (!events.empty()) _busy = true;
@@ -225,10 +256,12 @@ namespace {
 // the last hit found is the topmost.
 void HitWalk(Node& node, Vec2 p, const Rect* clip, Node*& best) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
-    Rect r = node.WorldRect();
-    bool inside = r.Contains(p) && (!clip || clip->Contains(p));
     bool receives = (node.graphic && node.graphic->raycastTarget) || node.button;
-    if (inside && receives) best = &node;
+    // The rectangle is needed only by a node that can be hit or that clips its children.
+    Rect r;
+    if (receives || node.clipChildren) r = node.WorldRect();
+    bool inside = receives && r.Contains(p) && (!clip || clip->Contains(p));
+    if (inside) best = &node;
     Rect childClip;
     const Rect* nextClip = clip;
     if (node.clipChildren) {

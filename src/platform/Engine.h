@@ -88,6 +88,9 @@ public:
     bool IsIdle() const;
     // Called by behaviours that animate, so the front end knows the frame is not idle.
     void MarkBusy() { _busy = true; }
+    // Called by nodes when something may change which nodes are active (shown, hidden,
+    // destroyed, moved); the update walk re-checks a node's activity only after such a change.
+    void NoteHierarchyChange() { ++_hierarchyChanges; }
 
 private:
     void DeliverInput();
@@ -118,6 +121,7 @@ private:
     std::vector<InputEvent> _input;
     bool _backThisFrame = false;
     bool _busy = false;
+    uint64_t _hierarchyChanges = 0;
 
     // Pointer state.
     bool _pointerDown = false;

@@ -1,10 +1,13 @@
 #include "platform/Node.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Engine.h"
 
-Engine& Behaviour::GetEngine() const { return *_node->GetEngine(); }
+Engine& Behaviour::GetEngine() const {
+    return *_node->GetEngine();
+}
 
 Node::Node(std::string name) : _name(std::move(name)) {}
 
@@ -25,12 +28,15 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     return ref;
 }
 
-Node& Node::CreateChild(std::string name) { return AddChild(std::make_unique<Node>(std::move(name))); }
+Node& Node::CreateChild(std::string name) {
+    return AddChild(std::make_unique<Node>(std::move(name)));
+}
 
 std::unique_ptr<Node> Node::DetachChild(Node& child) {
     auto it = std::find_if(_children.begin(), _children.end(),
                            [&](const auto& c) { return c.get() == &child; });
     if (it == _children.end()) return nullptr;
+    if (_engine) _engine->NoteHierarchyChange();
     if (_engine && child.ActiveInHierarchy()) child.PropagateActivation(false);
     std::unique_ptr<Node> owned = std::move(*it);
     _children.erase(it);
@@ -41,6 +47,7 @@ std::unique_ptr<Node> Node::DetachChild(Node& child) {
 
 void Node::SetParent(Node& newParent) {
     if (!_parent || _parent == &newParent) return;
+    if (_engine) _engine->NoteHierarchyChange();
     bool wasActive = ActiveInHierarchy();
     auto& siblings = _parent->_children;
     auto it = std::find_if(siblings.begin(), siblings.end(),
@@ -105,6 +112,7 @@ Node* Node::FindIncludingInactive(std::string_view name) {
 
 void Node::SetActive(bool active) {
     if (_activeSelf == active) return;
+    if (_engine) _engine->NoteHierarchyChange();
     bool wasActive = ActiveInHierarchy();
     _activeSelf = active;
     bool nowActive = ActiveInHierarchy();
@@ -146,6 +154,7 @@ void Node::PropagateActivation(bool nowActive) {
 void Node::Destroy() {
     if (_destroyed) return;
     if (_engine) {
+        _engine->NoteHierarchyChange();
         if (ActiveInHierarchy()) PropagateActivation(false);
         MarkDestroyedRecursive();
         _engine->QueueDestroy(*this);
@@ -209,13 +218,41 @@ Vec2 Node::LocalRectMin(Vec2 parentSize, Vec2 size) const {
 }
 
 Vec2 Node::ContentToWorld(Vec2 p) const {
-    if (!_parent) return Vec2{p.x * scale.x, p.y * scale.y};
-    Vec2 size = Size();
-    Vec2 rectMin = LocalRectMin(_parent->Size(), size);
-    Vec2 pivotLocal = size * rect.pivot;
-    Vec2 inParent{rectMin.x + pivotLocal.x + (p.x - pivotLocal.x) * scale.x,
-                  rectMin.y + pivotLocal.y + (p.y - pivotLocal.y) * scale.y};
-    return _parent->ContentToWorld(inParent);
+    // The chain up to the root is walked once and its sizes are computed from the root down,
+    // so a point costs one step a level (the hit test asks this of every node every tap). The
+    // arithmetic is the same, step for step, as a parent-by-parent recursion.
+    constexpr size_t kInlineDepth = 64;
+    const Node* inlineChain[kInlineDepth];
+    Vec2 inlineSizes[kInlineDepth];
+    std::vector<const Node*> deepChain;
+    std::vector<Vec2> deepSizes;
+    size_t depth = 0;
+    for (const Node* n = this; n; n = n->_parent) ++depth;
+    const Node** chain = inlineChain;
+    Vec2* sizes = inlineSizes;
+    if (depth > kInlineDepth) {
+        deepChain.resize(depth);
+        deepSizes.resize(depth);
+        chain = deepChain.data();
+        sizes = deepSizes.data();
+    }
+    size_t i = 0;
+    for (const Node* n = this; n; n = n->_parent) chain[i++] = n;
+    const Node& root = *chain[depth - 1];
+    sizes[depth - 1] = root.rect.sizeDelta;
+    for (size_t k = depth - 1; k-- > 0;) {
+        const RectTransform& r = chain[k]->rect;
+        sizes[k] = (r.anchorMax - r.anchorMin) * sizes[k + 1] + r.sizeDelta;
+    }
+    for (size_t k = 0; k + 1 < depth; ++k) {
+        const Node& n = *chain[k];
+        Vec2 size = sizes[k];
+        Vec2 rectMin = n.LocalRectMin(sizes[k + 1], size);
+        Vec2 pivotLocal = size * n.rect.pivot;
+        p = {rectMin.x + pivotLocal.x + (p.x - pivotLocal.x) * n.scale.x,
+             rectMin.y + pivotLocal.y + (p.y - pivotLocal.y) * n.scale.y};
+    }
+    return Vec2{p.x * root.scale.x, p.y * root.scale.y};
 }
 
 Vec2 Node::WorldToContent(Vec2 p) const {
@@ -244,7 +281,9 @@ Rect Node::WorldRect() const {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
-Vec2 Node::WorldPosition() const { return ContentToWorld(Size() * rect.pivot); }
+Vec2 Node::WorldPosition() const {
+    return ContentToWorld(Size() * rect.pivot);
+}
 
 void Node::SetWorldPosition(Vec2 position) {
     if (!_parent) return;
