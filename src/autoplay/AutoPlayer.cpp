@@ -200,7 +200,7 @@ bool AutoPlayer::IsTappable(Node* node) const {
     if (!node || node->IsDestroyed() || !node->ActiveInHierarchy()) return false;
     Node* button = node;
     while (button && !button->button) button = button->Parent();
-    if (!button) return false;
+    if (!button || !button->button->interactable) return false;
     return _engine.TapTarget(node->WorldRect().Center()) == button;
 }
 

@@ -32,6 +32,9 @@ AutoPlayer::Result AutoplaySession::PlayGame(uint32_t seed) const {
     GameSettings& settings = runtime.services().settings;
     if (_difficulty) settings.SetDifficulty(*_difficulty);
     settings.SetValue(GameSettings::Setting::AnimationsActive, true);
+    // Nobody listens: with music and sounds off, as a player may set them, no clip is made.
+    settings.SetValue(GameSettings::Setting::MusicActive, false);
+    settings.SetValue(GameSettings::Setting::SoundActive, false);
     Engine& engine = runtime.engine();
     if (!engine.LoadSceneNow(GameController::GameplaySceneName(screen))) {
         AutoPlayer::Result failed;
