@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "persistence/GameSettings.h"
+
 // What the command line asked for.
 struct AppOptions {
     bool headless = false;
@@ -22,4 +24,11 @@ struct AppOptions {
     bool fullscreen = false;
     bool validateData = false;
     bool version = false;
+
+    // The difficulty asked for with --difficulty, if any.
+    std::optional<GameSettings::Difficulty> ChosenDifficulty() const {
+        GameSettings::Difficulty d;
+        if (!difficulty.empty() && GameSettings::DifficultyFromName(difficulty, d)) return d;
+        return std::nullopt;
+    }
 };

@@ -25,11 +25,8 @@ int HeadlessApp::RunScript(const AppOptions& options) {
     Engine& engine = runtime.engine();
     // A scene that does not exist ends the program (the way "quit" does).
     engine.SetUnknownSceneHandler([&engine](const std::string&) { engine.UnloadScene(); });
-    if (!options.difficulty.empty()) {
-        GameSettings::Difficulty d;
-        if (GameSettings::DifficultyFromName(options.difficulty, d)) {
-            runtime.services().settings.SetDifficulty(d);
-        }
+    if (auto difficulty = options.ChosenDifficulty()) {
+        runtime.services().settings.SetDifficulty(*difficulty);
     }
     // Until the main menu exists the program starts straight into a game.
     engine.LoadSceneNow(GameController::GameplaySceneName(engine.GetPlatform().screen));

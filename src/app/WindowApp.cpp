@@ -30,10 +30,8 @@ struct SdlSession {
 };
 
 void ApplyDifficulty(const AppOptions& options, GameRuntime& runtime) {
-    if (options.difficulty.empty()) return;
-    GameSettings::Difficulty d;
-    if (GameSettings::DifficultyFromName(options.difficulty, d)) {
-        runtime.services().settings.SetDifficulty(d);
+    if (auto difficulty = options.ChosenDifficulty()) {
+        runtime.services().settings.SetDifficulty(*difficulty);
     }
 }
 
