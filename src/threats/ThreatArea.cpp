@@ -421,11 +421,18 @@ void ThreatArea::RemoveEnemy(EnemyData* enemyToRemove) {
         Enemy* view = _enemies[i]->GetView();
         if (!view) continue;
         Node& card = view->GetNode();
-        if (std::fabs(CardPosition(card) - CardY(i)) < 0.001f) continue;
+        AnimationTarget& runner = AnimationTarget::Of(card);
+        // A card still closing an earlier gap (two threats left together) ends that move first:
+        // a later-ending earlier move would otherwise leave it in the slot it aimed at.
+        const bool moving = runner.HasAnimations();
+        if (!moving && std::fabs(CardPosition(card) - CardY(i)) < 0.001f) continue;
+        const float wait =
+            moving ? kGapMoveStagger * static_cast<float>(_enemies.size() + 1) + kGapMoveDuration
+                   : delay;
         auto sequence = std::make_unique<AnimationSequence>();
-        sequence->Add<AnimationDelay>(delay).Add<AnimationMoveTo>(
+        sequence->Add<AnimationDelay>(wait).Add<AnimationMoveTo>(
             kGapMoveDuration, Vec2{card.rect.anchoredPosition.x, -CardY(i)});
-        AnimationTarget::Of(card).RunAnimation(std::move(sequence));
+        runner.RunAnimation(std::move(sequence));
         delay += kGapMoveStagger;
     }
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));

@@ -215,6 +215,23 @@ TEST_F(ThreatAreaTest, TheColumnScrollsBackWhenThreatsLeave) {
     }
 }
 
+// Two threats leaving together: the card below both takes the second gap-closing move while
+// the first is still under way, and ends in its own slot, not in the one the first move aimed at.
+TEST_F(ThreatAreaTest, CardsCloseUpWhenTwoThreatsLeaveAtOnce) {
+    StartWithBoard({kIdle, kIdle, kIdle, kIdle, kIdle});
+    EnemyData* last = &enemy(4);
+    enemy(1).Damage(1);
+    enemy(2).Damage(1);
+    RunUntil([&] { return area->BoardSize() == 3; }, 2.0f);
+    Tick(1.0f);
+    ASSERT_EQ(&enemy(2), last);
+    for (size_t i = 0; i < area->BoardSize(); ++i) {
+        EXPECT_FLOAT_EQ(-enemy(i).GetView()->GetNode().rect.anchoredPosition.y,
+                        ThreatArea::kEnemyStartY - ThreatArea::kEnemyHeight * static_cast<float>(i))
+            << "card " << i;
+    }
+}
+
 TEST_F(ThreatAreaTest, QueriesForTheCrewSide) {
     StartWithBoard({"EnemyCommsOfflineData", "EnemyCosmicExistentialismData", "EnemyPandemicData",
                     "EnemyShipData:tid.enemy.drone:1:1:2",
