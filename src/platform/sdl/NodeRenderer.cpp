@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/Node.h"
@@ -37,9 +38,30 @@ bool NearOne(float v) {
     return std::fabs(v - 1.0f) < 1e-3f;
 }
 
-void SetTextureColour(SDL_Texture* texture, const Color& c) {
-    SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+bool Touches(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The whole pixels SDL's renderers draw a copy to: the float rectangle truncated.
+SDL_Rect Truncated(const SDL_FRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+            static_cast<int>(r.h)};
+}
+
+SDL_Rect Grown(const SDL_Rect& r, int by) {
+    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+uint32_t ToArgb(SDL_Color c) {
+    return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
 }
 
 }  // namespace
@@ -50,6 +72,12 @@ NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const IResources& resources, 
     SDL_RendererInfo info{};
     _software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void NodeRenderer::SetTargetSurface(SDL_Surface* surface) {
+    bool usable = surface && _software && surface->format &&
+                  surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface);
+    _target = usable ? surface : nullptr;
 }
 
 float NodeRenderer::RasterScale(float scale) {
@@ -78,18 +106,23 @@ void NodeRenderer::ApplyClip(const SDL_Rect& clip) {
 void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
     _canvas = canvas;
     _stats = {};
+    _items.clear();
     _clipSet = false;
+    _sdlPending = true;
     SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    _drawBlend = SDL_BLENDMODE_NONE;
+
+    // The clear: a fill of the whole output in the background colour, left out by the
+    // resolve wherever something opaque (a full-screen backdrop) covers it.
     Color background = kBackground;
     if (root.graphic && root.graphic->kind == Graphic::Kind::Solid) {
         background = Multiply(root.graphic->color, root.groupTint);
     }
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    _drawBlend = SDL_BLENDMODE_NONE;
-    SDL_SetRenderDrawColor(_renderer, ToByte(background.r), ToByte(background.g),
-                           ToByte(background.b), 255);
-    // Clearing costs a full-screen fill, which an opaque backdrop makes useless.
-    if (!BackdropCoversOutput(root)) SDL_RenderClear(_renderer);
+    SDL_Rect output{0, 0, canvas.OutputWidth(), canvas.OutputHeight()};
+    SDL_Color clear = ToSdl(background);
+    clear.a = 255;
+    AddFill(output, clear, output);
     // A plain opaque root panel is what the clear just drew.
     const Graphic* rootGraphic = root.graphic ? &*root.graphic : nullptr;
     _skipPanelOf = rootGraphic && rootGraphic->kind == Graphic::Kind::Solid &&
@@ -100,13 +133,18 @@ void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
 
     Rect viewport = canvas.Viewport();
     State state;
-    state.clip = Enclosing({viewport.x, viewport.y, viewport.w, viewport.h});
-    DrawNode(root, state);
+    SDL_Rect layout = Enclosing({viewport.x, viewport.y, viewport.w, viewport.h});
+    if (Intersect(layout, output, state.clip)) CollectNode(root, state);
+
+    Resolve();
+    for (const Item& item : _items) {
+        if (item.pieceCount > 0) Execute(item);
+    }
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipSet = false;
 }
 
-void NodeRenderer::DrawNode(const Node& node, State state) {
+void NodeRenderer::CollectNode(const Node& node, State state) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
     state.opacity *= node.opacity;
     if (state.opacity <= 1e-3f) return;
@@ -121,21 +159,20 @@ void NodeRenderer::DrawNode(const Node& node, State state) {
         Color colour = Multiply(g.color, state.tint);
         colour.a *= state.opacity;
         Vec2 worldScale = node.WorldScale();
-        ApplyClip(state.clip);
         switch (g.kind) {
             case Graphic::Kind::Solid: {
                 Color outline = Multiply(g.outline, state.tint);
                 outline.a *= state.opacity;
                 float unit =
                     _canvas.Scale() * std::min(std::fabs(worldScale.x), std::fabs(worldScale.y));
-                DrawPanel(node, rect, unit, colour, outline);
+                CollectPanel(node, rect, unit, colour, outline, state.clip);
                 break;
             }
             case Graphic::Kind::Image:
-                DrawPicture(node, rect, worldScale, colour);
+                CollectPicture(node, rect, worldScale, colour, state.clip);
                 break;
             case Graphic::Kind::Text:
-                DrawText(node, rect, worldScale, colour);
+                CollectText(node, rect, worldScale, colour, state.clip);
                 break;
         }
     }
@@ -143,14 +180,14 @@ void NodeRenderer::DrawNode(const Node& node, State state) {
     if (node.clipChildren) {
         SDL_Rect own = Enclosing(rect);
         SDL_Rect narrowed{};
-        if (!SDL_IntersectRect(&state.clip, &own, &narrowed)) return;
+        if (!Intersect(state.clip, own, narrowed)) return;
         state.clip = narrowed;
     }
-    for (const auto& child : node.Children()) DrawNode(*child, state);
+    for (const auto& child : node.Children()) CollectNode(*child, state);
 }
 
-void NodeRenderer::DrawPanel(const Node& node, const SDL_FRect& rect, float unitScale, Color fill,
-                             Color outline) {
+void NodeRenderer::CollectPanel(const Node& node, const SDL_FRect& rect, float unitScale,
+                                Color fill, Color outline, const SDL_Rect& clip) {
     const Graphic& g = *node.graphic;
     PanelGeometry::Shape shape =
         PanelGeometry::Snap(rect, g.cornerRadius * unitScale, g.outlineWidth * unitScale);
@@ -158,94 +195,62 @@ void NodeRenderer::DrawPanel(const Node& node, const SDL_FRect& rect, float unit
     if ((fill.a <= 0 && !hasOutline) || shape.rect.w <= 0 || shape.rect.h <= 0) return;
     if (&node == _skipPanelOf) return;
     ++_stats.panels;
+    SDL_Color fillColour = ToSdl(fill), outlineColour = ToSdl(outline);
     if (shape.radius == 0 && !hasOutline) {
-        FillRects(&shape.rect, 1, ToSdl(fill));
+        AddFill(shape.rect, fillColour, clip);
         return;
     }
     if (!hasOutline) shape.outlineWidth = 0;
     _geometry.Clear();
-    _geometry.Add(shape, ToSdl(fill), ToSdl(outline));
-    FillRects(_geometry.fillRects.data(), static_cast<int>(_geometry.fillRects.size()),
-              ToSdl(fill));
-    FillRects(_geometry.outlineRects.data(), static_cast<int>(_geometry.outlineRects.size()),
-              ToSdl(outline));
-    if (!_geometry.corners.empty()) {
-        SDL_Texture* atlas =
-            CornerAtlas(shape.radius, shape.outlineWidth, ToSdl(fill), ToSdl(outline));
-        if (!atlas) return;
-        for (const PanelGeometry::Corner& corner : _geometry.corners) {
-            SDL_RenderCopy(_renderer, atlas, &corner.source, &corner.dest);
-        }
+    _geometry.Add(shape, fillColour, outlineColour);
+    for (const SDL_Rect& r : _geometry.fillRects) AddFill(r, fillColour, clip);
+    for (const SDL_Rect& r : _geometry.outlineRects) AddFill(r, outlineColour, clip);
+    if (_geometry.corners.empty()) return;
+    SDL_Texture* atlas = CornerAtlas(shape.radius, shape.outlineWidth, fillColour, outlineColour);
+    if (!atlas) return;
+    for (const PanelGeometry::Corner& corner : _geometry.corners) {
+        Item item;
+        item.clip = clip;
+        item.texture = atlas;
+        item.colour = {255, 255, 255, 255};
+        item.blend = SDL_BLENDMODE_BLEND;
+        item.destF = {static_cast<float>(corner.dest.x), static_cast<float>(corner.dest.y),
+                      static_cast<float>(corner.dest.w), static_cast<float>(corner.dest.h)};
+        AddCopy(item, &corner.source, 4 * shape.radius, 2 * shape.radius);
     }
 }
 
-void NodeRenderer::FillRects(const SDL_Rect* rects, int count, SDL_Color colour) {
-    if (count <= 0 || colour.a == 0) return;
-    if (colour.a == 255 && _software) {
-        // SDL's software fill writes past the cache; copying a tile of the colour is about
-        // twice as fast, which matters for the large panels of a frame.
-        if (SDL_Texture* tile = SolidTile(colour)) {
-            for (int i = 0; i < count; ++i) {
-                const SDL_Rect& r = rects[i];
-                for (int y = 0; y < r.h; y += kTileSide) {
-                    for (int x = 0; x < r.w; x += kTileSide) {
-                        int w = std::min(kTileSide, r.w - x), h = std::min(kTileSide, r.h - y);
-                        SDL_Rect source{0, 0, w, h}, dest{r.x + x, r.y + y, w, h};
-                        SDL_RenderCopy(_renderer, tile, &source, &dest);
-                    }
-                }
-            }
-            return;
-        }
-    }
+void NodeRenderer::AddFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect& clip) {
+    if (colour.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+    Item& item = _items.emplace_back();
+    item.clip = clip;
+    item.dest = rect;
+    item.colour = colour;
+    item.exact = true;
+    item.opaque = colour.a == 255;
     // Opaque parts are written rather than blended: the software renderer fills them several
     // times faster.
-    SetDrawBlend(colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
-    SDL_RenderFillRects(_renderer, rects, count);
+    item.blend = item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    item.cover = rect;
 }
 
-SDL_Texture* NodeRenderer::SolidTile(SDL_Color colour) {
-    uint32_t argb = (uint32_t{colour.a} << 24) | (uint32_t{colour.r} << 16) |
-                    (uint32_t{colour.g} << 8) | colour.b;
-    if (SdlTexture* found = _tiles.Find(argb)) return found->get();
-    SdlTexture texture(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, kTileSide, kTileSide));
-    if (!texture) return nullptr;
-    std::vector<uint32_t> pixels(static_cast<size_t>(kTileSide) * kTileSide, argb);
-    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), kTileSide * 4);
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-    return _tiles.Insert(argb, std::move(texture), pixels.size() * 4).get();
-}
-
-SDL_Texture* NodeRenderer::CornerAtlas(int radius, int outlineWidth, SDL_Color fill,
-                                       SDL_Color outline) {
-    auto pack = [](SDL_Color c) {
-        return (uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a;
-    };
-    CornerKey key{radius, outlineWidth, pack(fill) << 32 | pack(outline)};
-    if (SdlTexture* found = _corners.Find(key)) return found->get();
-    int w = 4 * radius, h = 2 * radius;
-    std::vector<uint8_t> alpha = CornerMask::Build(radius, outlineWidth);
-    std::vector<uint32_t> pixels(alpha.size());
-    // The colours are in the picture, so that it is copied without a tint (which the software
-    // renderer does slowly); the fill on the left half, the outline on the right.
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            const SDL_Color& c = x < 2 * radius ? fill : outline;
-            uint32_t a = (uint32_t{alpha[i]} * c.a + 127) / 255;
-            pixels[i] = (a << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-        }
+void NodeRenderer::AddCopy(Item item, const SDL_Rect* source, int sourceW, int sourceH) {
+    item.hasSource = source != nullptr;
+    item.source = source ? *source : SDL_Rect{0, 0, sourceW, sourceH};
+    item.dest = Truncated(item.destF);
+    if (item.dest.w <= 0 || item.dest.h <= 0 || item.source.w <= 0 || item.source.h <= 0) return;
+    item.exact =
+        item.flip == SDL_FLIP_NONE && item.dest.w == item.source.w && item.dest.h == item.source.h;
+    if (item.exact) {
+        item.cover = item.dest;
+    } else {
+        // SDL places a stretched or flipped copy to within a pixel of these bounds.
+        item.cover = Grown(item.dest, -1);
+        item.dest = Grown(item.dest, 1);
     }
-    SdlTexture texture(
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
-    if (!texture) return nullptr;
-    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-    size_t bytes = pixels.size() * 4;
-    return _corners.Insert(key, std::move(texture), bytes).get();
+    item.opaque =
+        item.opaque && item.blend == SDL_BLENDMODE_NONE && item.cover.w > 0 && item.cover.h > 0;
+    _items.push_back(item);
 }
 
 const PictureCache::Picture* NodeRenderer::PlacePicture(const Node& node, const SDL_FRect& rect,
@@ -271,65 +276,27 @@ const PictureCache::Picture* NodeRenderer::PlacePicture(const Node& node, const 
     return picture;
 }
 
-void NodeRenderer::DrawPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
-                               Color colour) {
+void NodeRenderer::CollectPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
+                                  Color colour, const SDL_Rect& clip) {
     if (colour.a <= 0) return;
-    SDL_FRect dest{};
-    const PictureCache::Picture* picture = PlacePicture(node, rect, worldScale, dest);
+    Item item;
+    const PictureCache::Picture* picture = PlacePicture(node, rect, worldScale, item.destF);
     if (!picture) return;
     ++_stats.pictures;
-    SDL_Texture* texture = picture->texture.get();
+    item.clip = clip;
+    item.texture = picture->texture.get();
+    item.colour = ToSdl(colour);
     // An opaque picture drawn at full opacity is copied, not blended (much faster in software).
-    SDL_BlendMode wanted =
-        picture->opaque && ToByte(colour.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    SDL_BlendMode current = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(texture, &current);
-    if (current != wanted) SDL_SetTextureBlendMode(texture, wanted);
-    int flip = SDL_FLIP_NONE;
-    if (worldScale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
-    if (worldScale.y < 0) flip |= SDL_FLIP_VERTICAL;
-    SetTextureColour(texture, colour);
-    if (flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(_renderer, texture, nullptr, &dest);
-    } else {
-        SDL_RenderCopyExF(_renderer, texture, nullptr, &dest, 0.0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
-    }
+    item.opaque = picture->opaque && item.colour.a == 255;
+    item.blend = item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    item.readable = picture->readable;
+    if (worldScale.x < 0) item.flip |= SDL_FLIP_HORIZONTAL;
+    if (worldScale.y < 0) item.flip |= SDL_FLIP_VERTICAL;
+    AddCopy(item, nullptr, picture->width, picture->height);
 }
 
-bool NodeRenderer::BackdropCoversOutput(const Node& root) {
-    Rect viewport = _canvas.Viewport();
-    if (viewport.x > 0 || viewport.y > 0 || viewport.w < _canvas.OutputWidth() ||
-        viewport.h < _canvas.OutputHeight() || root.opacity < 1.0f || root.groupTint.a < 1.0f) {
-        return false;
-    }
-    // The first child that draws anything: an opaque picture over the whole output hides
-    // everything drawn before it.
-    for (const auto& child : root.Children()) {
-        const Node& n = *child;
-        if (!n.ActiveSelf() || n.IsDestroyed()) continue;
-        if (!n.graphic) {
-            if (n.Children().empty()) continue;
-            return false;
-        }
-        const Graphic& g = *n.graphic;
-        if (g.kind != Graphic::Kind::Image || n.opacity < 1.0f ||
-            Multiply(g.color, n.groupTint).a < 1.0f) {
-            return false;
-        }
-        Rect pixels = _canvas.ToPixels(n.WorldRect());
-        SDL_FRect dest{};
-        const PictureCache::Picture* picture =
-            PlacePicture(n, {pixels.x, pixels.y, pixels.w, pixels.h}, n.WorldScale(), dest);
-        return picture && picture->opaque && dest.x <= 0 && dest.y <= 0 &&
-               dest.x + dest.w >= _canvas.OutputWidth() &&
-               dest.y + dest.h >= _canvas.OutputHeight();
-    }
-    return false;
-}
-
-void NodeRenderer::DrawText(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
-                            Color colour) {
+void NodeRenderer::CollectText(const Node& node, const SDL_FRect& rect, Vec2 worldScale,
+                               Color colour, const SDL_Rect& clip) {
     const Graphic& g = *node.graphic;
     if (colour.a <= 0 || g.text.empty()) return;
     float sx = std::fabs(worldScale.x), sy = std::fabs(worldScale.y);
@@ -368,6 +335,218 @@ void NodeRenderer::DrawText(const Node& node, const SDL_FRect& rect, Vec2 worldS
                   static_cast<int>((x1 - x0) / dx), static_cast<int>((y1 - y0) / dy)};
         dest = {x0, y0, x1 - x0, y1 - y0};
     }
-    SDL_SetTextureAlphaMod(block->texture.get(), rgb.a);
-    SDL_RenderCopyF(_renderer, block->texture.get(), &source, &dest);
+    Item item;
+    item.clip = clip;
+    item.texture = block->texture.get();
+    item.colour = {255, 255, 255, rgb.a};
+    item.blend = SDL_BLENDMODE_BLEND;
+    item.destF = dest;
+    AddCopy(item, &source, block->bounds.w, block->bounds.h);
+}
+
+void NodeRenderer::Resolve() {
+    _pieces.clear();
+    _covers.clear();
+    for (size_t i = _items.size(); i-- > 0;) {
+        Item& item = _items[i];
+        item.pieceCount = 0;
+        SDL_Rect visible{};
+        if (!Intersect(item.dest, item.clip, visible)) continue;
+        _work.clear();
+        _work.push_back(visible);
+        if (_options.skipCovered) SubtractCovers(visible);
+        if (_work.empty()) {
+            ++_stats.hidden;
+            continue;
+        }
+        item.firstPiece = static_cast<int>(_pieces.size());
+        if (item.exact && _options.skipCovered) {
+            _pieces.insert(_pieces.end(), _work.begin(), _work.end());
+            item.pieceCount = static_cast<int>(_work.size());
+        } else {
+            // Drawn whole, under its clip.
+            _pieces.push_back(visible);
+            item.pieceCount = 1;
+        }
+        _stats.pieces += item.pieceCount;
+        SDL_Rect cover{};
+        if (item.opaque && _options.skipCovered && Intersect(item.cover, item.clip, cover)) {
+            _covers.push_back(cover);
+        }
+    }
+}
+
+void NodeRenderer::SubtractCovers(const SDL_Rect& bounds) {
+    // The covers were pushed from the top draw down; the nearest ones come last.
+    for (size_t c = _covers.size(); c-- > 0;) {
+        const SDL_Rect& cover = _covers[c];
+        if (!Touches(cover, bounds)) continue;
+        _next.clear();
+        for (const SDL_Rect& p : _work) {
+            if (!Touches(p, cover)) {
+                _next.push_back(p);
+                continue;
+            }
+            int px1 = p.x + p.w, py1 = p.y + p.h, cx1 = cover.x + cover.w, cy1 = cover.y + cover.h;
+            if (p.y < cover.y) _next.push_back({p.x, p.y, p.w, cover.y - p.y});
+            if (py1 > cy1) _next.push_back({p.x, cy1, p.w, py1 - cy1});
+            int y0 = std::max(p.y, cover.y), y1 = std::min(py1, cy1);
+            if (p.x < cover.x) _next.push_back({p.x, y0, cover.x - p.x, y1 - y0});
+            if (px1 > cx1) _next.push_back({cx1, y0, px1 - cx1, y1 - y0});
+        }
+        _work.swap(_next);
+        if (_work.empty() || _work.size() > kMaxPieces) return;
+    }
+}
+
+void NodeRenderer::FlushSdl() {
+    if (!_sdlPending) return;
+    SDL_RenderFlush(_renderer);
+    _sdlPending = false;
+}
+
+void NodeRenderer::WriteFill(const SDL_Rect& r, SDL_Color colour) {
+    uint32_t argb = ToArgb(colour);
+    auto* base = static_cast<uint8_t*>(_target->pixels);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * _target->pitch);
+        std::fill(row + r.x, row + r.x + r.w, argb);
+    }
+}
+
+bool NodeRenderer::WriteCopy(const Item& item) {
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(item.texture, &format, &access, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888) {
+        return false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(item.texture, nullptr, &pixels, &pitch) != 0) return false;
+    auto* base = static_cast<uint8_t*>(_target->pixels);
+    const auto* from = static_cast<const uint8_t*>(pixels);
+    for (int i = 0; i < item.pieceCount; ++i) {
+        const SDL_Rect& p = _pieces[static_cast<size_t>(item.firstPiece + i)];
+        int sx = item.source.x + (p.x - item.dest.x), sy = item.source.y + (p.y - item.dest.y);
+        for (int y = 0; y < p.h; ++y) {
+            std::memcpy(
+                base + static_cast<ptrdiff_t>(p.y + y) * _target->pitch +
+                    static_cast<ptrdiff_t>(p.x) * 4,
+                from + static_cast<ptrdiff_t>(sy + y) * pitch + static_cast<ptrdiff_t>(sx) * 4,
+                static_cast<size_t>(p.w) * 4);
+        }
+    }
+    SDL_UnlockTexture(item.texture);
+    return true;
+}
+
+void NodeRenderer::Execute(const Item& item) {
+    const SDL_Rect* pieces = _pieces.data() + item.firstPiece;
+    bool direct = _target && _options.writePixels;
+    if (!item.texture) {
+        if (direct && item.opaque) {
+            FlushSdl();
+            for (int i = 0; i < item.pieceCount; ++i) WriteFill(pieces[i], item.colour);
+            return;
+        }
+        // The pieces lie inside the clip; SDL's clip is set for fills drawn whole.
+        ApplyClip(item.clip);
+        FillRects(pieces, item.pieceCount, item.colour);
+        _sdlPending = true;
+        return;
+    }
+    SDL_Texture* texture = item.texture;
+    bool plain = item.colour.r == 255 && item.colour.g == 255 && item.colour.b == 255;
+    if (direct && item.exact && item.opaque && item.readable && plain && WriteCopy(item)) return;
+    SDL_BlendMode current = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &current);
+    if (current != item.blend) SDL_SetTextureBlendMode(texture, item.blend);
+    SDL_SetTextureColorMod(texture, item.colour.r, item.colour.g, item.colour.b);
+    SDL_SetTextureAlphaMod(texture, item.colour.a);
+    ApplyClip(item.clip);
+    _sdlPending = true;
+    if (item.exact) {
+        for (int i = 0; i < item.pieceCount; ++i) {
+            const SDL_Rect& p = pieces[i];
+            SDL_Rect source{item.source.x + (p.x - item.dest.x),
+                            item.source.y + (p.y - item.dest.y), p.w, p.h};
+            SDL_RenderCopy(_renderer, texture, &source, &p);
+        }
+        return;
+    }
+    const SDL_Rect* source = item.hasSource ? &item.source : nullptr;
+    if (item.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(_renderer, texture, source, &item.destF);
+    } else {
+        SDL_RenderCopyExF(_renderer, texture, source, &item.destF, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(item.flip));
+    }
+}
+
+void NodeRenderer::FillRects(const SDL_Rect* rects, int count, SDL_Color colour) {
+    if (count <= 0 || colour.a == 0) return;
+    if (colour.a == 255 && _software) {
+        // SDL's software fill writes past the cache; copying a tile of the colour is about
+        // twice as fast, which matters for the large panels of a frame.
+        if (SDL_Texture* tile = SolidTile(colour)) {
+            for (int i = 0; i < count; ++i) {
+                const SDL_Rect& r = rects[i];
+                for (int y = 0; y < r.h; y += kTileSide) {
+                    for (int x = 0; x < r.w; x += kTileSide) {
+                        int w = std::min(kTileSide, r.w - x), h = std::min(kTileSide, r.h - y);
+                        SDL_Rect source{0, 0, w, h}, dest{r.x + x, r.y + y, w, h};
+                        SDL_RenderCopy(_renderer, tile, &source, &dest);
+                    }
+                }
+            }
+            return;
+        }
+    }
+    SetDrawBlend(colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRects(_renderer, rects, count);
+}
+
+SDL_Texture* NodeRenderer::SolidTile(SDL_Color colour) {
+    uint32_t argb = ToArgb(colour);
+    if (SdlTexture* found = _tiles.Find(argb)) return found->get();
+    SdlTexture texture(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, kTileSide, kTileSide));
+    if (!texture) return nullptr;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kTileSide) * kTileSide, argb);
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), kTileSide * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    return _tiles.Insert(argb, std::move(texture), pixels.size() * 4).get();
+}
+
+SDL_Texture* NodeRenderer::CornerAtlas(int radius, int outlineWidth, SDL_Color fill,
+                                       SDL_Color outline) {
+    auto pack = [](SDL_Color c) {
+        return (uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a;
+    };
+    CornerKey key{radius, outlineWidth, pack(fill) << 32 | pack(outline)};
+    if (SdlTexture* found = _corners.Find(key)) return found->get();
+    int w = 4 * radius, h = 2 * radius;
+    std::vector<uint8_t> alpha = CornerMask::Build(radius, outlineWidth);
+    std::vector<uint32_t> pixels(alpha.size());
+    // The colours are in the picture, so that it is copied without a tint (which the software
+    // renderer does slowly); the fill on the left half, the outline on the right.
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            const SDL_Color& c = x < 2 * radius ? fill : outline;
+            uint32_t a = (uint32_t{alpha[i]} * c.a + 127) / 255;
+            pixels[i] = (a << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+        }
+    }
+    SdlTexture texture(
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h));
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+    size_t bytes = pixels.size() * 4;
+    return _corners.Insert(key, std::move(texture), bytes).get();
 }

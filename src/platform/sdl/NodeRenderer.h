@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/sdl/Canvas.h"
@@ -18,10 +19,17 @@ class Log;
 class Node;
 
 // Draws a node tree with an SDL renderer: a node, then its children in list order. Panels
-// are filled rectangles (rounded and outlined through SDL_RenderGeometry), pictures come from
+// are filled rectangles with antialiased corner pieces (PanelGeometry), pictures come from
 // the picture cache, text from the text renderer. Opacity and tint multiply down the tree,
 // scales come from the nodes' world rectangles, and nodes that clip their children narrow
 // the clip rectangle for everything inside them.
+//
+// A frame is first collected as a list of draws (fills and copies), then resolved from the
+// top down: whatever an opaque draw later in the list covers is not drawn underneath it, and
+// a draw on whole pixels is cut into the parts that stay visible. On the software renderer,
+// opaque fills and copies are written straight into its surface when it is known
+// (SetTargetSurface): SDL's own fills and aligned copies use stores that bypass the cache,
+// several times slower here and leaving later blends to read from memory.
 class NodeRenderer {
 public:
     // Counts of the last frame.
@@ -30,6 +38,17 @@ public:
         int panels = 0;
         int pictures = 0;
         int texts = 0;
+        // Draws left out because what was drawn over them hid them completely.
+        int hidden = 0;
+        // Rectangles drawn (a draw cut into visible parts counts each part).
+        int pieces = 0;
+    };
+
+    // The shortcuts the renderer may take; each one leaves the picture as it is. Turned off,
+    // every draw is made whole through SDL, as a reference to compare with.
+    struct Options {
+        bool skipCovered = true;
+        bool writePixels = true;
     };
 
     // The scene background behind a root without a panel, and the letterbox colour.
@@ -40,6 +59,13 @@ public:
     // Clears the whole output with the background colour (the root panel's colour when it
     // has one) and draws the tree of `root` through `canvas`.
     void Draw(const Node& root, const Canvas& canvas);
+
+    // The surface a software renderer draws on, so that opaque parts can be written into it
+    // directly; null (the default) leaves all drawing to SDL. Only an ARGB8888 surface that
+    // needs no locking is used.
+    void SetTargetSurface(SDL_Surface* surface);
+    void SetOptions(const Options& options) { _options = options; }
+    const Options& GetOptions() const { return _options; }
 
     // The scale at which something drawn at `scale` is rasterised: 1 when close to it,
     // otherwise one of a ladder of eight steps per octave, so that a scale animation reuses a
@@ -57,25 +83,64 @@ private:
         SDL_Rect clip{};
     };
 
-    void DrawNode(const Node& node, State state);
-    void DrawPanel(const Node& node, const SDL_FRect& rect, float unitScale, Color fill,
-                   Color outline);
-    void DrawPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale, Color color);
+    // One fill or copy of the frame.
+    struct Item {
+        SDL_Rect clip{};
+        // Whole pixels: what an exact draw paints; the bounds of any other.
+        SDL_Rect dest{};
+        // Exact copies: the part of the texture, the size of `dest`.
+        SDL_Rect source{};
+        bool hasSource = false;
+        // Other copies: where SDL places them.
+        SDL_FRect destF{};
+        SDL_Texture* texture = nullptr;  // null for a fill
+        SDL_Color colour{};              // the fill, or the copy's colour and alpha modulation
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        int flip = SDL_FLIP_NONE;
+        // A fill, or a copy one to one on whole pixels: it can be drawn in parts.
+        bool exact = false;
+        // Every pixel of `cover` ends up opaque, whatever was under it.
+        bool opaque = false;
+        // The texture's pixels can be read through SDL_LockTexture.
+        bool readable = false;
+        SDL_Rect cover{};
+        int firstPiece = 0;
+        int pieceCount = 0;
+    };
+
+    void CollectNode(const Node& node, State state);
+    void CollectPanel(const Node& node, const SDL_FRect& rect, float unitScale, Color fill,
+                      Color outline, const SDL_Rect& clip);
+    void CollectPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale, Color color,
+                        const SDL_Rect& clip);
     // The picture of an image node and where it lands on the output.
     const PictureCache::Picture* PlacePicture(const Node& node, const SDL_FRect& rect,
                                               Vec2 worldScale, SDL_FRect& dest);
-    // Whether the first thing drawn is an opaque picture over the whole output.
-    bool BackdropCoversOutput(const Node& root);
-    void DrawText(const Node& node, const SDL_FRect& rect, Vec2 worldScale, Color color);
+    void CollectText(const Node& node, const SDL_FRect& rect, Vec2 worldScale, Color color,
+                     const SDL_Rect& clip);
+    void AddFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect& clip);
+    void AddCopy(Item item, const SDL_Rect* source, int sourceW, int sourceH);
+    // Works out, from the last draw to the first, which parts of each draw stay visible.
+    void Resolve();
+    // Takes from `_work` everything under the opaque rectangles drawn later.
+    void SubtractCovers(const SDL_Rect& bounds);
+    void Execute(const Item& item);
+
     void ApplyClip(const SDL_Rect& clip);
     void SetDrawBlend(SDL_BlendMode mode);
-    // Fills rectangles in one colour.
+    // Before writing pixels directly: SDL has drawn everything it was given.
+    void FlushSdl();
+    void WriteFill(const SDL_Rect& rect, SDL_Color colour);
+    bool WriteCopy(const Item& item);
+    // Fills rectangles in one colour through SDL.
     void FillRects(const SDL_Rect* rects, int count, SDL_Color colour);
     // A square of one opaque colour for the software renderer's fills, made on first use.
     SDL_Texture* SolidTile(SDL_Color colour);
     static constexpr int kTileSide = 256;
     // The corner picture of a panel shape in its colours (see CornerMask), made on first use.
     SDL_Texture* CornerAtlas(int radius, int outlineWidth, SDL_Color fill, SDL_Color outline);
+    // Past this many parts a draw is no longer cut further (it is drawn over a little more).
+    static constexpr size_t kMaxPieces = 512;
 
     struct CornerKey {
         int radius;
@@ -97,11 +162,21 @@ private:
     LruCache<CornerKey, SdlTexture, CornerKeyHash> _corners{256, 8u << 20};
     LruCache<uint32_t, SdlTexture> _tiles{16, 4u << 20};
     bool _software = false;
+    SDL_Surface* _target = nullptr;
+    Options _options;
     Canvas _canvas;
     SDL_BlendMode _drawBlend = SDL_BLENDMODE_NONE;
     // The root whose plain panel the clear has drawn already.
     const Node* _skipPanelOf = nullptr;
     SDL_Rect _currentClip{};
     bool _clipSet = false;
+    // Whether SDL may hold draws not yet made on the surface.
+    bool _sdlPending = false;
     Stats _stats;
+    // The frame's draws and their visible parts, kept from frame to frame for their memory.
+    std::vector<Item> _items;
+    std::vector<SDL_Rect> _pieces;
+    std::vector<SDL_Rect> _covers;
+    std::vector<SDL_Rect> _work;
+    std::vector<SDL_Rect> _next;
 };

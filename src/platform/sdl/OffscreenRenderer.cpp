@@ -42,6 +42,7 @@ bool OffscreenRenderer::Prepare(int width, int height) {
         return false;
     }
     _nodeRenderer = std::make_unique<NodeRenderer>(_renderer, _resources, *_fonts, _log);
+    _nodeRenderer->SetTargetSurface(_surface);
     return true;
 }
 

@@ -38,7 +38,11 @@ bool IsOpaque(SDL_Surface* surface) {
 
 PictureCache::PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,
                            size_t maxCount, size_t maxBytes)
-    : _renderer(renderer), _resources(resources), _log(log), _cache(maxCount, maxBytes) {}
+    : _renderer(renderer), _resources(resources), _log(log), _cache(maxCount, maxBytes) {
+    SDL_RendererInfo info{};
+    _software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void PictureCache::ReportOnce(const std::string& path, const std::string& reason) {
     if (_broken.size() >= kMaxBrokenRemembered) _broken.clear();
@@ -91,7 +95,22 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
         return false;
     }
     out.opaque = IsOpaque(surface);
-    out.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
+    if (_software && !SDL_HasColorKey(surface)) {
+        // A streaming texture of the software renderer is its pixels, which the node renderer
+        // then copies itself; the conversion is the one SDL_CreateTextureFromSurface makes.
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            out.texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h));
+            if (out.texture &&
+                SDL_UpdateTexture(out.texture.get(), nullptr, argb->pixels, argb->pitch) == 0) {
+                out.readable = true;
+            } else {
+                out.texture.reset();
+            }
+            SDL_FreeSurface(argb);
+        }
+    }
+    if (!out.texture) out.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
     out.width = surface->w;
     out.height = surface->h;
     SDL_FreeSurface(surface);

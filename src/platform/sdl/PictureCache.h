@@ -28,6 +28,8 @@ public:
         int width = 0;
         int height = 0;
         bool opaque = false;  // every pixel fully covered
+        // ARGB8888 pixels that SDL_LockTexture gives to read (the software renderer's).
+        bool readable = false;
     };
 
     PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,
@@ -53,4 +55,5 @@ private:
     // Paths of pictures that have one size (PNG).
     std::unordered_set<std::string> _fixedSize;
     uint64_t _loads = 0;
+    bool _software = false;
 };

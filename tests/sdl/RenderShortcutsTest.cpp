@@ -1,0 +1,209 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DiskResources.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/sdl/NodeRenderer.h"
+#include "platform/sdl/OffscreenRenderer.h"
+#include "scenes/GameRuntime.h"
+#include "scenes/SceneNames.h"
+#include "support/TestPlatform.h"
+
+// The renderer's shortcuts (leaving out what is covered, cutting draws into visible parts,
+// writing opaque parts into the surface itself) must not change the picture: each scene is
+// drawn once through SDL alone and once with every shortcut, and the two are compared.
+namespace {
+
+struct Difference {
+    int pixels = 0;   // pixels that differ by more than the tolerance
+    int largest = 0;  // largest difference of a channel
+};
+
+// Copies the picture, which the next render overwrites.
+std::vector<uint32_t> Pixels(SDL_Surface* s) {
+    std::vector<uint32_t> out(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                            y * s->pitch);
+        std::copy(row, row + s->w, out.begin() + static_cast<ptrdiff_t>(y) * s->w);
+    }
+    return out;
+}
+
+Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+    Difference d;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            int ca = static_cast<int>((a[i] >> shift) & 0xFF);
+            int cb = static_cast<int>((b[i] >> shift) & 0xFF);
+            worst = std::max(worst, std::abs(ca - cb));
+        }
+        d.largest = std::max(d.largest, worst);
+        d.pixels += worst > tolerance;
+    }
+    return d;
+}
+
+// Draws `root` with the shortcuts off, then on over a picture painted magenta, so that a part
+// left out by mistake shows, and compares the pictures.
+Difference DrawBothWays(OffscreenRenderer& camera, const Node& root, Vec2 reference, int width,
+                        int height, NodeRenderer::Stats* shortcutStats = nullptr) {
+    EXPECT_NE(camera.Render(root, reference, width, height), nullptr);
+    NodeRenderer& renderer = *camera.Renderer();
+    renderer.SetOptions({.skipCovered = false, .writePixels = false});
+    SDL_Surface* plain = camera.Render(root, reference, width, height);
+    EXPECT_NE(plain, nullptr);
+    if (!plain) return {};
+    std::vector<uint32_t> reference_pixels = Pixels(plain);
+    EXPECT_EQ(renderer.LastStats().hidden, 0);
+    renderer.SetOptions({});
+    SDL_FillRect(plain, nullptr, SDL_MapRGB(plain->format, 255, 0, 255));
+    SDL_Surface* quick = camera.Render(root, reference, width, height);
+    if (shortcutStats) *shortcutStats = renderer.LastStats();
+    return Compare(reference_pixels, Pixels(quick), 2);
+}
+
+Node& Place(Node& parent, float x, float y, float w, float h) {
+    Node& n = parent.CreateChild("Node");
+    n.rect.anchorMin = n.rect.anchorMax = n.rect.pivot = {0, 0};
+    n.rect.anchoredPosition = {x, y};
+    n.rect.sizeDelta = {w, h};
+    return n;
+}
+
+Graphic Panel(uint32_t colour, float radius = 0, uint32_t outline = 0, float width = 0) {
+    Graphic g;
+    g.color = Color::FromHex(colour);
+    g.cornerRadius = radius;
+    g.outline = Color::FromHex(outline);
+    g.outlineWidth = width;
+    return g;
+}
+
+Graphic Picture(const char* path) {
+    Graphic g;
+    g.kind = Graphic::Kind::Image;
+    g.image = path;
+    return g;
+}
+
+Graphic Text(const char* text, float size) {
+    Graphic g;
+    g.kind = Graphic::Kind::Text;
+    g.text = text;
+    g.fontSize = size;
+    g.color = Color::FromHex(0xE8EEF5);
+    return g;
+}
+
+// Everything that the shortcuts treat differently: an opaque backdrop, opaque panels over
+// other panels and pictures, rounded and outlined panels, see-through panels and pictures,
+// pictures scaled and mirrored, text (one cut at its node), tints, nested clips, and
+// overlapping cards that partly hide each other.
+std::unique_ptr<Node> BusyScene() {
+    auto root = std::make_unique<Node>("Root");
+    root->rect.sizeDelta = {540, 960};
+    root->graphic = Panel(0x070B14);
+    Place(*root, 0, 0, 540, 960).graphic = Picture("Background/Starfield");
+    Place(*root, 0, 0, 540, 64).graphic = Panel(0x0E1621);
+    Place(*root, 16, 8, 200, 48).graphic = Text("<b>Round 12</b>", 28);
+
+    Node& board = Place(*root, 8, 72, 524, 420);
+    board.clipChildren = true;
+    const char* art[] = {"Threats/EnemyShipBomberData", "Threats/EnemyPandemicData",
+                         "DieFaces/Tactical", "DieFaces/Science"};
+    for (int i = 0; i < 12; ++i) {
+        // Cards overlap a little, and the last row runs out of the board's clip.
+        float x = static_cast<float>((i % 3) * 170), y = static_cast<float>((i / 3) * 120);
+        Node& card = Place(board, x, y, 180, 130);
+        card.graphic = Panel(0x17202E, 12, 0x2E3D52, 2);
+        Node& inner = Place(card, 6, 6, 64, 64);
+        inner.graphic = Picture(art[i % 4]);
+        inner.clipChildren = true;
+        Place(inner, 40, 40, 40, 40).graphic = Panel(0xFF5A4E, 6);  // cut by the picture's clip
+        Place(card, 74, 6, 100, 40).graphic = Text("<b>Raider</b> ship", 17);
+        Place(card, 6, 74, 60, 20).graphic =
+            Text("A text too long to fit in its little box, which is cut.", 13);
+        if (i % 4 == 1) card.opacity = 0.6f;
+        if (i % 4 == 2) card.groupTint = Color::FromHex(0xFFC080);
+        if (i % 5 == 3) card.scale = {1.1f, 1.1f, 1};
+        if (i % 6 == 4) Place(card, 120, 80, 40, 40).graphic = Picture("DieFaces/Medical");
+        Node& hp = Place(card, 130, 100, 44, 26);
+        hp.graphic = Panel(0xFF5A4E, 8);
+        if (i % 3 == 0) hp.scale = {-1, 1, 1};
+    }
+    Node& mirrored = Place(*root, 20, 500, 120, 120);
+    mirrored.graphic = Picture("Threats/EnemyInvadersData");
+    mirrored.scale = {-1, 1, 1};
+    // An opaque picture drawn stretched, over a panel of another colour.
+    Place(*root, 380, 500, 140, 140).graphic = Panel(0x4FC3F7);
+    Node& thumbnail = Place(*root, 390, 510, 120, 120);
+    thumbnail.graphic = Picture("Background/Starfield");
+    thumbnail.scale = {1.07f, 0.93f, 1};
+    Node& veil = Place(*root, 0, 480, 540, 200);
+    veil.graphic = Panel(0x000000, 0);
+    veil.graphic->color.a = 0.4f;
+    Node& ship = Place(*root, 16, 640, 508, 160);
+    ship.graphic = Panel(0x17202E, 16, 0x2E3D52, 2);
+    for (int i = 0; i < 8; ++i)
+        Place(ship, 110 + i * 34.0f, 16, 30, 30).graphic = Panel(0xFF9C00, 6);
+    for (int i = 0; i < 6; ++i) {
+        Node& die = Place(*root, 17 + i * 86.0f, 820, 76, 76);
+        die.graphic = Panel(0x545E65, 14, 0x0A0F18, 2);
+        Node& face = Place(die, 8, 8, 60, 60);
+        face.graphic = Picture("DieFaces/Commander");
+        face.scale = {1.0f + 0.07f * static_cast<float>(i), 1.0f + 0.07f * static_cast<float>(i),
+                      1};
+    }
+    Node& popup = Place(*root, 60, 300, 420, 300);  // an opaque popup over much of the board
+    popup.graphic = Panel(0x0E1621, 20, 0x4FC3F7, 3);
+    Place(popup, 20, 20, 380, 200).graphic =
+        Text("A popup covers the cards; what it hides is not drawn.", 24);
+    return root;
+}
+
+class RenderShortcutsTest : public ::testing::Test {
+protected:
+    RenderShortcutsTest() : resources(CREWROLL_RESOURCE_DIR), camera(resources, log) {
+        log.SetCapture(true);
+        log.SetStderrThreshold(Log::Level::Error);
+    }
+
+    Log log;
+    DiskResources resources;
+    OffscreenRenderer camera;
+};
+
+TEST_F(RenderShortcutsTest, ABusySceneLooksTheSameWithAndWithoutThem) {
+    std::unique_ptr<Node> scene = BusyScene();
+    struct Case {
+        int width, height;
+    };
+    // The phone's size, the layout's own, and a wider screen with letterbox bars.
+    for (Case c : {Case{1080, 1920}, Case{540, 960}, Case{800, 960}}) {
+        NodeRenderer::Stats stats;
+        Difference d = DrawBothWays(camera, *scene, {540, 960}, c.width, c.height, &stats);
+        EXPECT_EQ(d.pixels, 0) << c.width << "x" << c.height << ", largest " << d.largest;
+        EXPECT_GT(stats.hidden, 0) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(RenderShortcutsTest, TheGameSceneLooksTheSameWithAndWithoutThem) {
+    TestPlatform device;
+    GameRuntime runtime(device.platform);
+    Engine& engine = runtime.engine();
+    ASSERT_TRUE(engine.LoadSceneNow(SceneNames::kGamePhone));
+    for (int i = 0; i < 30; ++i) engine.Tick(1.0f / 60.0f);
+    OffscreenRenderer gameCamera(device.resources, device.log);
+    Difference d = DrawBothWays(gameCamera, *engine.Root(), engine.ReferenceSize(), 1080, 1920);
+    EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
+}
+
+}  // namespace
