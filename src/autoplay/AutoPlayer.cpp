@@ -256,12 +256,20 @@ AutoPlayer::Reach AutoPlayer::ReachCard(const EnemyData& threat) {
     }
     _gesture.push_back({{InputEvent::Kind::PointerUp, end}});
     _cooldown = kTapGap;
+    // A scroll that does not bring the card within reach must not be tried forever.
+    _waiting += static_cast<int32_t>(_gesture.size());
     return Reach::Scrolling;
 }
 
 void AutoPlayer::TapTarget(GameController& controller, ShipDie& die, EnemyData* best,
                            const std::function<EnemyData*()>& bestWithinReach,
                            const std::string& verb) {
+    // A threat that took no notice of several taps (a blocker arrived meanwhile) is given up.
+    constexpr int32_t kRefusedTaps = 4;
+    const void* state = controller.GetInteractionState();
+    if (best && state == _tapState && best == _tapTarget && _sameTargetTaps >= kRefusedTaps) {
+        best = nullptr;
+    }
     if (!best) {
         CancelPrompt(controller, &die);
         return;
@@ -269,11 +277,16 @@ void AutoPlayer::TapTarget(GameController& controller, ShipDie& die, EnemyData* 
     std::string name = _narrator ? _narrator->NameOf(*best) : std::string();
     switch (ReachCard(*best)) {
         case Reach::Tapped:
+            if (state != _tapState || best != _tapTarget) _sameTargetTaps = 0;
+            _tapState = state;
+            _tapTarget = best;
+            ++_sameTargetTaps;
             ++_tapsThisTurn;
             Say("  " + verb + " " + name);
             return;
         case Reach::Scrolling:
-            return;
+            if (_waiting <= kPatienceFrames) return;
+            break;
         case Reach::Blocked:
             break;
     }

@@ -116,6 +116,10 @@ private:
     Result _result;
     MovePlanner::Move _move;
     std::set<const ShipDie*> _skipped;
+    // Taps on one target in one targeting state: a target that keeps refusing is given up.
+    const void* _tapState = nullptr;
+    const EnemyData* _tapTarget = nullptr;
+    int32_t _sameTargetTaps = 0;
     // The input of a gesture that spans frames (a drag), one entry per frame.
     std::deque<std::vector<InputEvent>> _gesture;
     int32_t _cooldown = 0;
