@@ -101,8 +101,6 @@ private:
         bool exact = false;
         // Every pixel of `cover` ends up opaque, whatever was under it.
         bool opaque = false;
-        // The texture's pixels can be read through SDL_LockTexture.
-        bool readable = false;
         SDL_Rect cover{};
         int firstPiece = 0;
         int pieceCount = 0;
@@ -131,6 +129,8 @@ private:
     // Before writing pixels directly: SDL has drawn everything it was given.
     void FlushSdl();
     void WriteFill(const SDL_Rect& rect, SDL_Color colour);
+    // Copies or blends (by the item's blend mode) a texture one to one into the surface;
+    // false when its pixels cannot be read.
     bool WriteCopy(const Item& item);
     // Fills rectangles in one colour through SDL.
     void FillRects(const SDL_Rect* rects, int count, SDL_Color colour);

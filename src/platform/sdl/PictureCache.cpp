@@ -96,17 +96,11 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     }
     out.opaque = IsOpaque(surface);
     if (_software && !SDL_HasColorKey(surface)) {
-        // A streaming texture of the software renderer is its pixels, which the node renderer
-        // then copies itself; the conversion is the one SDL_CreateTextureFromSurface makes.
+        // The software renderer's picture is one whose pixels the node renderer can copy
+        // itself; the conversion is the one SDL_CreateTextureFromSurface makes.
         if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            out.texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h));
-            if (out.texture &&
-                SDL_UpdateTexture(out.texture.get(), nullptr, argb->pixels, argb->pitch) == 0) {
-                out.readable = true;
-            } else {
-                out.texture.reset();
-            }
+            out.texture =
+                CreateArgbTexture(_renderer, true, argb->w, argb->h, argb->pixels, argb->pitch);
             SDL_FreeSurface(argb);
         }
     }

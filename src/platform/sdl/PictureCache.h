@@ -28,8 +28,6 @@ public:
         int width = 0;
         int height = 0;
         bool opaque = false;  // every pixel fully covered
-        // ARGB8888 pixels that SDL_LockTexture gives to read (the software renderer's).
-        bool readable = false;
     };
 
     PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,

@@ -14,7 +14,11 @@ constexpr int kMaxSide = 4096;
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts, size_t maxCount,
                            size_t maxBytes)
-    : _renderer(renderer), _fonts(fonts), _cache(maxCount, maxBytes) {}
+    : _renderer(renderer), _fonts(fonts), _cache(maxCount, maxBytes) {
+    SDL_RendererInfo info{};
+    _software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 const TextRenderer::Block* TextRenderer::Get(const std::string& markup, bool bold,
                                              const TextBox& box, SDL_Color colour) {
@@ -75,7 +79,7 @@ TextRenderer::Block TextRenderer::Render(const TextLayoutResult& layout, SDL_Col
             SDL_FreeSurface(glyphs);
         }
     }
-    block.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
+    block.texture = CreateArgbTexture(_renderer, _software, w, h, surface->pixels, surface->pitch);
     SDL_FreeSurface(surface);
     if (!block.texture) return block;
     SDL_SetTextureBlendMode(block.texture.get(), SDL_BLENDMODE_BLEND);

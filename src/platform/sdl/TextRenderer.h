@@ -45,4 +45,5 @@ private:
     FontLibrary& _fonts;
     LruCache<std::string, Block> _cache;
     uint64_t _renders = 0;
+    bool _software = false;
 };
