@@ -160,6 +160,11 @@ void BM_RenderBusyFrame(benchmark::State& state) {
     // Warm the caches: every picture rasterised and every text rendered once.
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     camera.Render(*scene, {540, 960}, width, height);
+    // The renderer's shortcuts: 0 none (every draw whole through SDL), 1 leaving out what is
+    // covered, 2 also writing opaque parts into the surface (the default).
+    const int64_t shortcuts = state.range(2);
+    camera.Renderer()->SetOptions({.skipCovered = shortcuts >= 1, .writePixels = shortcuts >= 2});
+    camera.Render(*scene, {540, 960}, width, height);
     for (auto _ : state) {
         benchmark::DoNotOptimize(camera.Render(*scene, {540, 960}, width, height));
     }
@@ -169,14 +174,19 @@ void BM_RenderBusyFrame(benchmark::State& state) {
     state.counters["panels"] = stats.panels;
     state.counters["pictures"] = stats.pictures;
     state.counters["texts"] = stats.texts;
+    state.counters["hidden"] = stats.hidden;
+    state.counters["pieces"] = stats.pieces;
     state.counters["picture_MB"] =
         static_cast<double>(camera.Renderer()->Pictures().Cache().Bytes()) / (1 << 20);
     state.counters["text_MB"] =
         static_cast<double>(camera.Renderer()->Texts().Cache().Bytes()) / (1 << 20);
 }
 BENCHMARK(BM_RenderBusyFrame)
-    ->Args({kWidth, kHeight})
-    ->Args({540, 960})
+    ->ArgNames({"w", "h", "shortcuts"})
+    ->Args({kWidth, kHeight, 2})
+    ->Args({540, 960, 2})
+    ->Args({kWidth, kHeight, 1})
+    ->Args({kWidth, kHeight, 0})
     ->Unit(benchmark::kMillisecond);
 
 // The game as the window runs it (the game scene, its services, SDL2_mixer on whatever audio
