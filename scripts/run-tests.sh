@@ -23,6 +23,27 @@ cmake --build --preset asan -j "$jobs" --target crewroll_tests crewroll
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build/asan/tests/crewroll_tests --gtest_brief=1
 
+echo "== the built-in player under the sanitizers: 50 games per difficulty end with a result"
+# About 1.5 s a game under the sanitizers, about 3.5 minutes for the 150 on one core; the three
+# difficulties run side by side. A stuck game exits 1, a sanitizer report stops its run.
+soak_pids=()
+for difficulty in easy medium hard; do
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    build/asan/crewroll --autoplay 50 --difficulty "$difficulty" --seed 9000 \
+    >"build/asan/autoplay-$difficulty.log" 2>&1 &
+  soak_pids+=($!)
+done
+soak_failed=0
+for i in 0 1 2; do
+  difficulty=$(echo easy medium hard | cut -d' ' -f$((i + 1)))
+  if ! wait "${soak_pids[$i]}"; then
+    soak_failed=1
+    echo "autoplay soak ($difficulty) failed:"
+  fi
+  tail -n 20 "build/asan/autoplay-$difficulty.log"
+done
+[ "$soak_failed" -eq 0 ]
+
 # Optional stages: each runs when its piece of the project exists.
 if [ -x fuzz/run.sh ] && command -v clang++ >/dev/null 2>&1; then
   echo "== fuzzing the record reader briefly"
