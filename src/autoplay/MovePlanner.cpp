@@ -383,12 +383,12 @@ MovePlanner::Move MovePlanner::BestForFace(ShipDie& die, Face face,
             case Face::Medical: {
                 int32_t sick = dice.GetDiceInState(ShipDie::State::Infirmary);
                 if (sick > 0) {
-                    consider(Action::ReturnInfirmary, sick * 1.5 + (sick >= 3 ? 2.0 : 0.0),
+                    consider(Action::ReturnInfirmary, sick * 2.0 + (sick >= 3 ? 2.0 : 0.0),
                              nullptr);
                 }
                 int32_t scanners = dice.GetDiceInState(ShipDie::State::Scanner);
                 if (scanners > 0) {
-                    consider(Action::ReturnScanner, 1.2 + (scanners >= 2 ? 0.5 : 0.0), nullptr);
+                    consider(Action::ReturnScanner, 2.0 + (scanners >= 2 ? 1.0 : 0.0), nullptr);
                 }
                 break;
             }

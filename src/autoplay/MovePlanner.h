@@ -48,7 +48,7 @@ public:
     // Moves worth less than this are not made; the turn ends instead.
     static constexpr double kWorthwhile = 0.05;
     // Rounds over which removing a threat is counted.
-    static constexpr double kHorizon = 3.0;
+    static constexpr double kHorizon = 6.0;
 
     explicit MovePlanner(GameController& controller);
 
