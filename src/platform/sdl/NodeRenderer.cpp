@@ -423,7 +423,9 @@ void NodeRenderer::Resolve() {
             continue;
         }
         item.firstPiece = static_cast<int>(_pieces.size());
-        if (item.exact && _options.skipCovered) {
+        // Only the software renderer pays for every pixel; a GPU draws a whole copy as cheaply
+        // as a part of it, and each part would be another draw.
+        if (item.exact && _options.skipCovered && _software) {
             _pieces.insert(_pieces.end(), _work.begin(), _work.end());
             item.pieceCount = static_cast<int>(_work.size());
         } else {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/IResources.h"
 #include "platform/Log.h"
@@ -55,7 +56,10 @@ const PictureCache::Picture* PictureCache::Get(const std::string& path, int widt
     width = std::min(width, kMaxSide);
     height = std::min(height, kMaxSide);
     bool fixed = _fixedSize.count(path) > 0;
-    std::string key = fixed ? path : fmt::format("{}@{}x{}", path, width, height);
+    // The key is made in a buffer kept from call to call: a frame looks up every picture.
+    std::string& key = _key;
+    key.assign(path);
+    if (!fixed) fmt::format_to(std::back_inserter(key), "@{}x{}", width, height);
     if (Picture* found = _cache.Find(key)) return found;
 
     Picture picture;

@@ -54,4 +54,5 @@ private:
     std::unordered_set<std::string> _fixedSize;
     uint64_t _loads = 0;
     bool _software = false;
+    std::string _key;
 };

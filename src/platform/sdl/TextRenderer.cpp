@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/sdl/FontLibrary.h"
 
@@ -24,10 +25,13 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& markup, bool bol
                                              const TextBox& box, SDL_Color colour) {
     if (markup.empty() || box.width <= 0 || box.height <= 0 || !_fonts.IsReady()) return nullptr;
     uint32_t rgb = (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
-    std::string key =
-        fmt::format("{}|{}|{}|{}|{}|{}|{}|{:06x}|{}", box.pixelSize, box.width, box.height,
-                    bold ? 1 : 0, box.wrap ? 1 : 0, static_cast<int>(box.align),
-                    static_cast<int>(box.verticalAlign), rgb, markup);
+    // The key is made in a buffer kept from call to call: a frame looks up every text.
+    std::string& key = _key;
+    key.clear();
+    fmt::format_to(std::back_inserter(key), "{}|{}|{}|{}|{}|{}|{}|{:06x}|", box.pixelSize,
+                   box.width, box.height, bold ? 1 : 0, box.wrap ? 1 : 0,
+                   static_cast<int>(box.align), static_cast<int>(box.verticalAlign), rgb);
+    key += markup;
     if (Block* found = _cache.Find(key)) return found->texture ? found : nullptr;
     TextLayoutResult layout = TextLayout::Layout(markup, bold, box, _fonts);
     Block block = Render(layout, colour);

@@ -46,4 +46,5 @@ private:
     LruCache<std::string, Block> _cache;
     uint64_t _renders = 0;
     bool _software = false;
+    std::string _key;
 };
