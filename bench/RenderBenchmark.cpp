@@ -9,10 +9,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -25,6 +29,28 @@
 #include "platform/sdl/SdlMixerAudioOutput.h"
 #include "scenes/GameRuntime.h"
 #include "scenes/SceneNames.h"
+
+// Counts the allocations of the process, so that the benchmark shows whether drawing a frame
+// allocates.
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+// GCC takes the free() in a replaced operator delete for a mismatch once it is inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -165,9 +191,13 @@ void BM_RenderBusyFrame(benchmark::State& state) {
     const int64_t shortcuts = state.range(2);
     camera.Renderer()->SetOptions({.skipCovered = shortcuts >= 1, .writePixels = shortcuts >= 2});
     camera.Render(*scene, {540, 960}, width, height);
+    uint64_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(camera.Render(*scene, {540, 960}, width, height));
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - allocationsBefore) /
+        static_cast<double>(std::max<int64_t>(1, state.iterations()));
     const NodeRenderer::Stats& stats = camera.Renderer()->LastStats();
     state.counters["nodes"] = nodes;
     state.counters["drawn"] = stats.nodes;
