@@ -189,7 +189,9 @@ void BM_RenderBusyFrame(benchmark::State& state) {
     // The renderer's shortcuts: 0 none (every draw whole through SDL), 1 leaving out what is
     // covered, 2 also writing opaque parts into the surface (the default).
     const int64_t shortcuts = state.range(2);
-    camera.Renderer()->SetOptions({.skipCovered = shortcuts >= 1, .writePixels = shortcuts >= 2});
+    camera.Renderer()->SetOptions({.skipCovered = shortcuts >= 1,
+                                   .writePixels = shortcuts >= 2,
+                                   .partialPictures = shortcuts >= 1});
     camera.Render(*scene, {540, 960}, width, height);
     uint64_t allocationsBefore = gAllocations.load();
     for (auto _ : state) {

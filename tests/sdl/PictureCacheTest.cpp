@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -16,7 +18,7 @@ namespace {
 
 // A resource folder with an SVG, a PNG and a broken SVG, and a software renderer.
 class PictureCacheTest : public ::testing::Test {
-  protected:
+protected:
     PictureCacheTest()
         : root(fs::path(testing::TempDir()) / ("crewroll-pictures-" + std::to_string(::getpid()))),
           resources(root.string()) {
@@ -25,6 +27,12 @@ class PictureCacheTest : public ::testing::Test {
         fs::create_directories(root / "Art");
         fs::copy_file(fs::path(CREWROLL_RESOURCE_DIR) / "DieFaces/Science.svg",
                       root / "Art/Round.svg", fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(CREWROLL_RESOURCE_DIR) / "Background/Starfield.svg",
+                      root / "Art/Stars.svg", fs::copy_options::overwrite_existing);
+        // A size in units SDL_image reads but this cache does not.
+        std::ofstream(root / "Art/Units.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="2cm" height="1cm" )"
+            << R"(viewBox="0 0 20 10"><rect width="20" height="10" fill="#f00"/></svg>)";
         std::ofstream(root / "Art/Broken.svg") << "<svg this is not";
         SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(png, nullptr, SDL_MapRGBA(png->format, 200, 100, 50, 255));
@@ -108,6 +116,87 @@ TEST_F(PictureCacheTest, MissingAndBrokenPicturesAreReportedOnceAndNotRetried) {
     EXPECT_EQ(broken, 1);
     EXPECT_EQ(absent, 1);
     EXPECT_EQ(cache.Get("Art/Round", 0, 10), nullptr);
+}
+
+// The largest difference of a channel between a part and the same pixels of the whole.
+int PartDifference(const PictureCache::Picture& whole, const PictureCache::Picture& part) {
+    void *wholePixels = nullptr, *partPixels = nullptr;
+    int wholePitch = 0, partPitch = 0, largest = 0;
+    EXPECT_EQ(SDL_LockTexture(whole.texture.get(), nullptr, &wholePixels, &wholePitch), 0);
+    EXPECT_EQ(SDL_LockTexture(part.texture.get(), nullptr, &partPixels, &partPitch), 0);
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            uint32_t a = static_cast<const uint32_t*>(
+                wholePixels)[(part.part.y + y) * (wholePitch / 4) + part.part.x + x];
+            uint32_t b = static_cast<const uint32_t*>(partPixels)[y * (partPitch / 4) + x];
+            for (int shift = 0; shift < 32; shift += 8) {
+                largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                                     static_cast<int>((b >> shift) & 0xFF)));
+            }
+        }
+    }
+    return largest;
+}
+
+TEST_F(PictureCacheTest, KnowsTheSizeOfAnSvgWithoutRasterisingIt) {
+    struct Case {
+        const char* path;
+        int width, height;
+    };
+    for (Case c :
+         {Case{"Art/Round", 40, 40}, Case{"Art/Round", 90, 61}, Case{"Art/Stars", 2000, 3556},
+          Case{"Art/Stars", 333, 500}, Case{"Art/Stars", 1081, 1920}}) {
+        PictureCache cache(renderer, resources, log);
+        int w = 0, h = 0;
+        ASSERT_TRUE(cache.WholeSize(c.path, c.width, c.height, w, h)) << c.path;
+        EXPECT_EQ(cache.LoadCount(), 0u);
+        const PictureCache::Picture* whole = cache.Get(c.path, c.width, c.height);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(w, whole->width) << c.path << " " << c.width << "x" << c.height;
+        EXPECT_EQ(h, whole->height) << c.path << " " << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(PictureCacheTest, RasterisesOnlyThePartThatShowsAndKeepsItWhileItIsEnough) {
+    PictureCache cache(renderer, resources, log);
+    const int kMargin = PictureCache::kPartMargin;
+    SDL_Rect shown{300, 500, 400, 600};
+    const PictureCache::Picture* part = cache.GetPart("Art/Stars", 1000, 1778, shown);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(cache.LoadCount(), 1u);
+    SDL_Rect expected{300 - kMargin, 500 - kMargin, 400 + 2 * kMargin, 600 + 2 * kMargin};
+    EXPECT_TRUE(SDL_RectEquals(&part->part, &expected));
+    EXPECT_EQ(part->width, expected.w);
+    EXPECT_EQ(part->height, expected.h);
+    EXPECT_TRUE(part->opaque);
+    // A little further is still inside the margin; far away needs a new part, cut at the
+    // picture's edge.
+    SDL_Rect nearby{300 + kMargin / 2, 500, 400, 600};
+    EXPECT_EQ(cache.GetPart("Art/Stars", 1000, 1778, nearby), part);
+    EXPECT_EQ(cache.LoadCount(), 1u);
+    const PictureCache::Picture* corner = cache.GetPart("Art/Stars", 1000, 1778, {0, 0, 100, 50});
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(cache.LoadCount(), 2u);
+    SDL_Rect cut{0, 0, 100 + kMargin, 50 + kMargin};
+    EXPECT_TRUE(SDL_RectEquals(&corner->part, &cut));
+    // The part has the pixels of the whole picture, and once the whole one is there it serves.
+    const PictureCache::Picture* whole = cache.Get("Art/Stars", 1000, 1778);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_LE(PartDifference(*whole, *corner), 1);
+    EXPECT_EQ(cache.GetPart("Art/Stars", 1000, 1778, shown), whole);
+}
+
+TEST_F(PictureCacheTest, PicturesWhoseSizeItCannotReadAreRasterisedWhole) {
+    PictureCache cache(renderer, resources, log);
+    int w = 0, h = 0;
+    EXPECT_FALSE(cache.WholeSize("Art/Units", 100, 100, w, h));
+    EXPECT_FALSE(cache.WholeSize("Art/Flat", 100, 100, w, h));
+    EXPECT_FALSE(cache.WholeSize("Art/Broken", 100, 100, w, h));
+    EXPECT_FALSE(cache.WholeSize("Art/Absent", 100, 100, w, h));
+    const PictureCache::Picture* units = cache.GetPart("Art/Units", 100, 100, {0, 0, 10, 10});
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->part.w, units->width);
+    EXPECT_EQ(cache.GetPart("Art/Broken", 100, 100, {0, 0, 10, 10}), nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ namespace {
 struct Difference {
     int pixels = 0;   // pixels that differ by more than the tolerance
     int largest = 0;  // largest difference of a channel
+    // Bytes of the pictures each way kept in its cache.
+    size_t plainPictureBytes = 0;
+    size_t quickPictureBytes = 0;
 };
 
 // Copies the picture, which the next render overwrites.
@@ -51,23 +54,29 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return d;
 }
 
-// Draws `root` with the shortcuts off, then on over a picture painted magenta, so that a part
-// left out by mistake shows, and compares the pictures.
-Difference DrawBothWays(OffscreenRenderer& camera, const Node& root, Vec2 reference, int width,
-                        int height, NodeRenderer::Stats* shortcutStats = nullptr) {
-    EXPECT_NE(camera.Render(root, reference, width, height), nullptr);
-    NodeRenderer& renderer = *camera.Renderer();
-    renderer.SetOptions({.skipCovered = false, .writePixels = false});
-    SDL_Surface* plain = camera.Render(root, reference, width, height);
-    EXPECT_NE(plain, nullptr);
-    if (!plain) return {};
-    std::vector<uint32_t> reference_pixels = Pixels(plain);
-    EXPECT_EQ(renderer.LastStats().hidden, 0);
-    renderer.SetOptions({});
-    SDL_FillRect(plain, nullptr, SDL_MapRGB(plain->format, 255, 0, 255));
-    SDL_Surface* quick = camera.Render(root, reference, width, height);
-    if (shortcutStats) *shortcutStats = renderer.LastStats();
-    return Compare(reference_pixels, Pixels(quick), 2);
+// Draws `root` with the shortcuts off through one camera, and with them on through another
+// (its caches of its own) over a picture painted magenta, so that a part left out by mistake
+// shows, and compares the pictures.
+Difference DrawBothWays(const IResources& resources, Log& log, const Node& root, Vec2 reference,
+                        int width, int height, NodeRenderer::Stats* shortcutStats = nullptr) {
+    OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
+    EXPECT_NE(plainCamera.Render(root, reference, width, height), nullptr);
+    NodeRenderer& plain = *plainCamera.Renderer();
+    plain.SetOptions({.skipCovered = false, .writePixels = false, .partialPictures = false});
+    SDL_Surface* reference_picture = plainCamera.Render(root, reference, width, height);
+    EXPECT_NE(reference_picture, nullptr);
+    if (!reference_picture) return {};
+    EXPECT_EQ(plain.LastStats().hidden, 0);
+    SDL_Surface* quick = quickCamera.Render(root, reference, width, height);
+    EXPECT_NE(quick, nullptr);
+    if (!quick) return {};
+    SDL_FillRect(quick, nullptr, SDL_MapRGB(quick->format, 255, 0, 255));
+    quick = quickCamera.Render(root, reference, width, height);
+    if (shortcutStats) *shortcutStats = quickCamera.Renderer()->LastStats();
+    Difference d = Compare(Pixels(reference_picture), Pixels(quick), 2);
+    d.plainPictureBytes = plain.Pictures().Cache().Bytes();
+    d.quickPictureBytes = quickCamera.Renderer()->Pictures().Cache().Bytes();
+    return d;
 }
 
 Node& Place(Node& parent, float x, float y, float w, float h) {
@@ -171,14 +180,13 @@ std::unique_ptr<Node> BusyScene() {
 
 class RenderShortcutsTest : public ::testing::Test {
 protected:
-    RenderShortcutsTest() : resources(CREWROLL_RESOURCE_DIR), camera(resources, log) {
+    RenderShortcutsTest() : resources(CREWROLL_RESOURCE_DIR) {
         log.SetCapture(true);
         log.SetStderrThreshold(Log::Level::Error);
     }
 
     Log log;
     DiskResources resources;
-    OffscreenRenderer camera;
 };
 
 TEST_F(RenderShortcutsTest, ABusySceneLooksTheSameWithAndWithoutThem) {
@@ -189,7 +197,7 @@ TEST_F(RenderShortcutsTest, ABusySceneLooksTheSameWithAndWithoutThem) {
     // The phone's size, the layout's own, and a wider screen with letterbox bars.
     for (Case c : {Case{1080, 1920}, Case{540, 960}, Case{800, 960}}) {
         NodeRenderer::Stats stats;
-        Difference d = DrawBothWays(camera, *scene, {540, 960}, c.width, c.height, &stats);
+        Difference d = DrawBothWays(resources, log, *scene, {540, 960}, c.width, c.height, &stats);
         EXPECT_EQ(d.pixels, 0) << c.width << "x" << c.height << ", largest " << d.largest;
         EXPECT_GT(stats.hidden, 0) << c.width << "x" << c.height;
     }
@@ -201,9 +209,12 @@ TEST_F(RenderShortcutsTest, TheGameSceneLooksTheSameWithAndWithoutThem) {
     Engine& engine = runtime.engine();
     ASSERT_TRUE(engine.LoadSceneNow(SceneNames::kGamePhone));
     for (int i = 0; i < 30; ++i) engine.Tick(1.0f / 60.0f);
-    OffscreenRenderer gameCamera(device.resources, device.log);
-    Difference d = DrawBothWays(gameCamera, *engine.Root(), engine.ReferenceSize(), 1080, 1920);
+    NodeRenderer::Stats stats;
+    Difference d = DrawBothWays(device.resources, device.log, *engine.Root(),
+                                engine.ReferenceSize(), 1080, 1920, &stats);
     EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
+    // The starfield, far larger than the screen, is rasterised only where it shows.
+    EXPECT_LT(d.quickPictureBytes * 2, d.plainPictureBytes);
 }
 
 }  // namespace

@@ -318,13 +318,42 @@ void NodeRenderer::AddCopy(Item item, const SDL_Rect* source, int sourceW, int s
 }
 
 const PictureCache::Picture* NodeRenderer::PlacePicture(const Node& node, const SDL_FRect& rect,
-                                                        Vec2 worldScale, SDL_FRect& dest) {
+                                                        Vec2 worldScale, const SDL_Rect& clip,
+                                                        SDL_FRect& dest, SDL_Rect& source) {
     const Graphic& g = *node.graphic;
     float rx = RasterScale(worldScale.x), ry = RasterScale(worldScale.y);
     if (rx <= 0 || ry <= 0 || g.image.empty()) return nullptr;
     Vec2 size = node.Size();
     int width = static_cast<int>(std::lround(size.x * _canvas.Scale() * rx));
     int height = static_cast<int>(std::lround(size.y * _canvas.Scale() * ry));
+    source = {};
+    int wholeW = 0, wholeH = 0;
+    if (_options.partialPictures && worldScale.x > 0 && worldScale.y > 0 &&
+        _pictures.WholeSize(g.image, width, height, wholeW, wholeH)) {
+        // Placed as below; when it is drawn one to one and less than half of it shows, only
+        // that part is rasterised.
+        float fit =
+            std::min(rect.w / static_cast<float>(wholeW), rect.h / static_cast<float>(wholeH));
+        if (std::fabs(fit - 1.0f) < 0.01f) {
+            SDL_Rect whole{static_cast<int>(std::round(rect.x + (rect.w - wholeW * fit) * 0.5f)),
+                           static_cast<int>(std::round(rect.y + (rect.h - wholeH * fit) * 0.5f)),
+                           wholeW, wholeH};
+            SDL_Rect visible{};
+            if (!Intersect(whole, clip, visible)) return nullptr;
+            if (int64_t{visible.w} * visible.h * 2 < int64_t{wholeW} * wholeH) {
+                SDL_Rect part{visible.x - whole.x, visible.y - whole.y, visible.w, visible.h};
+                if (const PictureCache::Picture* cut =
+                        _pictures.GetPart(g.image, width, height, part)) {
+                    if (cut->width == cut->part.w && cut->height == cut->part.h) {
+                        source = {part.x - cut->part.x, part.y - cut->part.y, part.w, part.h};
+                        dest = {static_cast<float>(visible.x), static_cast<float>(visible.y),
+                                static_cast<float>(visible.w), static_cast<float>(visible.h)};
+                        return cut;
+                    }
+                }
+            }
+        }
+    }
     const PictureCache::Picture* picture = _pictures.Get(g.image, width, height);
     if (!picture) return nullptr;
     // The picture keeps its proportions, centred in the node.
@@ -344,7 +373,9 @@ void NodeRenderer::CollectPicture(const Node& node, const SDL_FRect& rect, Vec2 
                                   Color colour, const SDL_Rect& clip) {
     if (colour.a <= 0) return;
     Item item;
-    const PictureCache::Picture* picture = PlacePicture(node, rect, worldScale, item.destF);
+    SDL_Rect source{};
+    const PictureCache::Picture* picture =
+        PlacePicture(node, rect, worldScale, clip, item.destF, source);
     if (!picture) return;
     ++_stats.pictures;
     item.clip = clip;
@@ -355,7 +386,7 @@ void NodeRenderer::CollectPicture(const Node& node, const SDL_FRect& rect, Vec2 
     item.blend = item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (worldScale.x < 0) item.flip |= SDL_FLIP_HORIZONTAL;
     if (worldScale.y < 0) item.flip |= SDL_FLIP_VERTICAL;
-    AddCopy(item, nullptr, picture->width, picture->height);
+    AddCopy(item, source.w > 0 ? &source : nullptr, picture->width, picture->height);
 }
 
 void NodeRenderer::CollectText(const Node& node, const SDL_FRect& rect, Vec2 worldScale,

@@ -49,6 +49,8 @@ public:
     struct Options {
         bool skipCovered = true;
         bool writePixels = true;
+        // A picture of which less than half shows is rasterised only where it shows.
+        bool partialPictures = true;
     };
 
     // The scene background behind a root without a panel, and the letterbox colour.
@@ -111,9 +113,11 @@ private:
                       Color outline, const SDL_Rect& clip);
     void CollectPicture(const Node& node, const SDL_FRect& rect, Vec2 worldScale, Color color,
                         const SDL_Rect& clip);
-    // The picture of an image node and where it lands on the output.
+    // The picture of an image node, where it lands on the output and the part of it drawn
+    // there (all of it when `source` is left empty).
     const PictureCache::Picture* PlacePicture(const Node& node, const SDL_FRect& rect,
-                                              Vec2 worldScale, SDL_FRect& dest);
+                                              Vec2 worldScale, const SDL_Rect& clip,
+                                              SDL_FRect& dest, SDL_Rect& source);
     void CollectText(const Node& node, const SDL_FRect& rect, Vec2 worldScale, Color color,
                      const SDL_Rect& clip);
     void AddFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect& clip);

@@ -4,7 +4,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/IResources.h"
 #include "platform/Log.h"
@@ -98,6 +104,12 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
         ReportOnce(path, std::string("cannot be decoded (") + IMG_GetError() + ")");
         return false;
     }
+    bool made = MakeTexture(surface, out, path);
+    SDL_FreeSurface(surface);
+    return made;
+}
+
+bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path) {
     out.opaque = IsOpaque(surface);
     if (_software && !SDL_HasColorKey(surface)) {
         // The software renderer's picture is one whose pixels the node renderer can copy
@@ -111,7 +123,7 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     if (!out.texture) out.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
     out.width = surface->w;
     out.height = surface->h;
-    SDL_FreeSurface(surface);
+    out.part = {0, 0, surface->w, surface->h};
     if (!out.texture) {
         ReportOnce(path, std::string("no texture (") + SDL_GetError() + ")");
         return false;
@@ -119,4 +131,179 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
     return true;
+}
+
+namespace {
+
+// The value of the attribute `name` in the tag text `tag`; false when it is absent.
+bool Attribute(std::string_view tag, std::string_view name, std::string_view& value) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+        size_t eq = at + name.size();
+        if (!starts || eq + 1 >= tag.size() || tag[eq] != '=' || tag[eq + 1] != '"') continue;
+        size_t end = tag.find('"', eq + 2);
+        if (end == std::string_view::npos) return false;
+        value = tag.substr(eq + 2, end - eq - 2);
+        return true;
+    }
+    return false;
+}
+
+// Plain numbers only ("540", "0 0 540 960"): anything with units or percentages is not read.
+bool Numbers(std::string_view text, float* out, int count) {
+    std::string copy(text);
+    const char* p = copy.c_str();
+    for (int i = 0; i < count; ++i) {
+        char* end = nullptr;
+        out[i] = std::strtof(p, &end);
+        if (end == p) return false;
+        p = end;
+        while (*p == ' ' || *p == ',') ++p;
+    }
+    return *p == '\0';
+}
+
+}  // namespace
+
+PictureCache::SvgFrame PictureCache::ReadFrame(const std::string& text, size_t& tagStart,
+                                               size_t& tagEnd) {
+    SvgFrame frame;
+    tagStart = text.find("<svg");
+    if (tagStart == std::string::npos) return frame;
+    tagEnd = text.find('>', tagStart);
+    if (tagEnd == std::string::npos) return frame;
+    std::string_view tag(text.data() + tagStart, tagEnd - tagStart);
+    std::string_view width, height, viewBox, ignored;
+    if (!Attribute(tag, "width", width) || !Attribute(tag, "height", height) ||
+        !Attribute(tag, "viewBox", viewBox) || Attribute(tag, "preserveAspectRatio", ignored)) {
+        return frame;
+    }
+    float view[4];
+    if (!Numbers(width, &frame.width, 1) || !Numbers(height, &frame.height, 1) ||
+        !Numbers(viewBox, view, 4)) {
+        return frame;
+    }
+    frame.viewX = view[0];
+    frame.viewY = view[1];
+    frame.viewW = view[2];
+    frame.viewH = view[3];
+    // A view box of other proportions than the picture would be fitted inside it.
+    frame.known = frame.width > 0 && frame.height > 0 && frame.viewW > 0 && frame.viewH > 0 &&
+                  std::fabs(frame.width / frame.viewW - frame.height / frame.viewH) <=
+                      1e-5f * frame.width / frame.viewW;
+    return frame;
+}
+
+const PictureCache::SvgFrame& PictureCache::Frame(const std::string& path) {
+    auto found = _frames.find(path);
+    if (found != _frames.end()) return found->second;
+    SvgFrame frame;
+    std::optional<std::string> file = _resources.PictureFile(path);
+    if (file && EndsWith(*file, ".svg")) {
+        std::ifstream in(*file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t tagStart = 0, tagEnd = 0;
+        frame = ReadFrame(text, tagStart, tagEnd);
+    }
+    if (_frames.size() >= kMaxBrokenRemembered) _frames.clear();
+    return _frames.emplace(path, frame).first->second;
+}
+
+// The scale SDL_image rasterises an SVG at for a box: its size fitted inside the box.
+float PictureCache::RasterScale(const SvgFrame& frame, int width, int height) {
+    return std::min(static_cast<float>(width) / frame.width,
+                    static_cast<float>(height) / frame.height);
+}
+
+bool PictureCache::WholeSize(const std::string& path, int width, int height, int& wholeWidth,
+                             int& wholeHeight) {
+    if (path.empty() || width <= 0 || height <= 0 || _broken.count(path)) return false;
+    width = std::min(width, kMaxSide);
+    height = std::min(height, kMaxSide);
+    const SvgFrame& frame = Frame(path);
+    if (!frame.known) return false;
+    float scale = RasterScale(frame, width, height);
+    wholeWidth = static_cast<int>(std::ceil(frame.width * scale));
+    wholeHeight = static_cast<int>(std::ceil(frame.height * scale));
+    return wholeWidth > 0 && wholeHeight > 0;
+}
+
+const PictureCache::Picture* PictureCache::GetPart(const std::string& path, int width, int height,
+                                                   const SDL_Rect& part) {
+    int wholeWidth = 0, wholeHeight = 0;
+    if (!WholeSize(path, width, height, wholeWidth, wholeHeight)) return Get(path, width, height);
+    width = std::min(width, kMaxSide);
+    height = std::min(height, kMaxSide);
+    std::string& key = _key;
+    key.assign(path);
+    fmt::format_to(std::back_inserter(key), "@{}x{}", width, height);
+    if (Picture* whole = _cache.Find(key)) return whole;
+    key += "/part";
+    Picture* kept = _cache.Find(key);
+    if (kept && SDL_HasIntersection(&kept->part, &part)) {
+        SDL_Rect both{};
+        SDL_IntersectRect(&kept->part, &part, &both);
+        if (SDL_RectEquals(&both, &part)) return kept;
+    }
+    SDL_Rect wanted{part.x - kPartMargin, part.y - kPartMargin, part.w + 2 * kPartMargin,
+                    part.h + 2 * kPartMargin};
+    SDL_Rect whole{0, 0, wholeWidth, wholeHeight}, cut{};
+    if (!SDL_IntersectRect(&wanted, &whole, &cut)) return nullptr;
+    Picture picture;
+    if (!LoadPart(path, Frame(path), RasterScale(Frame(path), width, height), cut, picture)) {
+        return Get(path, width, height);
+    }
+    size_t bytes = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4;
+    key.assign(path);
+    fmt::format_to(std::back_inserter(key), "@{}x{}/part", width, height);
+    return &_cache.Insert(key, std::move(picture), bytes);
+}
+
+bool PictureCache::LoadPart(const std::string& path, const SvgFrame& frame, float scale,
+                            const SDL_Rect& part, Picture& out) {
+    std::optional<std::string> file = _resources.PictureFile(path);
+    if (!file) return false;
+    std::ifstream in(*file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t tagStart = 0, tagEnd = 0;
+    if (!ReadFrame(text, tagStart, tagEnd).known) return false;
+    // The same drawing seen through a smaller window: the view box narrowed to the part, at
+    // the scale of the whole picture, so that each pixel is the one the whole would have.
+    float perUnit = scale * frame.width / frame.viewW;  // pixels per user unit
+    std::string tag(text, tagStart, tagEnd - tagStart);
+    for (const char* name : {"width", "height", "viewBox"}) {
+        std::string_view value;
+        if (!Attribute(tag, name, value)) return false;
+        size_t at = static_cast<size_t>(value.data() - tag.data());
+        tag.erase(at - std::strlen(name) - 2, value.size() + std::strlen(name) + 3);
+    }
+    bool selfClosing = !tag.empty() && tag.back() == '/';
+    if (selfClosing) tag.pop_back();
+    tag += fmt::format(R"( width="{:.9g}" height="{:.9g}" viewBox="{:.9g} {:.9g} {:.9g} {:.9g}")",
+                       part.w / scale, part.h / scale, frame.viewX + part.x / perUnit,
+                       frame.viewY + part.y / perUnit, part.w / perUnit, part.h / perUnit);
+    if (selfClosing) tag += '/';
+    text.replace(tagStart, tagEnd - tagStart, tag);
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (!rw) return false;
+    ++_loads;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, part.w, part.h);
+    SDL_RWclose(rw);
+    if (!surface) return false;
+    // Rounding may add a row or a column past the part.
+    bool made = false;
+    if (surface->w >= part.w && surface->h >= part.h && surface->w <= part.w + 1 &&
+        surface->h <= part.h + 1) {
+        SDL_Rect inside{0, 0, part.w, part.h};
+        if (SDL_Surface* cut =
+                SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, surface->format->format)) {
+            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(surface, &inside, cut, nullptr);
+            made = MakeTexture(cut, out, path);
+            SDL_FreeSurface(cut);
+        }
+    }
+    SDL_FreeSurface(surface);
+    out.part = part;
+    return made;
 }

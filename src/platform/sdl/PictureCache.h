@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/sdl/LruCache.h"
@@ -28,6 +29,9 @@ public:
         int width = 0;
         int height = 0;
         bool opaque = false;  // every pixel fully covered
+        // The part of the whole picture that this one holds: all of it unless it was
+        // rasterised alone (GetPart).
+        SDL_Rect part{};
     };
 
     PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,
@@ -36,11 +40,38 @@ public:
     // The picture `path` for a box of `width` x `height` pixels; null when it cannot be had.
     const Picture* Get(const std::string& path, int width, int height);
 
+    // The size in pixels of the SVG picture `path` rasterised for a box of `width` x `height`,
+    // known without rasterising it; false when it is not known (not an SVG, or one whose
+    // size this cache does not read).
+    bool WholeSize(const std::string& path, int width, int height, int& wholeWidth,
+                   int& wholeHeight);
+    // A picture holding at least `part` (pixels of the whole picture that Get would give for
+    // `width` x `height`, within its WholeSize). Unless the whole one is in the cache already,
+    // only that part and a margin around it are rasterised, and kept until a part outside
+    // them is asked for: a large backdrop of which the screen shows a little costs no more
+    // than what it shows.
+    const Picture* GetPart(const std::string& path, int width, int height, const SDL_Rect& part);
+    // Margin in pixels rasterised around a part, so that a picture that moves a little
+    // reuses its part.
+    static constexpr int kPartMargin = 64;
+
     const LruCache<std::string, Picture>& Cache() const { return _cache; }
     LruCache<std::string, Picture>& Cache() { return _cache; }
     uint64_t LoadCount() const { return _loads; }
 
 private:
+    // The frame of an SVG's root element: its size and view box, and the text around it.
+    struct SvgFrame {
+        bool known = false;
+        float width = 0, height = 0;
+        float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    };
+    const SvgFrame& Frame(const std::string& path);
+    static SvgFrame ReadFrame(const std::string& text, size_t& tagStart, size_t& tagEnd);
+    static float RasterScale(const SvgFrame& frame, int width, int height);
+    bool LoadPart(const std::string& path, const SvgFrame& frame, float scale, const SDL_Rect& part,
+                  Picture& out);
+    bool MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path);
     bool Load(const std::string& path, int width, int height, Picture& out, bool& sized);
     void ReportOnce(const std::string& path, const std::string& reason);
 
@@ -55,4 +86,5 @@ private:
     uint64_t _loads = 0;
     bool _software = false;
     std::string _key;
+    std::unordered_map<std::string, SvgFrame> _frames;
 };
