@@ -21,6 +21,27 @@ TEST(LruCacheTest, DropsTheLeastRecentlyUsedByCount) {
     EXPECT_EQ(cache.Evictions(), 1u);
 }
 
+TEST(LruCacheTest, DestroysNothingWhileHeld) {
+    // A frame holds the caches while it collects its draws, which point at cached values.
+    LruCache<int, std::shared_ptr<int>> cache(2, 1000);
+    auto one = std::make_shared<int>(1), two = std::make_shared<int>(2);
+    std::weak_ptr<int> first = one, replaced = two;
+    cache.Insert(1, std::move(one), 1);
+    cache.Insert(2, std::move(two), 1);
+    cache.Hold();
+    cache.Insert(3, std::make_shared<int>(3), 1);   // past the count
+    cache.Insert(2, std::make_shared<int>(22), 1);  // replaces a value
+    EXPECT_EQ(cache.Count(), 3u);
+    EXPECT_FALSE(first.expired());
+    EXPECT_FALSE(replaced.expired());
+    EXPECT_EQ(**cache.Find(2), 22);
+    cache.Release();
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(replaced.expired());
+    EXPECT_EQ(cache.Find(1), nullptr);
+}
+
 TEST(LruCacheTest, BoundsBytesAndKeepsAnOversizedNewcomer) {
     LruCache<int, int> cache(100, 100);
     cache.Insert(1, 1, 40);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 // (its caches of its own) over a picture painted magenta, so that a part left out by mistake
 // shows, and compares the pictures.
 Difference DrawBothWays(const IResources& resources, Log& log, const Node& root, Vec2 reference,
-                        int width, int height, NodeRenderer::Stats* shortcutStats = nullptr) {
+                        int width, int height, NodeRenderer::Stats* shortcutStats = nullptr,
+                        const std::function<void(NodeRenderer&)>& prepareQuick = {}) {
     OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
     EXPECT_NE(plainCamera.Render(root, reference, width, height), nullptr);
     NodeRenderer& plain = *plainCamera.Renderer();
@@ -70,6 +72,7 @@ Difference DrawBothWays(const IResources& resources, Log& log, const Node& root,
     SDL_Surface* quick = quickCamera.Render(root, reference, width, height);
     EXPECT_NE(quick, nullptr);
     if (!quick) return {};
+    if (prepareQuick) prepareQuick(*quickCamera.Renderer());
     SDL_FillRect(quick, nullptr, SDL_MapRGB(quick->format, 255, 0, 255));
     quick = quickCamera.Render(root, reference, width, height);
     if (shortcutStats) *shortcutStats = quickCamera.Renderer()->LastStats();
@@ -201,6 +204,19 @@ TEST_F(RenderShortcutsTest, ABusySceneLooksTheSameWithAndWithoutThem) {
         EXPECT_EQ(d.pixels, 0) << c.width << "x" << c.height << ", largest " << d.largest;
         EXPECT_GT(stats.hidden, 0) << c.width << "x" << c.height;
     }
+}
+
+TEST_F(RenderShortcutsTest, CachesFarTooSmallForAFrameStillDrawIt) {
+    // Every picture and text of the frame pushes an earlier one out of its cache while the
+    // frame still has to draw it.
+    std::unique_ptr<Node> scene = BusyScene();
+    Difference d = DrawBothWays(resources, log, *scene, {540, 960}, 540, 960, nullptr,
+                                [](NodeRenderer& renderer) {
+                                    renderer.Pictures().Cache().SetLimits(2, 1u << 20);
+                                    renderer.Texts().Cache().SetLimits(2, 1u << 20);
+                                });
+    EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
+    EXPECT_LE(d.quickPictureBytes, 1u << 20);
 }
 
 TEST_F(RenderShortcutsTest, TheGameSceneLooksTheSameWithAndWithoutThem) {

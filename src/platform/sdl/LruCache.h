@@ -6,6 +6,7 @@
 #include <list>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 // A map that keeps at most `maxCount` entries and `maxBytes` bytes (as the caller counts
 // them), dropping the least recently used entries first. The entry just inserted is never
@@ -31,6 +32,7 @@ public:
     Value& Insert(const Key& key, Value value, size_t bytes) {
         auto it = _index.find(key);
         if (it != _index.end()) {
+            if (_held) _retired.push_back(std::move(it->second->value));
             _bytes -= it->second->bytes;
             _order.erase(it->second);
             _index.erase(it);
@@ -40,6 +42,16 @@ public:
         _bytes += bytes;
         Trim();
         return _order.front().value;
+    }
+
+    // While held, nothing is destroyed: entries past the bounds stay, and replaced values wait,
+    // until Release; values found while held (a frame being collected and then drawn) stay
+    // valid until then.
+    void Hold() { _held = true; }
+    void Release() {
+        _held = false;
+        _retired.clear();
+        Trim();
     }
 
     void SetLimits(size_t maxCount, size_t maxBytes) {
@@ -67,6 +79,7 @@ private:
     };
 
     void Trim() {
+        if (_held) return;
         while (_order.size() > 1 && (_order.size() > _maxCount || _bytes > _maxBytes)) {
             Entry& last = _order.back();
             _bytes -= last.bytes;
@@ -80,6 +93,8 @@ private:
     size_t _maxBytes;
     size_t _bytes = 0;
     uint64_t _evictions = 0;
+    bool _held = false;
+    std::vector<Value> _retired;
     std::list<Entry> _order;  // most recently used first
     std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> _index;
 };

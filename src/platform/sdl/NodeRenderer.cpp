@@ -168,6 +168,21 @@ void NodeRenderer::ApplyClip(const SDL_Rect& clip) {
 }
 
 void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
+    // The draws point at cached textures until they are made: the caches destroy nothing
+    // before the frame is drawn, however many pictures it has.
+    struct HoldCaches {
+        NodeRenderer& r;
+        explicit HoldCaches(NodeRenderer& renderer) : r(renderer) {
+            r._pictures.Cache().Hold();
+            r._texts.Cache().Hold();
+            r._corners.Hold();
+        }
+        ~HoldCaches() {
+            r._pictures.Cache().Release();
+            r._texts.Cache().Release();
+            r._corners.Release();
+        }
+    } hold(*this);
     _canvas = canvas;
     _stats = {};
     _items.clear();
@@ -300,9 +315,12 @@ void NodeRenderer::AddFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rec
 
 void NodeRenderer::AddCopy(Item item, const SDL_Rect* source, int sourceW, int sourceH) {
     item.hasSource = source != nullptr;
-    item.source = source ? *source : SDL_Rect{0, 0, sourceW, sourceH};
+    // Cut to the texture as SDL does (which then stretches what is left over the whole
+    // destination).
+    SDL_Rect texture{0, 0, sourceW, sourceH};
+    if (!Intersect(source ? *source : texture, texture, item.source)) return;
     item.dest = Truncated(item.destF);
-    if (item.dest.w <= 0 || item.dest.h <= 0 || item.source.w <= 0 || item.source.h <= 0) return;
+    if (item.dest.w <= 0 || item.dest.h <= 0) return;
     item.exact =
         item.flip == SDL_FLIP_NONE && item.dest.w == item.source.w && item.dest.h == item.source.h;
     if (item.exact) {
