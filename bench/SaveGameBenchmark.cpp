@@ -38,12 +38,13 @@ SerializedGame FullGame() {
     return game;
 }
 
+// The results are moved out, as the game does (a `*` on the temporary result would copy them).
 std::vector<uint8_t> Write(const SerializedGame& game) {
-    return *NrbfWriter::Write(SerializationManager::ToNrbf(game));
+    return NrbfWriter::Write(SerializationManager::ToNrbf(game)).Value();
 }
 
 SerializedGame Read(const std::vector<uint8_t>& bytes) {
-    return *SerializationManager::FromNrbf(*NrbfReader::Read(bytes));
+    return SerializationManager::FromNrbf(*NrbfReader::Read(bytes)).Value();
 }
 
 void BM_SaveGameWrite(benchmark::State& state) {

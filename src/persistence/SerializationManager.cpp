@@ -1,8 +1,9 @@
 #include "persistence/SerializationManager.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
-#include <set>
+#include <unordered_set>
 
 #include "game/DiceArea.h"
 #include "game/GameController.h"
@@ -14,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/nrbf/NrbfArray.h"
 #include "platform/nrbf/NrbfClass.h"
+#include "platform/nrbf/NrbfGraphBuilder.h"
 #include "platform/nrbf/NrbfLibrary.h"
 #include "platform/nrbf/NrbfList.h"
 #include "platform/nrbf/NrbfReader.h"
@@ -140,75 +142,71 @@ const Layouts& TheLayouts() {
     return kLayouts;
 }
 
-// A record of `layout` with these member values; a value type is written inline.
+// A record of `layout` in the graph with these member values; a value type is written inline.
 template <class... Values>
-NrbfValue Record(const LayoutPtr& layout, bool valueType, Values&&... values) {
-    std::vector<NrbfValue> members;
-    members.reserve(sizeof...(values));
-    (members.push_back(std::forward<Values>(values)), ...);
-    NrbfClass record(layout, std::move(members), valueType);
-    return valueType ? NrbfValue::Struct(std::move(record)) : NrbfValue::Object(std::move(record));
+NrbfValue Record(NrbfGraphBuilder& graph, const LayoutPtr& layout, bool valueType,
+                 Values&&... values) {
+    NrbfValue members[] = {NrbfValue(std::forward<Values>(values))...};
+    return graph.Record(layout, valueType, members);
 }
 
-NrbfValue Enum(const LayoutPtr& layout, int32_t value) {
-    return Record(layout, true, NrbfValue::Int32(value));
+NrbfValue Enum(NrbfGraphBuilder& graph, const LayoutPtr& layout, int32_t value) {
+    return Record(graph, layout, true, NrbfValue::Int32(value));
 }
 
 // A list object as the platform's list stores it: `capacity` slots (the count when smaller),
 // the spare ones holding `padding`; a list of capacity 0 refers to the shared empty array.
-NrbfValue List(const Layouts::List& list, std::vector<NrbfValue> elements, int32_t capacity,
-               int32_t version, const NrbfValue& padding = NrbfValue()) {
+NrbfValue List(NrbfGraphBuilder& graph, const Layouts::List& list, std::span<NrbfValue> elements,
+               int32_t capacity, int32_t version, const NrbfValue& padding = NrbfValue()) {
     const auto count = static_cast<int32_t>(elements.size());
     capacity = std::max(capacity, count);
-    NrbfValue items = list.emptyItems;
-    if (capacity > 0) {
-        elements.resize(static_cast<size_t>(capacity), padding);
-        items = NrbfValue::Array(
-            std::make_shared<const NrbfArray>(list.elementType, std::move(elements)));
-    }
-    return Record(list.layout, false, std::move(items), NrbfValue::Int32(count),
+    NrbfValue items = capacity > 0 ? graph.Array(list.elementType, elements,
+                                                 static_cast<size_t>(capacity), padding)
+                                   : list.emptyItems;
+    return Record(graph, list.layout, false, std::move(items), NrbfValue::Int32(count),
                   NrbfValue::Int32(version));
 }
 
 // A list filled by adding, as the save fills its three lists.
-NrbfValue GrownList(const Layouts::List& list, std::vector<NrbfValue> elements,
-                    const NrbfValue& padding) {
+NrbfValue GrownList(NrbfGraphBuilder& graph, const Layouts::List& list,
+                    std::span<NrbfValue> elements, const NrbfValue& padding) {
     const auto count = static_cast<int32_t>(elements.size());
-    return List(list, std::move(elements), SerializationManager::GrownCapacity(count), count,
-                padding);
+    return List(graph, list, elements, SerializationManager::GrownCapacity(count), count, padding);
 }
 
-NrbfValue EnemyToNrbf(const Layouts& l, const EnemyData::SerializedEnemy& enemy) {
+NrbfValue EnemyToNrbf(NrbfGraphBuilder& graph, const Layouts& l,
+                      const EnemyData::SerializedEnemy& enemy, std::vector<NrbfValue>& scratch) {
     // A threat makes the lists of its record from its own: the capacity is the count and
     // nothing changed them since.
-    std::vector<NrbfValue> faces;
-    faces.reserve(enemy.ActivationFaces.size());
-    for (int32_t face : enemy.ActivationFaces) faces.push_back(NrbfValue::Int32(face));
-    std::vector<NrbfValue> mission;
-    mission.reserve(enemy.MissionAssignedDice.size());
-    for (const std::string& die : enemy.MissionAssignedDice)
-        mission.push_back(NrbfValue::String(die));
-    return Record(l.enemy, true, NrbfValue::String(enemy.ClassName),
-                  NrbfValue::String(enemy.ThreatName), List(l.ints, std::move(faces), 0, 0),
-                  List(l.texts, std::move(mission), 0, 0), NrbfValue::Int32(enemy.HealthMax),
-                  NrbfValue::Int32(enemy.HealthCurrent), NrbfValue::Int32(enemy.Damage));
+    scratch.clear();
+    for (int32_t face : enemy.ActivationFaces) scratch.push_back(NrbfValue::Int32(face));
+    NrbfValue faces = List(graph, l.ints, scratch, 0, 0);
+    scratch.clear();
+    for (const std::string& die : enemy.MissionAssignedDice) scratch.push_back(graph.String(die));
+    NrbfValue mission = List(graph, l.texts, scratch, 0, 0);
+    return Record(graph, l.enemy, true, graph.String(enemy.ClassName),
+                  graph.String(enemy.ThreatName), std::move(faces), std::move(mission),
+                  NrbfValue::Int32(enemy.HealthMax), NrbfValue::Int32(enemy.HealthCurrent),
+                  NrbfValue::Int32(enemy.Damage));
 }
 
-NrbfValue EnemiesToNrbf(const Layouts& l, const std::vector<EnemyData::SerializedEnemy>& enemies) {
+NrbfValue EnemiesToNrbf(NrbfGraphBuilder& graph, const Layouts& l,
+                        const std::vector<EnemyData::SerializedEnemy>& enemies,
+                        std::vector<NrbfValue>& scratch) {
     std::vector<NrbfValue> elements;
-    elements.reserve(SerializationManager::GrownCapacity(static_cast<int32_t>(enemies.size())));
-    for (const auto& enemy : enemies) elements.push_back(EnemyToNrbf(l, enemy));
-    return GrownList(l.enemies, std::move(elements), l.noEnemy);
+    elements.reserve(enemies.size());
+    for (const auto& enemy : enemies) elements.push_back(EnemyToNrbf(graph, l, enemy, scratch));
+    return GrownList(graph, l.enemies, elements, l.noEnemy);
 }
 
-NrbfValue StatsToNrbf(const Layouts& l, const GameStats& stats) {
+NrbfValue StatsToNrbf(NrbfGraphBuilder& graph, const Layouts& l, const GameStats& stats) {
     return Record(
-        l.stats, false, NrbfValue::Int32(stats.ShieldRecharges), NrbfValue::Int32(stats.DieChanges),
-        NrbfValue::Int32(stats.HullRepaired), NrbfValue::Int32(stats.DamageTaken),
-        NrbfValue::Boolean(stats.GameDurationCounted), NrbfValue::Single(stats.GameDuration),
-        NrbfValue::Int32(stats.EnemiesRemaining), NrbfValue::Int32(stats.RoundHullRepaired),
-        NrbfValue::Int32(stats.RoundDamageDealt), NrbfValue::Int32(stats.RoundDiceReturned),
-        NrbfValue::Int32(stats.RoundDamageTaken));
+        graph, l.stats, false, NrbfValue::Int32(stats.ShieldRecharges),
+        NrbfValue::Int32(stats.DieChanges), NrbfValue::Int32(stats.HullRepaired),
+        NrbfValue::Int32(stats.DamageTaken), NrbfValue::Boolean(stats.GameDurationCounted),
+        NrbfValue::Single(stats.GameDuration), NrbfValue::Int32(stats.EnemiesRemaining),
+        NrbfValue::Int32(stats.RoundHullRepaired), NrbfValue::Int32(stats.RoundDamageDealt),
+        NrbfValue::Int32(stats.RoundDiceReturned), NrbfValue::Int32(stats.RoundDamageTaken));
 }
 
 GameStats StatsFromNrbf(SerializationManager::MemberReader& r) {
@@ -227,20 +225,46 @@ GameStats StatsFromNrbf(SerializationManager::MemberReader& r) {
     return stats;
 }
 
-// Reads a list of value records of `className`; `read` maps one element.
-template <class T, class Read>
+// Where the members that a mapping reads stand in a record, found by name once per class
+// layout: the records of one decoded class share their layout, so a deck of threats looks
+// its member names up once rather than once a threat. Valid for one graph.
+template <size_t N>
+class MemberIndexes {
+public:
+    explicit MemberIndexes(const std::array<std::string_view, N>& names) : _names(names) {}
+
+    const std::array<std::string_view, N>& Names() const { return _names; }
+    const std::array<int32_t, N>& Of(const NrbfClass& record) {
+        if (&record.ClassLayout() != _layout) {
+            _layout = &record.ClassLayout();
+            for (size_t i = 0; i < N; ++i) _indexes[i] = record.IndexOf(_names[i]);
+        }
+        return _indexes;
+    }
+
+private:
+    const std::array<std::string_view, N>& _names;
+    const NrbfClass::Layout* _layout = nullptr;
+    std::array<int32_t, N> _indexes{};
+};
+
+// Reads a list of value records of `className`; `read` maps one element from its reader and
+// the indexes of its members.
+template <class T, size_t N, class Read>
 bool RecordList(SerializationManager::MemberReader& owner, std::string_view member,
-                const char* className, std::string_view what, std::vector<T>& out, Read read) {
+                std::string_view className, std::string_view what, MemberIndexes<N>& indexes,
+                std::vector<T>& out, Read read) {
     std::span<const NrbfValue> items = owner.List(member);
     out.reserve(items.size());
     for (size_t i = 0; i < items.size() && owner.Ok(); ++i) {
         const NrbfClass* element = items[i].AsClass();
         if (element == nullptr || element->ClassName() != className) {
-            owner.Fail(std::string(what) + " " + std::to_string(i) + " is not a " + className);
+            owner.Fail(std::string(what) + " " + std::to_string(i) + " is not a " +
+                       std::string(className));
             break;
         }
         SerializationManager::MemberReader r(*element, what, static_cast<int32_t>(i));
-        T value = read(r);
+        T value = read(r, indexes.Names(), indexes.Of(*element));
         if (!r.Ok()) {
             owner.Fail(r.Error());
             break;
@@ -250,28 +274,54 @@ bool RecordList(SerializationManager::MemberReader& owner, std::string_view memb
     return owner.Ok();
 }
 
-EnemyData::SerializedEnemy EnemyFromNrbf(SerializationManager::MemberReader& r) {
+constexpr std::array<std::string_view, 7> kEnemyMembers = {
+    "ClassName", "ThreatName",    "ActivationFaces", "MissionAssignedDice",
+    "HealthMax", "HealthCurrent", "Damage"};
+
+EnemyData::SerializedEnemy EnemyFromNrbf(SerializationManager::MemberReader& r,
+                                         const std::array<std::string_view, 7>& name,
+                                         const std::array<int32_t, 7>& at) {
     EnemyData::SerializedEnemy enemy;
-    enemy.ClassName = r.String("ClassName");
-    enemy.ThreatName = r.String("ThreatName");
-    r.Int32List("ActivationFaces", enemy.ActivationFaces);
-    r.StringList("MissionAssignedDice", enemy.MissionAssignedDice);
-    enemy.HealthMax = r.Int32("HealthMax");
-    enemy.HealthCurrent = r.Int32("HealthCurrent");
-    enemy.Damage = r.Int32("Damage");
+    enemy.ClassName = r.String(name[0], at[0]);
+    enemy.ThreatName = r.String(name[1], at[1]);
+    r.Int32List(name[2], at[2], enemy.ActivationFaces);
+    r.StringList(name[3], at[3], enemy.MissionAssignedDice);
+    enemy.HealthMax = r.Int32(name[4], at[4]);
+    enemy.HealthCurrent = r.Int32(name[5], at[5]);
+    enemy.Damage = r.Int32(name[6], at[6]);
     return enemy;
 }
 
-SerializedGame::SerializedDie DieFromNrbf(SerializationManager::MemberReader& r) {
+constexpr std::array<std::string_view, 2> kDieMembers = {"Face", "State"};
+
+SerializedGame::SerializedDie DieFromNrbf(SerializationManager::MemberReader& r,
+                                          const std::array<std::string_view, 2>& name,
+                                          const std::array<int32_t, 2>& at) {
     auto face = static_cast<ShipDie::Face>(
-        r.Enum("Face", SerializationManager::kFaceClassName, ShipDie::kFaceCount));
+        r.Enum(name[0], at[0], SerializationManager::kFaceClassName, ShipDie::kFaceCount));
     auto state = static_cast<ShipDie::State>(
-        r.Enum("State", SerializationManager::kStateClassName, ShipDie::kStateCount));
+        r.Enum(name[1], at[1], SerializationManager::kStateClassName, ShipDie::kStateCount));
     return {face, state};
 }
 
-std::string DieName(size_t index) {
-    return "ShipDie0" + std::to_string(index + 1);
+// Whether the registry knows the threat class: its names hashed once (a saved game names a
+// class for each of its few dozen threats).
+bool IsKnownThreatClass(const std::string& className) {
+    static const std::unordered_set<std::string_view> kNames = [] {
+        std::unordered_set<std::string_view> names;
+        for (const EnemyRegistry::Entry& entry : EnemyRegistry::Entries()) names.insert(entry.name);
+        return names;
+    }();
+    return kNames.count(className) != 0;
+}
+
+// The index of a crew die by name ("ShipDie01" for the first), or -1 for any other name.
+int32_t DieIndex(const std::string& name) {
+    static_assert(kDiceInRow <= 9, "one digit a die");
+    constexpr std::string_view kPrefix = "ShipDie0";
+    if (name.size() != kPrefix.size() + 1 || !name.starts_with(kPrefix)) return -1;
+    const int32_t index = name.back() - '1';
+    return index >= 0 && index < static_cast<int32_t>(kDiceInRow) ? index : -1;
 }
 
 // The saved game as the game scene reads it: a well-formed record that it can also resume.
@@ -355,24 +405,31 @@ SerializedGame SerializationManager::CaptureGameState(GameController& gameContro
 
 NrbfValue SerializationManager::ToNrbf(const SerializedGame& game) {
     const Layouts& l = TheLayouts();
+    // About a kilobyte a threat, half of that a die: one block holds all of a save.
+    const size_t threats = game.EnemiesActive.size() + game.EnemiesPending.size();
+    NrbfGraphBuilder graph(4096 + 1024 * threats + 512 * game.ShipDice.size());
+    std::vector<NrbfValue> scratch;
+    scratch.reserve(8);
+
     std::vector<NrbfValue> dice;
-    dice.reserve(GrownCapacity(static_cast<int32_t>(game.ShipDice.size())));
+    dice.reserve(game.ShipDice.size());
     for (const SerializedDie& die : game.ShipDice) {
-        dice.push_back(Record(l.die, true, Enum(l.face, static_cast<int32_t>(die.Face)),
-                              Enum(l.state, static_cast<int32_t>(die.State))));
+        dice.push_back(Record(graph, l.die, true,
+                              Enum(graph, l.face, static_cast<int32_t>(die.Face)),
+                              Enum(graph, l.state, static_cast<int32_t>(die.State))));
     }
     const RandomState& r = game.RandomState;
-    return Record(l.root, false,
-                  Record(l.random, true, NrbfValue::Int32(r.s0), NrbfValue::Int32(r.s1),
+    return Record(graph, l.root, false,
+                  Record(graph, l.random, true, NrbfValue::Int32(r.s0), NrbfValue::Int32(r.s1),
                          NrbfValue::Int32(r.s2), NrbfValue::Int32(r.s3)),
                   NrbfValue::Int32(game.RoundNumber), NrbfValue::Int32(game.TotalEnemies),
                   NrbfValue::Int32(game.ShipHpHull), NrbfValue::Int32(game.ShipHpShield),
                   NrbfValue::Boolean(game.ShieldOnline),
-                  Enum(l.difficulty, static_cast<int32_t>(game.Difficulty)),
-                  game.GameStats ? StatsToNrbf(l, *game.GameStats) : NrbfValue(),
-                  EnemiesToNrbf(l, game.EnemiesActive), EnemiesToNrbf(l, game.EnemiesPending),
-                  GrownList(l.dice, std::move(dice), l.noDie),
-                  NrbfValue::Boolean(game.SuddenDeath));
+                  Enum(graph, l.difficulty, static_cast<int32_t>(game.Difficulty)),
+                  game.GameStats ? StatsToNrbf(graph, l, *game.GameStats) : NrbfValue(),
+                  EnemiesToNrbf(graph, l, game.EnemiesActive, scratch),
+                  EnemiesToNrbf(graph, l, game.EnemiesPending, scratch),
+                  GrownList(graph, l.dice, dice, l.noDie), NrbfValue::Boolean(game.SuddenDeath));
 }
 
 NrbfResult<SerializedGame> SerializationManager::FromNrbf(const NrbfValue& root) {
@@ -400,11 +457,13 @@ NrbfResult<SerializedGame> SerializationManager::FromNrbf(const NrbfValue& root)
         game.GameStats = std::make_shared<GameStats>(StatsFromNrbf(s));
         if (!s.Ok()) r.Fail(s.Error());
     }
-    RecordList(r, "EnemiesActive", kEnemyClassName, "threat on the board", game.EnemiesActive,
-               EnemyFromNrbf);
-    RecordList(r, "EnemiesPending", kEnemyClassName, "threat in the deck", game.EnemiesPending,
-               EnemyFromNrbf);
-    RecordList(r, "ShipDice", kDieClassName, "crew die", game.ShipDice, DieFromNrbf);
+    MemberIndexes<7> enemyMembers(kEnemyMembers);
+    RecordList(r, "EnemiesActive", kEnemyClassName, "threat on the board", enemyMembers,
+               game.EnemiesActive, EnemyFromNrbf);
+    RecordList(r, "EnemiesPending", kEnemyClassName, "threat in the deck", enemyMembers,
+               game.EnemiesPending, EnemyFromNrbf);
+    MemberIndexes<2> dieMembers(kDieMembers);
+    RecordList(r, "ShipDice", kDieClassName, "crew die", dieMembers, game.ShipDice, DieFromNrbf);
     game.SuddenDeath = r.Boolean("SuddenDeath");
     if (!r.Ok()) return NrbfFailure{r.Error()};
     return game;
@@ -414,18 +473,19 @@ std::string SerializationManager::CheckResumable(const SerializedGame& game) {
     if (game.ShipDice.size() != kDiceInRow) {
         return "it holds " + std::to_string(game.ShipDice.size()) + " crew dice";
     }
-    std::set<std::string> dieNames;
-    for (size_t i = 0; i < kDiceInRow; ++i) dieNames.insert(DieName(i));
-    std::set<std::string> onMission;
+    uint32_t onMission = 0;  // one bit a die
     for (const auto* list : {&game.EnemiesActive, &game.EnemiesPending}) {
         for (const EnemyData::SerializedEnemy& enemy : *list) {
-            if (!EnemyRegistry::IsKnown(enemy.ClassName)) {
+            if (!IsKnownThreatClass(enemy.ClassName)) {
                 return "unknown threat class \"" + enemy.ClassName + "\"";
             }
             for (const std::string& die : enemy.MissionAssignedDice) {
                 if (list != &game.EnemiesActive) return "a threat in the deck holds crew dice";
-                if (!dieNames.count(die)) return "unknown crew die \"" + die + "\"";
-                if (!onMission.insert(die).second) return die + " is on two missions";
+                const int32_t index = DieIndex(die);
+                if (index < 0) return "unknown crew die \"" + die + "\"";
+                const uint32_t bit = 1u << index;
+                if ((onMission & bit) != 0) return die + " is on two missions";
+                onMission |= bit;
             }
         }
     }
@@ -490,7 +550,10 @@ SerializationManager::MemberReader::MemberReader(const NrbfClass& record, std::s
 
 std::string SerializationManager::MemberReader::Where() const {
     std::string where(_where);
-    if (_index >= 0) where += " " + std::to_string(_index);
+    if (_index >= 0) {
+        where += ' ';
+        where += std::to_string(_index);
+    }
     return where;
 }
 
@@ -498,44 +561,83 @@ void SerializationManager::MemberReader::Fail(std::string message) {
     if (_error.empty()) _error = std::move(message);
 }
 
-const NrbfValue* SerializationManager::MemberReader::Member(std::string_view name) {
+const NrbfValue* SerializationManager::MemberReader::Member(std::string_view name, int32_t index) {
     if (!Ok()) return nullptr;
-    const NrbfValue* value = _record.Get(name);
-    if (value == nullptr) Fail(Where() + " has no member " + std::string(name));
-    return value;
+    if (index < 0) {
+        Fail(Where() + " has no member " + std::string(name));
+        return nullptr;
+    }
+    return &_record.MemberValue(static_cast<size_t>(index));
 }
 
 int32_t SerializationManager::MemberReader::Int32(std::string_view name) {
-    const NrbfValue* value = Member(name);
-    std::optional<int32_t> v = value ? value->AsInt32() : std::nullopt;
-    if (value && !v) Fail(Where() + ": " + std::string(name) + " is not an Int32");
-    return v.value_or(0);
+    return Int32(name, _record.IndexOf(name));
 }
 
 bool SerializationManager::MemberReader::Boolean(std::string_view name) {
-    const NrbfValue* value = Member(name);
-    std::optional<bool> v = value ? value->AsBoolean() : std::nullopt;
-    if (value && !v) Fail(Where() + ": " + std::string(name) + " is not a Boolean");
-    return v.value_or(false);
+    return Boolean(name, _record.IndexOf(name));
 }
 
 float SerializationManager::MemberReader::Single(std::string_view name) {
-    const NrbfValue* value = Member(name);
+    const NrbfValue* value = Member(name, _record.IndexOf(name));
     std::optional<float> v = value ? value->AsSingle() : std::nullopt;
     if (value && !v) Fail(Where() + ": " + std::string(name) + " is not a Single");
     return v.value_or(0.0f);
 }
 
 std::string SerializationManager::MemberReader::String(std::string_view name) {
-    const NrbfValue* value = Member(name);
+    return String(name, _record.IndexOf(name));
+}
+
+int32_t SerializationManager::MemberReader::Enum(std::string_view name, std::string_view className,
+                                                 int32_t count) {
+    return Enum(name, _record.IndexOf(name), className, count);
+}
+
+const NrbfClass* SerializationManager::MemberReader::Class(std::string_view name,
+                                                           std::string_view className,
+                                                           bool nullable) {
+    return Class(name, _record.IndexOf(name), className, nullable);
+}
+
+std::span<const NrbfValue> SerializationManager::MemberReader::List(std::string_view name) {
+    return List(name, _record.IndexOf(name));
+}
+
+void SerializationManager::MemberReader::Int32List(std::string_view name,
+                                                   std::vector<int32_t>& out) {
+    Int32List(name, _record.IndexOf(name), out);
+}
+
+void SerializationManager::MemberReader::StringList(std::string_view name,
+                                                    std::vector<std::string>& out) {
+    StringList(name, _record.IndexOf(name), out);
+}
+
+int32_t SerializationManager::MemberReader::Int32(std::string_view name, int32_t index) {
+    const NrbfValue* value = Member(name, index);
+    std::optional<int32_t> v = value ? value->AsInt32() : std::nullopt;
+    if (value && !v) Fail(Where() + ": " + std::string(name) + " is not an Int32");
+    return v.value_or(0);
+}
+
+bool SerializationManager::MemberReader::Boolean(std::string_view name, int32_t index) {
+    const NrbfValue* value = Member(name, index);
+    std::optional<bool> v = value ? value->AsBoolean() : std::nullopt;
+    if (value && !v) Fail(Where() + ": " + std::string(name) + " is not a Boolean");
+    return v.value_or(false);
+}
+
+std::string SerializationManager::MemberReader::String(std::string_view name, int32_t index) {
+    const NrbfValue* value = Member(name, index);
     const std::string* v = value ? value->AsString() : nullptr;
     if (value && !v) Fail(Where() + ": " + std::string(name) + " is not text");
     return v ? *v : std::string();
 }
 
-int32_t SerializationManager::MemberReader::Enum(std::string_view name, std::string_view className,
-                                                 int32_t count) {
-    const NrbfClass* record = Class(name, className, false);
+int32_t SerializationManager::MemberReader::Enum(std::string_view name, int32_t index,
+                                                 std::string_view className, int32_t count) {
+    const NrbfClass* record = Class(name, index, className, false);
     if (record == nullptr) return 0;
     std::optional<int32_t> v;
     if (record->MemberCount() == 1 && record->MemberName(0) == "value__") {
@@ -553,10 +655,10 @@ int32_t SerializationManager::MemberReader::Enum(std::string_view name, std::str
     return *v;
 }
 
-const NrbfClass* SerializationManager::MemberReader::Class(std::string_view name,
+const NrbfClass* SerializationManager::MemberReader::Class(std::string_view name, int32_t index,
                                                            std::string_view className,
                                                            bool nullable) {
-    const NrbfValue* value = Member(name);
+    const NrbfValue* value = Member(name, index);
     if (value == nullptr) return nullptr;
     if (value->IsNull()) {
         if (!nullable) Fail(Where() + ": " + std::string(name) + " is null");
@@ -571,8 +673,9 @@ const NrbfClass* SerializationManager::MemberReader::Class(std::string_view name
     return record;
 }
 
-std::span<const NrbfValue> SerializationManager::MemberReader::List(std::string_view name) {
-    const NrbfClass* list = Class(name, "", false);
+std::span<const NrbfValue> SerializationManager::MemberReader::List(std::string_view name,
+                                                                    int32_t index) {
+    const NrbfClass* list = Class(name, index, "", false);
     if (list == nullptr) return {};
     if (!NrbfList::IsListClassName(list->ClassName())) {
         Fail(Where() + ": " + std::string(name) + " is not a list");
@@ -586,9 +689,9 @@ std::span<const NrbfValue> SerializationManager::MemberReader::List(std::string_
     return *items;
 }
 
-void SerializationManager::MemberReader::Int32List(std::string_view name,
+void SerializationManager::MemberReader::Int32List(std::string_view name, int32_t index,
                                                    std::vector<int32_t>& out) {
-    std::span<const NrbfValue> items = List(name);
+    std::span<const NrbfValue> items = List(name, index);
     out.reserve(items.size());
     for (const NrbfValue& item : items) {
         std::optional<int32_t> v = item.AsInt32();
@@ -600,9 +703,9 @@ void SerializationManager::MemberReader::Int32List(std::string_view name,
     }
 }
 
-void SerializationManager::MemberReader::StringList(std::string_view name,
+void SerializationManager::MemberReader::StringList(std::string_view name, int32_t index,
                                                     std::vector<std::string>& out) {
-    std::span<const NrbfValue> items = List(name);
+    std::span<const NrbfValue> items = List(name, index);
     out.reserve(items.size());
     for (const NrbfValue& item : items) {
         const std::string* v = item.AsString();

@@ -110,13 +110,27 @@ public:
         void Int32List(std::string_view name, std::vector<int32_t>& out);
         void StringList(std::string_view name, std::vector<std::string>& out);
 
+        // The same for the member at `index`, as NrbfClass::IndexOf found `name` in a record
+        // of the same layout (-1: there is none), for mappings that read many records of one
+        // class; `name` is for the messages.
+        int32_t Int32(std::string_view name, int32_t index);
+        bool Boolean(std::string_view name, int32_t index);
+        std::string String(std::string_view name, int32_t index);
+        int32_t Enum(std::string_view name, int32_t index, std::string_view className,
+                     int32_t count);
+        const NrbfClass* Class(std::string_view name, int32_t index, std::string_view className,
+                               bool nullable);
+        std::span<const NrbfValue> List(std::string_view name, int32_t index);
+        void Int32List(std::string_view name, int32_t index, std::vector<int32_t>& out);
+        void StringList(std::string_view name, int32_t index, std::vector<std::string>& out);
+
         void Fail(std::string message);
         bool Ok() const { return _error.empty(); }
         const std::string& Error() const { return _error; }
         std::string Where() const;
 
     private:
-        const NrbfValue* Member(std::string_view name);
+        const NrbfValue* Member(std::string_view name, int32_t index);
 
         const NrbfClass& _record;
         std::string_view _where;

@@ -10,7 +10,6 @@
 
 #include "platform/nrbf/NrbfMemberType.h"
 #include "platform/nrbf/NrbfValue.h"
-#include "platform/nrbf/NrbfValueList.h"
 
 class NrbfArray;
 
@@ -20,7 +19,7 @@ class NrbfArray;
 //       .Add("HighScore", NrbfValue::Int32(194));
 // Wrap it with NrbfValue::Struct (value type, written inline) or NrbfValue::Object.
 class NrbfClass {
-  public:
+public:
     struct Member {
         std::string name;
         NrbfMemberType type;
@@ -36,7 +35,13 @@ class NrbfClass {
     };
 
     explicit NrbfClass(std::string className, std::string libraryName = {});
+    // Missing values are null; values beyond the layout's members are dropped.
     NrbfClass(std::shared_ptr<const Layout> layout, std::vector<NrbfValue> values, bool valueType);
+    NrbfClass(const NrbfClass& other);
+    NrbfClass(NrbfClass&& other) noexcept;
+    NrbfClass& operator=(const NrbfClass& other);
+    NrbfClass& operator=(NrbfClass&& other) noexcept;
+    ~NrbfClass() = default;
 
     // Appends a member declared with the value's own type (NrbfMemberType::Of).
     NrbfClass& Add(std::string name, NrbfValue value);
@@ -50,16 +55,22 @@ class NrbfClass {
     bool IsValueType() const { return _valueType; }
     void SetValueType(bool valueType) { _valueType = valueType; }
 
-    size_t MemberCount() const { return _values.size(); }
+    size_t MemberCount() const { return _count; }
     const std::string& MemberName(size_t index) const { return _layout->members[index].name; }
     const NrbfMemberType& MemberType(size_t index) const { return _layout->members[index].type; }
     const NrbfValue& MemberValue(size_t index) const { return _values[index]; }
-    std::span<const NrbfValue> Values() const { return {_values.data(), _values.size()}; }
-    const std::shared_ptr<const Layout>& SharedLayout() const { return _layout; }
+    std::span<const NrbfValue> Values() const { return {_values, _count}; }
+    // The metadata; instances of one layout object are instances of the same class metadata.
+    const Layout& ClassLayout() const { return *_layout; }
+    const std::shared_ptr<const Layout>& SharedLayout() const {
+        return _pinnedLayout != nullptr ? *_pinnedLayout : _layoutOwner;
+    }
 
     // The first member of that name; null pointer when there is none.
     const NrbfValue* Get(std::string_view name) const;
     bool Has(std::string_view name) const { return Get(name) != nullptr; }
+    // The index of the first member of that name; -1 when there is none.
+    int32_t IndexOf(std::string_view name) const;
     // Typed access: nothing when the member is missing or of another kind.
     std::optional<bool> GetBoolean(std::string_view name) const;
     std::optional<int32_t> GetInt32(std::string_view name) const;
@@ -71,13 +82,26 @@ class NrbfClass {
 
     bool operator==(const NrbfClass& other) const;
 
-  private:
-    friend class NrbfReaderParser;  // fills in references once their records are known
+private:
+    friend class NrbfArena;  // makes the instances of its block, with their values in it
+    friend class NrbfClassNode;
+
+    // An instance whose values live elsewhere (in an arena block) and whose layout is kept by
+    // `pinned`, which outlives it.
+    NrbfClass(const std::shared_ptr<const Layout>* pinned, NrbfValue* values, bool valueType);
 
     Layout& MutableLayout();
+    void Sync() {
+        _values = _heap.data();
+        _count = _heap.size();
+    }
 
-    std::shared_ptr<const Layout> _layout;
-    NrbfValueList _values;
+    const Layout* _layout;                                         // never null
+    std::shared_ptr<const Layout> _layoutOwner;                    // empty in an arena
+    const std::shared_ptr<const Layout>* _pinnedLayout = nullptr;  // an arena's hold
+    NrbfValue* _values = nullptr;                                  // _heap's, or in an arena block
+    size_t _count = 0;
+    std::vector<NrbfValue> _heap;  // empty in an arena
     bool _ownLayout = false;
     bool _valueType = false;
 };

@@ -13,13 +13,13 @@ namespace {
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 
 // The one empty array of each element type that lists of capacity 0 share.
-std::shared_ptr<const NrbfArray> SharedEmptyArray(const NrbfMemberType& elementType) {
+NrbfValue SharedEmptyArray(const NrbfMemberType& elementType) {
     static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const NrbfArray>> arrays;
+    static std::map<std::string, NrbfValue> arrays;
     const std::string key = elementType.Describe() + "|" + elementType.LibraryName();
     std::lock_guard lock(mutex);
-    auto& slot = arrays[key];
-    if (!slot) slot = std::make_shared<const NrbfArray>(elementType);
+    NrbfValue& slot = arrays[key];
+    if (slot.IsNull()) slot = NrbfValue::Array(NrbfArray(elementType));
     return slot;
 }
 
@@ -67,15 +67,15 @@ NrbfValue NrbfList::Make(NrbfMemberType elementType, std::vector<NrbfValue> elem
     const int32_t capacity = shape.capacity < count ? count : shape.capacity;
     const int32_t version = shape.version < 0 ? count : shape.version;
 
-    std::shared_ptr<const NrbfArray> items;
+    NrbfValue items;
     if (capacity == 0) {
         items = SharedEmptyArray(elementType);
     } else {
         elements.resize(static_cast<size_t>(capacity), shape.padding);
-        items = std::make_shared<const NrbfArray>(elementType, std::move(elements));
+        items = NrbfValue::Array(NrbfArray(elementType, std::move(elements)));
     }
     NrbfClass list(ClassName(elementType));
-    list.Add("_items", NrbfValue::Array(std::move(items)));
+    list.Add("_items", std::move(items));
     list.Add("_size", NrbfValue::Int32(count));
     list.Add("_version", NrbfValue::Int32(version));
     return NrbfValue::Object(std::move(list));
@@ -90,8 +90,12 @@ NrbfResult<std::span<const NrbfValue>> NrbfList::Items(const NrbfValue& list) {
 }
 
 NrbfResult<std::span<const NrbfValue>> NrbfList::Items(const NrbfClass& list) {
-    const NrbfValue* items = list.Get("_items");
-    const std::optional<int32_t> size = list.GetInt32("_size");
+    // Lists have their members in this order; any other order is looked up by name.
+    const bool usual =
+        list.MemberCount() >= 2 && list.MemberName(0) == "_items" && list.MemberName(1) == "_size";
+    const NrbfValue* items = usual ? &list.MemberValue(0) : list.Get("_items");
+    const std::optional<int32_t> size =
+        usual ? list.MemberValue(1).AsInt32() : list.GetInt32("_size");
     if (items == nullptr || !size) {
         return NrbfFailure{"the list " + list.ClassName() + " lacks _items or an Int32 _size"};
     }

@@ -8,10 +8,16 @@
 
 NrbfMemberType::NrbfMemberType(NrbfBinaryType binary, NrbfPrimitiveType primitive,
                                std::string className, std::string libraryName)
-    : _binary(binary),
-      _primitive(primitive),
-      _className(std::move(className)),
-      _libraryName(std::move(libraryName)) {}
+    : _binary(binary), _primitive(primitive) {
+    if (!className.empty() || !libraryName.empty()) {
+        _names = std::make_shared<const Names>(Names{std::move(className), std::move(libraryName)});
+    }
+}
+
+const std::string& NrbfMemberType::Empty() {
+    static const std::string kEmpty;
+    return kEmpty;
+}
 
 NrbfMemberType NrbfMemberType::Primitive(NrbfPrimitiveType type) {
     return NrbfMemberType(NrbfBinaryType::Primitive, type, {}, {});
@@ -93,15 +99,17 @@ bool NrbfMemberType::Accepts(const NrbfValue& value) const {
         case NrbfBinaryType::StringArray:
             return value.IsNull() || (value.IsArray() && value.AsArray()->ElementType().Binary() ==
                                                              NrbfBinaryType::String);
-        case NrbfBinaryType::PrimitiveArray:
-            return value.IsNull() ||
-                   (value.IsArray() && value.AsArray()->ElementType() == PrimitiveArrayElement());
+        case NrbfBinaryType::PrimitiveArray: {
+            if (value.IsNull()) return true;
+            // Arrays of the primitive: element type Primitive of the same type, no names.
+            const NrbfArray* array = value.AsArray();
+            if (array == nullptr) return false;
+            const NrbfMemberType& element = array->ElementType();
+            return element._binary == NrbfBinaryType::Primitive &&
+                   element._primitive == _primitive && element._names == nullptr;
+        }
     }
     return false;
-}
-
-NrbfMemberType NrbfMemberType::PrimitiveArrayElement() const {
-    return Primitive(_primitive);
 }
 
 std::string NrbfMemberType::Describe() const {
@@ -113,9 +121,9 @@ std::string NrbfMemberType::Describe() const {
         case NrbfBinaryType::Object:
             return "Object";
         case NrbfBinaryType::SystemClass:
-            return "SystemClass " + _className;
+            return "SystemClass " + ClassName();
         case NrbfBinaryType::Class:
-            return "Class " + _className;
+            return "Class " + ClassName();
         case NrbfBinaryType::ObjectArray:
             return "ObjectArray";
         case NrbfBinaryType::StringArray:

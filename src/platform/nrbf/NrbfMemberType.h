@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ class NrbfValue;
 // records it: a primitive, text, any object, a class of the system library (by name), a class
 // of a named library, or one of the three single-dimension array kinds.
 class NrbfMemberType {
-  public:
+public:
     static NrbfMemberType Primitive(NrbfPrimitiveType type);
     static NrbfMemberType String();
     static NrbfMemberType Object();
@@ -31,9 +32,9 @@ class NrbfMemberType {
     // Meaningful for Primitive and PrimitiveArray.
     NrbfPrimitiveType PrimitiveType() const { return _primitive; }
     // Meaningful for SystemClass and Class.
-    const std::string& ClassName() const { return _className; }
+    const std::string& ClassName() const { return _names ? _names->className : Empty(); }
     // Empty for the system library.
-    const std::string& LibraryName() const { return _libraryName; }
+    const std::string& LibraryName() const { return _names ? _names->libraryName : Empty(); }
 
     bool IsPrimitive() const { return _binary == NrbfBinaryType::Primitive; }
     // Elements of arrays of this type are array records themselves.
@@ -47,18 +48,28 @@ class NrbfMemberType {
     // For messages: "Int32", "String", "Class GameStats", "PrimitiveArray Int32", ...
     std::string Describe() const;
 
-    bool operator==(const NrbfMemberType&) const = default;
+    bool operator==(const NrbfMemberType& other) const {
+        return _binary == other._binary && _primitive == other._primitive &&
+               (_names == other._names || ClassName() == other.ClassName()) &&
+               (_names == other._names || LibraryName() == other.LibraryName());
+    }
 
-  private:
-    NrbfMemberType PrimitiveArrayElement() const;
+private:
+    // The names of a class type, shared by the copies of the type (arrays and layouts copy
+    // their types often; the names never change).
+    struct Names {
+        std::string className;
+        std::string libraryName;
+    };
+
+    static const std::string& Empty();
 
     NrbfMemberType(NrbfBinaryType binary, NrbfPrimitiveType primitive, std::string className,
                    std::string libraryName);
 
     NrbfBinaryType _binary = NrbfBinaryType::Object;
     NrbfPrimitiveType _primitive = NrbfPrimitiveType::Int32;
-    std::string _className;
-    std::string _libraryName;
+    std::shared_ptr<const Names> _names;  // null for types without names
 };
 
 // The name of a primitive type as the system library spells it ("Int32", "Boolean").

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <deque>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/nrbf/NrbfArena.h"
 #include "platform/nrbf/NrbfArray.h"
 #include "platform/nrbf/NrbfClass.h"
 
@@ -59,37 +59,88 @@ const char* RecordName(uint8_t code) {
     return code < std::size(kNames) ? kNames[code] : "an unknown record";
 }
 
-}  // namespace
+// Ids to indexes: open addressing, a power of two long, at most half full.
+class IdTable {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
 
-// The state of one read. Records are parsed in one pass into the objects of the result;
-// a member reference leaves its slot null and a fix-up that fills it once every record has
-// been seen, so the order of the records does not matter. The finished graph is then checked
-// for cycles and depth. On failure every object's slots are emptied, which breaks any cycle
-// that the fix-ups made, so nothing leaks.
-class NrbfReaderParser {
-  public:
-    NrbfReaderParser(std::span<const uint8_t> bytes, const NrbfReader::Limits& limits)
-        : _data(bytes.data()), _size(bytes.size()), _limits(limits) {}
-    ~NrbfReaderParser() { BreakLinks(); }
+    // Empties the table and makes room for `count` ids.
+    void Reserve(size_t count) {
+        const size_t size = std::bit_ceil(std::max<size_t>(16, 2 * count));
+        if (size > _slots.size()) {
+            _slots.assign(size, {0, kNone});
+            _count = 0;
+        } else {
+            Clear();
+        }
+    }
+    uint32_t Find(int32_t id) const {
+        if (_slots.empty()) return kNone;
+        const size_t mask = _slots.size() - 1;
+        for (size_t i = Hash(id, mask);; i = (i + 1) & mask) {
+            if (_slots[i].second == kNone) return kNone;
+            if (_slots[i].first == id) return _slots[i].second;
+        }
+    }
+    size_t Bytes() const { return _slots.capacity() * sizeof(_slots[0]); }
+    void Clear() {
+        if (_count > 0)
+            std::fill(_slots.begin(), _slots.end(), std::pair<int32_t, uint32_t>{0, kNone});
+        _count = 0;
+    }
+    // Adds `id` with `index`; false (and nothing added) when the id is there already.
+    bool Insert(int32_t id, uint32_t index) {
+        if (2 * (_count + 1) > _slots.size()) {
+            std::vector<std::pair<int32_t, uint32_t>> old = std::move(_slots);
+            _slots.assign(std::max<size_t>(16, old.size() * 2), {0, kNone});
+            for (const auto& entry : old) {
+                if (entry.second != kNone) Put(entry.first, entry.second);
+            }
+        }
+        const size_t mask = _slots.size() - 1;
+        size_t i = Hash(id, mask);
+        for (; _slots[i].second != kNone; i = (i + 1) & mask) {
+            if (_slots[i].first == id) return false;
+        }
+        _slots[i] = {id, index};
+        ++_count;
+        return true;
+    }
 
-    NrbfResult<NrbfValue> Run();
+private:
+    static size_t Hash(int32_t id, size_t mask) {
+        return (static_cast<uint32_t>(id) * 2654435761u) & mask;
+    }
+    void Put(int32_t id, uint32_t index) {
+        const size_t mask = _slots.size() - 1;
+        size_t i = Hash(id, mask);
+        while (_slots[i].second != kNone) i = (i + 1) & mask;
+        _slots[i] = {id, index};
+    }
 
-    static NrbfValueList& Slots(NrbfClass& cls) { return cls._values; }
-    static NrbfValueList& Slots(NrbfArray& array) { return array._elements; }
+    std::vector<std::pair<int32_t, uint32_t>> _slots;
+    size_t _count = 0;
+};
 
-  private:
-    struct Metadata {
-        std::shared_ptr<const NrbfClass::Layout> layout;
-    };
+// The tables of one read, kept by the thread for its next read (a read's tables take some ten
+// kilobytes for a stream of a few; a game reads one after the other). Tables grown past
+// kMaxKept bytes are dropped, so that one large stream does not pin its memory.
+struct ReaderTables {
+    static constexpr size_t kMaxKept = size_t{1} << 20;
+
     // A record with an id: a class, an array or text.
     struct Object {
-        const NrbfValue* where = nullptr;  // the value: in a slot or in _topLevel
-        NrbfClass* cls = nullptr;          // a class: its slots, and to change its kind
-        NrbfArray* array = nullptr;
+        NrbfNode* node = nullptr;
+        uint8_t tag = 0;  // the kind of value it is (NrbfArena's tags)
+        // A class record with its own metadata: the metadata.
+        const std::shared_ptr<const NrbfClass::Layout>* metadata = nullptr;
         int32_t height = -1;  // longest chain below it, once known
         bool visiting = false;
-        const NrbfValue& Value() const { return *where; }
+        bool IsClassOrArray() const {
+            return tag == NrbfArena::kClassTag || tag == NrbfArena::kArrayTag;
+        }
     };
+    // A member reference, filled in once every record has been seen.
     struct Fixup {
         NrbfValue* slot;
         const NrbfMemberType* type;
@@ -97,17 +148,90 @@ class NrbfReaderParser {
         uint32_t owner;  // the object whose slot it is
         size_t offset;
     };
-    static constexpr uint32_t kNone = UINT32_MAX;
+
+    std::vector<Object> objects;
+    IdTable ids;  // object ids to indexes in objects
+    std::vector<Fixup> fixups;
+    // Links between objects (inline records and resolved references), for the shape check.
+    std::vector<std::pair<uint32_t, uint32_t>> links;
+    std::vector<uint32_t> firstLink;    // per object, where its links start in linkTargets
+    std::vector<uint32_t> linkTargets;  // the links' targets, grouped by the object they leave
+    std::vector<uint32_t> next;
+
+    size_t Bytes() const {
+        return objects.capacity() * sizeof(Object) + ids.Bytes() +
+               fixups.capacity() * sizeof(fixups[0]) + links.capacity() * sizeof(links[0]) +
+               (firstLink.capacity() + linkTargets.capacity() + next.capacity()) * 4;
+    }
+    void Clear() {
+        objects.clear();
+        ids.Clear();
+        fixups.clear();
+        links.clear();
+        firstLink.clear();
+        linkTargets.clear();
+        next.clear();
+    }
+};
+
+thread_local bool tTablesClosed = false;  // trivially destructible: valid to the thread's end
+struct KeptTables {
+    ReaderTables tables;
+    bool taken = false;
+    ~KeptTables() { tTablesClosed = true; }
+};
+thread_local KeptTables tKept;
+
+}  // namespace
+
+// The state of one read. Records are parsed in one pass into the nodes of one arena (the
+// graph's block); a member reference leaves its slot null and a fix-up that fills it once
+// every record has been seen, so the order of the records does not matter. The finished graph
+// is then checked for cycles and depth. Values inside the arena hold nothing of it, so on
+// failure dropping the arena frees everything, cycles included.
+class NrbfReaderParser {
+public:
+    NrbfReaderParser(std::span<const uint8_t> bytes, const NrbfReader::Limits& limits)
+        : _data(bytes.data()), _size(bytes.size()), _limits(limits) {
+        if (!tTablesClosed && !tKept.taken) {
+            _t = std::move(tKept.tables);
+            tKept.taken = true;
+            _kept = true;
+        }
+    }
+    ~NrbfReaderParser() {
+        if (_arena != nullptr) _arena->Release();
+        if (_kept && !tTablesClosed) {
+            tKept.taken = false;
+            if (_t.Bytes() <= ReaderTables::kMaxKept) {
+                _t.Clear();
+                tKept.tables = std::move(_t);
+            }
+        }
+    }
+
+    NrbfResult<NrbfValue> Run();
+
+private:
+    using LayoutPin = const std::shared_ptr<const NrbfClass::Layout>*;
+
+    using Object = ReaderTables::Object;
+    using Fixup = ReaderTables::Fixup;
+    static constexpr uint32_t kNone = IdTable::kNone;
 
     bool Fail(const std::string& message) { return FailAt(_pos, message); }
     bool FailAt(size_t offset, const std::string& message) {
         if (_error.empty()) _error = "offset " + std::to_string(offset) + ": " + message;
         return false;
     }
+    [[gnu::noinline]] bool EndsInside(const char* what) {
+        return Fail(std::string("the stream ends inside ") + what);
+    }
 
     bool Need(size_t n, const char* what) {
-        if (_size - _pos >= n) return true;
-        return Fail(std::string("the stream ends inside ") + what);
+        if (_size - _pos >= n) [[likely]]
+            return true;
+        return EndsInside(what);
     }
     size_t Left() const { return _size - _pos; }
     bool ReadByte(uint8_t& out, const char* what) {
@@ -126,29 +250,39 @@ class NrbfReaderParser {
         if (out < 0) return Fail(std::string("negative ") + what);
         return true;
     }
-    bool ReadString(std::string& out, const char* what);
+    // A length-prefixed string, as a view of the stream's bytes.
+    bool ReadString(std::string_view& out, const char* what);
+    bool ReadString(std::string& out, const char* what) {
+        std::string_view view;
+        if (!ReadString(view, what)) return false;
+        out.assign(view);
+        return true;
+    }
     bool ReadPrimitive(NrbfPrimitiveType type, NrbfValue& out);
     bool ReadPrimitiveType(NrbfPrimitiveType& out);
     bool ReadMemberType(NrbfBinaryType binary, NrbfMemberType& out);
     bool ReadObjectId(int32_t& out);
+    const std::string* Library(int32_t id) const {
+        const uint32_t index = _libraryIds.Find(id);
+        return index == kNone ? nullptr : &_libraryNames[index];
+    }
 
     bool ParseLibrary();
-    // Parses the object record whose type byte was just read; stores the new object's value.
-    // Sets _last to the new object's index.
-    bool ParseObject(uint8_t code, int32_t depth, bool inlined, NrbfValue& out);
-    bool ParseClass(uint8_t code, int32_t depth, bool inlined, NrbfValue& out);
-    bool ParseArray(uint8_t code, int32_t depth, NrbfValue& out);
-    bool ParseElements(NrbfArray& array, uint32_t owner, int32_t depth);
+    // Parses the object record whose type byte was just read; sets _last to the new object's
+    // index. The caller puts the object's value where it belongs.
+    bool ParseObject(uint8_t code, int32_t depth, bool inlined);
+    bool ParseClass(uint8_t code, int32_t depth, bool inlined);
+    bool ParseArray(uint8_t code, int32_t depth);
+    bool ParseElements(NrbfArrayNode* node, uint32_t owner, int32_t depth);
     // A value in a member or element slot of object `owner` that is not a raw primitive.
     bool ParseSlot(const NrbfMemberType& type, uint32_t owner, int32_t depth, NrbfValue& slot,
                    bool inArray, int64_t* nullRun);
     // Adds the object under its id; sets _last to its index.
-    bool Register(int32_t id, Object object);
-    uint32_t Find(int32_t id) const;
+    bool Register(int32_t id, const Object& object);
+    uint32_t Find(int32_t id) const { return _t.ids.Find(id); }
     bool Resolve();
     bool CheckShape(uint32_t root);
     bool Visit(uint32_t index, int32_t depth);
-    void BreakLinks();
 
     const uint8_t* _data;
     size_t _size;
@@ -157,31 +291,27 @@ class NrbfReaderParser {
     std::string _error;
     int64_t _elementsLeft = 0;
     int64_t _textBytesLeft = 0;
+    NrbfArena* _arena = nullptr;
 
-    std::unordered_map<int32_t, std::string> _libraries;
-    std::unordered_map<int32_t, Metadata> _metadata;
-    std::vector<Object> _objects;
-    // Object ids to indexes in _objects: open addressing, a power of two long, at most half
-    // full; a free entry has the index kNone.
-    std::vector<std::pair<int32_t, uint32_t>> _ids;
-    std::vector<Fixup> _fixups;
-    std::deque<NrbfValue> _topLevel;  // the records outside any slot, at stable addresses
-    // Links between objects (inline records and resolved references), for the shape check.
-    std::vector<std::pair<uint32_t, uint32_t>> _links;
-    std::vector<uint32_t> _firstLink;    // per object, where its links start in _linkTargets
-    std::vector<uint32_t> _linkTargets;  // the links' targets, grouped by the object they leave
+    IdTable _libraryIds;  // library ids to indexes in _libraryNames
+    std::vector<std::string> _libraryNames;
+    ReaderTables _t;  // the objects, ids, fix-ups and links
+    std::vector<Object>& _objects = _t.objects;
+    bool _kept = false;  // _t is the thread's kept tables, to give back
     uint32_t _last = kNone;
 };
 
 NrbfResult<NrbfValue> NrbfReaderParser::Run() {
     _elementsLeft = _limits.maxElements;
     // Room for as many records as a stream of this size usually has (a record with an id
-    // takes at least six bytes; most take more), so that the tables rarely grow.
+    // takes at least six bytes; most take more), so that the tables rarely grow; and a first
+    // block for the graph of about the size such a stream's records take.
     const size_t expected = std::min<size_t>(_size / 12 + 16, size_t{1} << 20);
     _objects.reserve(expected);
-    _fixups.reserve(expected / 2);
-    _links.reserve(expected);
-    _ids.assign(std::bit_ceil(2 * expected), {0, kNone});
+    _t.fixups.reserve(expected / 2);
+    _t.links.reserve(expected);
+    _t.ids.Reserve(expected);
+    _arena = NrbfArena::Create(std::min<size_t>(_size * 6 + 1024, size_t{1} << 18));
     _textBytesLeft = _limits.maxTextBytes;
     uint8_t code = 0;
     if (!ReadByte(code, "the header")) return NrbfFailure{_error};
@@ -209,16 +339,16 @@ NrbfResult<NrbfValue> NrbfReaderParser::Run() {
         }
         if (code == static_cast<uint8_t>(NrbfRecordType::BinaryObjectString)) {
             int32_t id = 0;
-            std::string text;
+            std::string_view text;
             if (!ReadObjectId(id) || !ReadString(text, "a string record")) {
                 return NrbfFailure{_error};
             }
-            Object object;
-            object.where = &_topLevel.emplace_back(NrbfValue::String(std::move(text)));
-            if (!Register(id, std::move(object))) return NrbfFailure{_error};
+            if (!Register(id, Object{_arena->NewText(text), NrbfArena::kStringTag})) {
+                return NrbfFailure{_error};
+            }
             continue;
         }
-        if (!ParseObject(code, 0, false, _topLevel.emplace_back())) {
+        if (!ParseObject(code, 0, false)) {
             if (_error.empty()) FailAt(start, std::string("unexpected ") + RecordName(code));
             return NrbfFailure{_error};
         }
@@ -230,10 +360,10 @@ NrbfResult<NrbfValue> NrbfReaderParser::Run() {
         return NrbfFailure{_error};
     }
     if (!Resolve() || !CheckShape(root)) return NrbfFailure{_error};
-    return _objects[root].Value();
+    return _arena->Outer(_objects[root].tag, _objects[root].node);
 }
 
-bool NrbfReaderParser::ReadString(std::string& out, const char* what) {
+bool NrbfReaderParser::ReadString(std::string_view& out, const char* what) {
     // The length is a 7-bit encoded unsigned integer of at most five bytes below 2^31.
     uint32_t length = 0;
     for (int shift = 0;; shift += 7) {
@@ -243,8 +373,8 @@ bool NrbfReaderParser::ReadString(std::string& out, const char* what) {
         length |= static_cast<uint32_t>(b & 0x7F) << shift;
         if ((b & 0x80) == 0) break;
     }
-    if (length > Left()) return Fail(std::string("the stream ends inside ") + what);
-    out.assign(reinterpret_cast<const char*>(_data + _pos), length);
+    if (length > Left()) return EndsInside(what);
+    out = std::string_view(reinterpret_cast<const char*>(_data + _pos), length);
     _pos += length;
     return true;
 }
@@ -258,31 +388,7 @@ bool NrbfReaderParser::ReadPrimitiveType(NrbfPrimitiveType& out) {
 }
 
 bool NrbfReaderParser::ReadPrimitive(NrbfPrimitiveType type, NrbfValue& out) {
-    auto fixed = [this](void* target, size_t size) {
-        if (!Need(size, "a primitive value")) return false;
-        std::memcpy(target, _data + _pos, size);
-        _pos += size;
-        return true;
-    };
     switch (type) {
-        case NrbfPrimitiveType::Boolean: {
-            uint8_t b = 0;
-            if (!fixed(&b, 1)) return false;
-            out = NrbfValue::Boolean(b != 0);
-            return true;
-        }
-        case NrbfPrimitiveType::Byte: {
-            uint8_t v = 0;
-            if (!fixed(&v, 1)) return false;
-            out = NrbfValue::Byte(v);
-            return true;
-        }
-        case NrbfPrimitiveType::SByte: {
-            int8_t v = 0;
-            if (!fixed(&v, 1)) return false;
-            out = NrbfValue::SByte(v);
-            return true;
-        }
         case NrbfPrimitiveType::Char: {
             uint8_t lead = 0;
             if (!ReadByte(lead, "a Char")) return false;
@@ -313,69 +419,34 @@ bool NrbfReaderParser::ReadPrimitive(NrbfPrimitiveType type, NrbfValue& out) {
             return true;
         }
         case NrbfPrimitiveType::Decimal: {
-            std::string text;
+            std::string_view text;
             if (!ReadString(text, "a Decimal")) return false;
-            out = NrbfValue::Decimal(std::move(text));
+            out = NrbfArena::Inner(NrbfArena::kDecimalTag, _arena->NewText(text));
             return true;
         }
-        case NrbfPrimitiveType::Double: {
-            double v = 0;
-            if (!fixed(&v, 8)) return false;
-            out = NrbfValue::Double(v);
+        case NrbfPrimitiveType::Boolean:
+            if (!Need(1, "a primitive value")) return false;
+            out = NrbfValue::Boolean(_data[_pos++] != 0);
             return true;
-        }
-        case NrbfPrimitiveType::Int16: {
-            int16_t v = 0;
-            if (!fixed(&v, 2)) return false;
-            out = NrbfValue::Int16(v);
-            return true;
-        }
-        case NrbfPrimitiveType::Int32: {
-            int32_t v = 0;
-            if (!fixed(&v, 4)) return false;
-            out = NrbfValue::Int32(v);
-            return true;
-        }
-        case NrbfPrimitiveType::Int64: {
-            int64_t v = 0;
-            if (!fixed(&v, 8)) return false;
-            out = NrbfValue::Int64(v);
-            return true;
-        }
-        case NrbfPrimitiveType::Single: {
-            float v = 0;
-            if (!fixed(&v, 4)) return false;
-            out = NrbfValue::Single(v);
-            return true;
-        }
-        case NrbfPrimitiveType::TimeSpan: {
-            int64_t v = 0;
-            if (!fixed(&v, 8)) return false;
-            out = NrbfValue::TimeSpan(v);
-            return true;
-        }
+        case NrbfPrimitiveType::Byte:
+        case NrbfPrimitiveType::SByte:
+        case NrbfPrimitiveType::Int16:
+        case NrbfPrimitiveType::UInt16:
+        case NrbfPrimitiveType::Int32:
+        case NrbfPrimitiveType::UInt32:
+        case NrbfPrimitiveType::Single:
+        case NrbfPrimitiveType::Int64:
+        case NrbfPrimitiveType::UInt64:
+        case NrbfPrimitiveType::Double:
+        case NrbfPrimitiveType::TimeSpan:
         case NrbfPrimitiveType::DateTime: {
-            int64_t v = 0;
-            if (!fixed(&v, 8)) return false;
-            out = NrbfValue::DateTime(v);
-            return true;
-        }
-        case NrbfPrimitiveType::UInt16: {
-            uint16_t v = 0;
-            if (!fixed(&v, 2)) return false;
-            out = NrbfValue::UInt16(v);
-            return true;
-        }
-        case NrbfPrimitiveType::UInt32: {
-            uint32_t v = 0;
-            if (!fixed(&v, 4)) return false;
-            out = NrbfValue::UInt32(v);
-            return true;
-        }
-        case NrbfPrimitiveType::UInt64: {
-            uint64_t v = 0;
-            if (!fixed(&v, 8)) return false;
-            out = NrbfValue::UInt64(v);
+            // Little-endian in the stream and on every platform the game runs on.
+            const size_t size = MinimumSize(type);
+            if (!Need(size, "a primitive value")) return false;
+            uint64_t bits = 0;
+            std::memcpy(&bits, _data + _pos, size);
+            _pos += size;
+            NrbfArena::SetScalar(out, type, bits);
             return true;
         }
     }
@@ -416,11 +487,9 @@ bool NrbfReaderParser::ReadMemberType(NrbfBinaryType binary, NrbfMemberType& out
             if (!ReadString(name, "a class name") || !ReadInt32(libraryId, "a library id")) {
                 return false;
             }
-            auto library = _libraries.find(libraryId);
-            if (library == _libraries.end()) {
-                return Fail("unknown library id " + std::to_string(libraryId));
-            }
-            out = NrbfMemberType::Class(std::move(name), library->second);
+            const std::string* library = Library(libraryId);
+            if (library == nullptr) return Fail("unknown library id " + std::to_string(libraryId));
+            out = NrbfMemberType::Class(std::move(name), *library);
             return true;
         }
     }
@@ -435,55 +504,26 @@ bool NrbfReaderParser::ReadObjectId(int32_t& out) {
 
 bool NrbfReaderParser::ParseLibrary() {
     int32_t id = 0;
-    std::string name;
+    std::string_view name;
     if (!ReadInt32(id, "a library record") || !ReadString(name, "a library name")) return false;
     if (id == 0) return Fail("library id 0");
-    if (!_libraries.emplace(id, std::move(name)).second) {
+    if (!_libraryIds.Insert(id, static_cast<uint32_t>(_libraryNames.size()))) {
         return Fail("library id " + std::to_string(id) + " defined twice");
     }
+    _libraryNames.emplace_back(name);
     return true;
 }
 
-namespace {
-
-size_t IdHash(int32_t id, size_t mask) {
-    return (static_cast<uint32_t>(id) * 2654435761u) & mask;
-}
-
-}  // namespace
-
-uint32_t NrbfReaderParser::Find(int32_t id) const {
-    if (_ids.empty()) return kNone;
-    const size_t mask = _ids.size() - 1;
-    for (size_t i = IdHash(id, mask);; i = (i + 1) & mask) {
-        if (_ids[i].second == kNone) return kNone;
-        if (_ids[i].first == id) return _ids[i].second;
-    }
-}
-
-bool NrbfReaderParser::Register(int32_t id, Object object) {
-    if (Find(id) != kNone) return Fail("object id " + std::to_string(id) + " defined twice");
-    if (2 * (_objects.size() + 1) > _ids.size()) {
-        std::vector<std::pair<int32_t, uint32_t>> old = std::move(_ids);
-        _ids.assign(std::max<size_t>(64, old.size() * 2), {0, kNone});
-        const size_t mask = _ids.size() - 1;
-        for (const auto& entry : old) {
-            if (entry.second == kNone) continue;
-            size_t i = IdHash(entry.first, mask);
-            while (_ids[i].second != kNone) i = (i + 1) & mask;
-            _ids[i] = entry;
-        }
-    }
-    const size_t mask = _ids.size() - 1;
-    size_t i = IdHash(id, mask);
-    while (_ids[i].second != kNone) i = (i + 1) & mask;
-    _last = static_cast<uint32_t>(_objects.size());
-    _ids[i] = {id, _last};
-    _objects.push_back(std::move(object));
+bool NrbfReaderParser::Register(int32_t id, const Object& object) {
+    const auto index = static_cast<uint32_t>(_objects.size());
+    if (!_t.ids.Insert(id, index))
+        return Fail("object id " + std::to_string(id) + " defined twice");
+    _last = index;
+    _objects.push_back(object);
     return true;
 }
 
-bool NrbfReaderParser::ParseObject(uint8_t code, int32_t depth, bool inlined, NrbfValue& out) {
+bool NrbfReaderParser::ParseObject(uint8_t code, int32_t depth, bool inlined) {
     if (depth > _limits.maxDepth) {
         return Fail("records nested deeper than " + std::to_string(_limits.maxDepth));
     }
@@ -493,31 +533,33 @@ bool NrbfReaderParser::ParseObject(uint8_t code, int32_t depth, bool inlined, Nr
         case NrbfRecordType::ClassWithMembers:
         case NrbfRecordType::SystemClassWithMembersAndTypes:
         case NrbfRecordType::ClassWithMembersAndTypes:
-            return ParseClass(code, depth, inlined, out);
+            return ParseClass(code, depth, inlined);
         case NrbfRecordType::BinaryArray:
         case NrbfRecordType::ArraySinglePrimitive:
         case NrbfRecordType::ArraySingleObject:
         case NrbfRecordType::ArraySingleString:
-            return ParseArray(code, depth, out);
+            return ParseArray(code, depth);
         default:
             return false;  // the caller names the record
     }
 }
 
-bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined, NrbfValue& out) {
+bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined) {
     const auto type = static_cast<NrbfRecordType>(code);
     int32_t id = 0;
     if (!ReadObjectId(id)) return false;
 
-    std::shared_ptr<const NrbfClass::Layout> layout;
+    LayoutPin layout = nullptr;
+    bool ownMetadata = false;
     if (type == NrbfRecordType::ClassWithId) {
         int32_t metadataId = 0;
         if (!ReadInt32(metadataId, "a class record")) return false;
-        auto found = _metadata.find(metadataId);
-        if (found == _metadata.end()) {
+        // The metadata is that of the earlier class record with this id.
+        const uint32_t found = Find(metadataId);
+        if (found == kNone || _objects[found].metadata == nullptr) {
             return Fail("class record refers to unknown metadata " + std::to_string(metadataId));
         }
-        layout = found->second.layout;
+        layout = _objects[found].metadata;
     } else {
         auto made = std::make_shared<NrbfClass::Layout>();
         int32_t count = 0;
@@ -534,16 +576,16 @@ bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined, Nrb
                            type == NrbfRecordType::ClassWithMembersAndTypes;
         if (typed) {
             if (!Need(static_cast<size_t>(count), "member types")) return false;
-            std::vector<NrbfBinaryType> binaries(static_cast<size_t>(count));
-            for (auto& binary : binaries) {
+            const size_t binaries = _pos;
+            for (int32_t i = 0; i < count; ++i) {
                 const uint8_t b = _data[_pos++];
                 if (b > static_cast<uint8_t>(NrbfBinaryType::PrimitiveArray)) {
                     return Fail("invalid member type " + std::to_string(b));
                 }
-                binary = static_cast<NrbfBinaryType>(b);
             }
-            for (size_t i = 0; i < binaries.size(); ++i) {
-                if (!ReadMemberType(binaries[i], made->members[i].type)) return false;
+            for (size_t i = 0; i < made->members.size(); ++i) {
+                const auto binary = static_cast<NrbfBinaryType>(_data[binaries + i]);
+                if (!ReadMemberType(binary, made->members[i].type)) return false;
             }
         }
         const bool hasLibrary = type == NrbfRecordType::ClassWithMembers ||
@@ -551,30 +593,27 @@ bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined, Nrb
         if (hasLibrary) {
             int32_t libraryId = 0;
             if (!ReadInt32(libraryId, "a library id")) return false;
-            auto library = _libraries.find(libraryId);
-            if (library == _libraries.end()) {
-                return Fail("unknown library id " + std::to_string(libraryId));
-            }
-            made->libraryName = library->second;
+            const std::string* library = Library(libraryId);
+            if (library == nullptr) return Fail("unknown library id " + std::to_string(libraryId));
+            made->libraryName = *library;
         }
-        layout = made;
-        _metadata[id] = Metadata{layout};
+        layout = _arena->Pin(std::move(made));
+        ownMetadata = true;
     }
 
-    const size_t count = layout->members.size();
+    const std::vector<NrbfClass::Member>& members = (*layout)->members;
+    const size_t count = members.size();
     // Every member value takes at least one byte.
     if (count > Left()) return Fail("the stream ends inside a class record");
-    auto object = std::make_shared<NrbfClass>(layout, std::vector<NrbfValue>(), inlined);
-    NrbfValueList& slots = Slots(*object);
-    Object entry;
-    entry.cls = object.get();
-    out = NrbfValue::Object(std::shared_ptr<const NrbfClass>(std::move(object)));
-    entry.where = &out;
-    if (!Register(id, std::move(entry))) return false;
+    NrbfClassNode* node = _arena->NewClass(layout, count, inlined);
+    if (!Register(id, Object{node, NrbfArena::kClassTag, ownMetadata ? layout : nullptr})) {
+        return false;
+    }
     const uint32_t self = _last;
 
+    NrbfValue* slots = NrbfArena::Slots(node);
     for (size_t i = 0; i < count; ++i) {
-        const NrbfMemberType& memberType = layout->members[i].type;
+        const NrbfMemberType& memberType = members[i].type;
         if (memberType.IsPrimitive()) {
             if (!ReadPrimitive(memberType.PrimitiveType(), slots[i])) return false;
         } else if (!ParseSlot(memberType, self, depth, slots[i], false, nullptr)) {
@@ -585,7 +624,7 @@ bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined, Nrb
     return true;
 }
 
-bool NrbfReaderParser::ParseArray(uint8_t code, int32_t depth, NrbfValue& out) {
+bool NrbfReaderParser::ParseArray(uint8_t code, int32_t depth) {
     const auto type = static_cast<NrbfRecordType>(code);
     int32_t id = 0;
     if (!ReadObjectId(id)) return false;
@@ -632,39 +671,33 @@ bool NrbfReaderParser::ParseArray(uint8_t code, int32_t depth, NrbfValue& out) {
     }
     _elementsLeft -= length;
 
-    auto array = std::make_shared<NrbfArray>(std::move(element));
-    NrbfValueList& slots = Slots(*array);
-    slots.resize(static_cast<size_t>(length));
-    NrbfArray* raw = array.get();
-    Object entry;
-    entry.array = raw;
-    out = NrbfValue::Array(std::shared_ptr<const NrbfArray>(std::move(array)));
-    entry.where = &out;
-    if (!Register(id, std::move(entry))) return false;
+    NrbfArrayNode* node = _arena->NewArray(std::move(element), static_cast<size_t>(length));
+    if (!Register(id, Object{node, NrbfArena::kArrayTag})) return false;
     const uint32_t self = _last;
-    if (!ParseElements(*raw, self, depth)) return false;
+    if (!ParseElements(node, self, depth)) return false;
     _last = self;
     return true;
 }
 
-bool NrbfReaderParser::ParseElements(NrbfArray& array, uint32_t owner, int32_t depth) {
-    NrbfValueList& slots = Slots(array);
-    const NrbfMemberType& element = array.ElementType();
+bool NrbfReaderParser::ParseElements(NrbfArrayNode* node, uint32_t owner, int32_t depth) {
+    NrbfValue* slots = NrbfArena::Slots(node);
+    const size_t size = node->array.Size();
+    const NrbfMemberType& element = node->array.ElementType();
     if (element.IsPrimitive()) {
-        for (NrbfValue& slot : slots) {
-            if (!ReadPrimitive(element.PrimitiveType(), slot)) return false;
+        for (size_t i = 0; i < size; ++i) {
+            if (!ReadPrimitive(element.PrimitiveType(), slots[i])) return false;
         }
         return true;
     }
     size_t i = 0;
-    while (i < slots.size()) {
+    while (i < size) {
         int64_t nulls = 0;
         if (!ParseSlot(element, owner, depth, slots[i], true, &nulls)) return false;
         if (nulls == 0) {
             ++i;
             continue;
         }
-        if (nulls > static_cast<int64_t>(slots.size() - i)) {
+        if (nulls > static_cast<int64_t>(size - i)) {
             return Fail("a run of " + std::to_string(nulls) + " nulls overruns the array");
         }
         i += static_cast<size_t>(nulls);
@@ -689,7 +722,6 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int
 
     switch (static_cast<NrbfRecordType>(code)) {
         case NrbfRecordType::ObjectNull:
-            slot = NrbfValue();
             if (nullRun != nullptr) *nullRun = 1;
             return true;
         case NrbfRecordType::ObjectNullMultiple256:
@@ -710,18 +742,21 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int
         case NrbfRecordType::MemberReference: {
             int32_t target = 0;
             if (!ReadInt32(target, "a member reference")) return false;
-            _fixups.push_back(Fixup{&slot, &type, target, owner, start});
+            _t.fixups.push_back(Fixup{&slot, &type, target, owner, start});
             return true;
         }
         case NrbfRecordType::BinaryObjectString: {
             int32_t id = 0;
-            std::string text;
+            std::string_view text;
             if (!ReadObjectId(id) || !ReadString(text, "a string record")) return false;
-            slot = NrbfValue::String(std::move(text));
-            if (!type.Accepts(slot)) return mismatch("text");
-            Object entry;
-            entry.where = &slot;
-            return Register(id, std::move(entry));
+            // Text is accepted by the member types that accept a string value.
+            const NrbfBinaryType binary = type.Binary();
+            if (binary != NrbfBinaryType::String && binary != NrbfBinaryType::Object) {
+                return mismatch("text");
+            }
+            NrbfTextNode* node = _arena->NewText(text);
+            slot = NrbfArena::Inner(NrbfArena::kStringTag, node);
+            return Register(id, Object{node, NrbfArena::kStringTag});
         }
         case NrbfRecordType::MemberPrimitiveTyped: {
             NrbfPrimitiveType primitive{};
@@ -730,34 +765,38 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int
             return true;
         }
         default: {
-            if (!ParseObject(code, depth + 1, true, slot)) {
+            if (!ParseObject(code, depth + 1, true)) {
                 if (_error.empty()) FailAt(start, std::string("unexpected ") + RecordName(code));
                 return false;
             }
+            const Object& object = _objects[_last];
+            slot = NrbfArena::Inner(object.tag, object.node);
             if (!type.Accepts(slot)) return mismatch(slot.IsArray() ? "an array" : "a class");
-            _links.emplace_back(owner, _last);
+            _t.links.emplace_back(owner, _last);
             return true;
         }
     }
 }
 
 bool NrbfReaderParser::Resolve() {
-    for (const Fixup& fixup : _fixups) {
+    for (const Fixup& fixup : _t.fixups) {
         const uint32_t target = Find(fixup.target);
         if (target == kNone) {
             return FailAt(fixup.offset, "reference to object " + std::to_string(fixup.target) +
                                             " that is not in the stream");
         }
         Object& object = _objects[target];
-        const NrbfValue& value = object.Value();
-        if (!fixup.type->Accepts(value)) {
+        NrbfValue& slot = *fixup.slot;
+        slot = NrbfArena::Inner(object.tag, object.node);
+        if (!fixup.type->Accepts(slot)) {
             return FailAt(fixup.offset, "reference to object " + std::to_string(fixup.target) +
                                             " of another kind where " + fixup.type->Describe() +
                                             " is declared");
         }
-        if (const std::string* text = value.AsString()) {
-            // Each reference to text holds its own copy: count the copies against the limit.
-            _textBytesLeft -= static_cast<int64_t>(text->size());
+        if (object.tag == NrbfArena::kStringTag) {
+            // Each reference to text stands for a copy of it: count them against the limit.
+            const auto& text = static_cast<NrbfTextNode*>(object.node)->text;
+            _textBytesLeft -= static_cast<int64_t>(text.size());
             if (_textBytesLeft < 0) {
                 return FailAt(fixup.offset, "references to text beyond the limit of " +
                                                 std::to_string(_limits.maxTextBytes) + " bytes");
@@ -765,27 +804,28 @@ bool NrbfReaderParser::Resolve() {
         } else {
             // A record that is referred to is one shared object, even if it stands inline
             // somewhere: it is not a value type, so a writer writes it once.
-            if (object.cls != nullptr) object.cls->SetValueType(false);
-            _links.emplace_back(fixup.owner, target);
+            if (object.tag == NrbfArena::kClassTag) {
+                static_cast<NrbfClassNode*>(object.node)->cls.SetValueType(false);
+            }
+            _t.links.emplace_back(fixup.owner, target);
         }
-        *fixup.slot = value;
     }
     return true;
 }
 
 bool NrbfReaderParser::CheckShape(uint32_t root) {
     // Group the links by the object they leave (a counting sort).
-    _firstLink.assign(_objects.size() + 1, 0);
-    for (const auto& link : _links) ++_firstLink[link.first + 1];
-    for (size_t i = 1; i < _firstLink.size(); ++i) _firstLink[i] += _firstLink[i - 1];
-    _linkTargets.resize(_links.size());
-    std::vector<uint32_t> next(_firstLink.begin(), _firstLink.end() - 1);
-    for (const auto& link : _links) _linkTargets[next[link.first]++] = link.second;
+    std::vector<uint32_t>& first = _t.firstLink;
+    first.assign(_objects.size() + 1, 0);
+    for (const auto& link : _t.links) ++first[link.first + 1];
+    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    _t.linkTargets.resize(_t.links.size());
+    _t.next.assign(first.begin(), first.end() - 1);
+    for (const auto& link : _t.links) _t.linkTargets[_t.next[link.first]++] = link.second;
 
     // Every object, reachable or not, so that no cycle is left anywhere.
     for (uint32_t i = 0; i < _objects.size(); ++i) {
-        const Object& object = _objects[i];
-        if ((object.cls != nullptr || object.array != nullptr) && !Visit(i, 0)) return false;
+        if (_objects[i].IsClassOrArray() && !Visit(i, 0)) return false;
     }
     if (_objects[root].height > _limits.maxDepth) {
         return Fail("records nested deeper than " + std::to_string(_limits.maxDepth));
@@ -802,25 +842,14 @@ bool NrbfReaderParser::Visit(uint32_t index, int32_t depth) {
     }
     object.visiting = true;
     int32_t height = 0;
-    for (uint32_t k = _firstLink[index]; k < _firstLink[index + 1]; ++k) {
-        const uint32_t child = _linkTargets[k];
+    for (uint32_t k = _t.firstLink[index]; k < _t.firstLink[index + 1]; ++k) {
+        const uint32_t child = _t.linkTargets[k];
         if (!Visit(child, depth + 1)) return false;
         height = std::max(height, _objects[child].height + 1);
     }
     _objects[index].visiting = false;
     _objects[index].height = height;
     return true;
-}
-
-void NrbfReaderParser::BreakLinks() {
-    if (_error.empty()) return;
-    // Every object is owned by the slot it stands in, whose object came before it, or by
-    // _topLevel; emptying the slots from the last object to the first therefore never frees
-    // an object that is still to be emptied.
-    for (size_t i = _objects.size(); i-- > 0;) {
-        if (_objects[i].cls != nullptr) Slots(*_objects[i].cls).clear();
-        if (_objects[i].array != nullptr) Slots(*_objects[i].array).clear();
-    }
 }
 
 NrbfResult<NrbfValue> NrbfReader::Read(std::span<const uint8_t> bytes) {

@@ -2,25 +2,22 @@
 
 #include <utility>
 
+#include "platform/nrbf/NrbfArena.h"
 #include "platform/nrbf/NrbfArray.h"
 #include "platform/nrbf/NrbfClass.h"
 
+NrbfValue NrbfValue::Text(uint8_t tag, std::string text) {
+    return Adopt(tag, new NrbfTextNode(std::move(text)));
+}
+
 NrbfValue NrbfValue::Struct(NrbfClass value) {
     value.SetValueType(true);
-    return Object(std::make_shared<const NrbfClass>(std::move(value)));
+    return Adopt(kClass, new NrbfClassNode(std::move(value)));
 }
 
 NrbfValue NrbfValue::Object(NrbfClass value) {
     value.SetValueType(false);
-    return Object(std::make_shared<const NrbfClass>(std::move(value)));
-}
-
-NrbfValue NrbfValue::Object(std::shared_ptr<const NrbfClass> value) {
-    NrbfValue result;
-    if (!value) return result;
-    new (&result._class) std::shared_ptr<const NrbfClass>(std::move(value));
-    result._tag = kClass;
-    return result;
+    return Adopt(kClass, new NrbfClassNode(std::move(value)));
 }
 
 NrbfValue NrbfValue::Enum(std::string className, std::string libraryName, int32_t value) {
@@ -29,15 +26,20 @@ NrbfValue NrbfValue::Enum(std::string className, std::string libraryName, int32_
 }
 
 NrbfValue NrbfValue::Array(NrbfArray value) {
-    return Array(std::make_shared<const NrbfArray>(std::move(value)));
+    return Adopt(kArray, new NrbfArrayNode(std::move(value)));
 }
 
-NrbfValue NrbfValue::Array(std::shared_ptr<const NrbfArray> value) {
-    NrbfValue result;
-    if (!value) return result;
-    new (&result._array) std::shared_ptr<const NrbfArray>(std::move(value));
-    result._tag = kArray;
-    return result;
+std::shared_ptr<const NrbfClass> NrbfValue::ClassPointer() const {
+    const NrbfClass* cls = AsClass();
+    if (cls == nullptr) return nullptr;
+    // The deleter holds a copy of this value, and with it the node (and its graph).
+    return std::shared_ptr<const NrbfClass>(cls, [hold = *this](const NrbfClass*) {});
+}
+
+std::shared_ptr<const NrbfArray> NrbfValue::ArrayPointer() const {
+    const NrbfArray* array = AsArray();
+    if (array == nullptr) return nullptr;
+    return std::shared_ptr<const NrbfArray>(array, [hold = *this](const NrbfArray*) {});
 }
 
 std::optional<int32_t> NrbfValue::AsEnum() const {
@@ -50,8 +52,9 @@ std::optional<int32_t> NrbfValue::AsEnum() const {
 
 bool NrbfValue::operator==(const NrbfValue& other) const {
     if (_tag != other._tag) return false;
-    if (HoldsText()) return _text == other._text;
-    if (_tag == kClass) return _class == other._class || *_class == *other._class;
-    if (_tag == kArray) return _array == other._array || *_array == *other._array;
-    return _bits == other._bits;
+    if (!HoldsNode()) return _bits == other._bits;
+    if (_node == other._node) return true;
+    if (_tag == kClass) return *AsClass() == *other.AsClass();
+    if (_tag == kArray) return *AsArray() == *other.AsArray();
+    return *TextOf() == *other.TextOf();
 }

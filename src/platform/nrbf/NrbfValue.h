@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 
+#include "platform/nrbf/NrbfNode.h"
 #include "platform/nrbf/NrbfTypes.h"
 
 class NrbfClass;
@@ -19,26 +19,34 @@ class NrbfArray;
 //   NrbfValue::Int32(3)
 //   NrbfValue::Enum("GameSettings+Difficulty", NrbfLibrary::kGame, 1)
 //   NrbfValue::Object(NrbfClass("GameStats", NrbfLibrary::kGame).Add("DieChanges", ...))
+// A value is 16 bytes: the primitives in place, everything else a counted node (NrbfNode).
 class NrbfValue {
-  public:
-    NrbfValue() noexcept : _bits(0) {}  // null
-    NrbfValue(const NrbfValue& other) : _bits(0) { CopyFrom(other); }
-    NrbfValue(NrbfValue&& other) noexcept : _bits(0) { MoveFrom(std::move(other)); }
-    NrbfValue& operator=(const NrbfValue& other) {
+public:
+    NrbfValue() noexcept : _tag(kNull), _bits(0) {}  // null
+    NrbfValue(const NrbfValue& other) noexcept : _tag(other._tag), _bits(other._bits) {
+        if (HoldsNode()) NrbfNode::Acquire(_node);
+    }
+    NrbfValue(NrbfValue&& other) noexcept : _tag(other._tag), _bits(other._bits) {
+        other._tag = kNull;
+        other._bits = 0;
+    }
+    NrbfValue& operator=(const NrbfValue& other) noexcept {
         if (this != &other) {
-            Reset();
-            CopyFrom(other);
+            NrbfValue copy(other);
+            Swap(copy);
         }
         return *this;
     }
     NrbfValue& operator=(NrbfValue&& other) noexcept {
         if (this != &other) {
-            Reset();
-            MoveFrom(std::move(other));
+            NrbfValue moved(std::move(other));
+            Swap(moved);
         }
         return *this;
     }
-    ~NrbfValue() { Reset(); }
+    ~NrbfValue() {
+        if (HoldsNode()) NrbfNode::Release(_node);
+    }
 
     static NrbfValue Null() { return NrbfValue(); }
     static NrbfValue Boolean(bool v) { return Scalar(NrbfPrimitiveType::Boolean, v); }
@@ -64,12 +72,10 @@ class NrbfValue {
     static NrbfValue Struct(NrbfClass value);
     // A reference-type instance, written once after the record that first refers to it.
     static NrbfValue Object(NrbfClass value);
-    static NrbfValue Object(std::shared_ptr<const NrbfClass> value);
     // An enumeration value: a value-type record of the enumeration's class with the one Int32
     // member "value__".
     static NrbfValue Enum(std::string className, std::string libraryName, int32_t value);
     static NrbfValue Array(NrbfArray value);
-    static NrbfValue Array(std::shared_ptr<const NrbfArray> value);
 
     bool IsNull() const { return _tag == kNull; }
     bool IsString() const { return _tag == kString; }
@@ -97,18 +103,19 @@ class NrbfValue {
     std::optional<uint32_t> AsUInt32() const { return Get<uint32_t>(NrbfPrimitiveType::UInt32); }
     std::optional<uint64_t> AsUInt64() const { return Get<uint64_t>(NrbfPrimitiveType::UInt64); }
     // Null pointers when the value is not of that kind.
-    const std::string* AsString() const { return _tag == kString ? &_text : nullptr; }
+    const std::string* AsString() const { return _tag == kString ? TextOf() : nullptr; }
     const std::string* AsDecimal() const {
-        return _tag == static_cast<uint8_t>(NrbfPrimitiveType::Decimal) ? &_text : nullptr;
+        return _tag == static_cast<uint8_t>(NrbfPrimitiveType::Decimal) ? TextOf() : nullptr;
     }
-    const NrbfClass* AsClass() const { return _tag == kClass ? _class.get() : nullptr; }
-    const NrbfArray* AsArray() const { return _tag == kArray ? _array.get() : nullptr; }
-    std::shared_ptr<const NrbfClass> ClassPointer() const {
-        return _tag == kClass ? _class : nullptr;
+    const NrbfClass* AsClass() const {
+        return _tag == kClass ? static_cast<const NrbfClass*>(_node->Payload()) : nullptr;
     }
-    std::shared_ptr<const NrbfArray> ArrayPointer() const {
-        return _tag == kArray ? _array : nullptr;
+    const NrbfArray* AsArray() const {
+        return _tag == kArray ? static_cast<const NrbfArray*>(_node->Payload()) : nullptr;
     }
+    // Shared pointers that keep the object (and the graph it belongs to) alive.
+    std::shared_ptr<const NrbfClass> ClassPointer() const;
+    std::shared_ptr<const NrbfArray> ArrayPointer() const;
     // The "value__" of an enumeration record.
     std::optional<int32_t> AsEnum() const;
 
@@ -118,7 +125,9 @@ class NrbfValue {
     // Deep comparison; floating-point values compare by their bits.
     bool operator==(const NrbfValue& other) const;
 
-  private:
+private:
+    friend class NrbfArena;  // lays out the values of its nodes
+
     static constexpr uint8_t kNull = 0;
     static constexpr uint8_t kLastPrimitive = 16;  // the primitives keep their type codes
     static constexpr uint8_t kString = 20;
@@ -133,10 +142,12 @@ class NrbfValue {
         std::memcpy(&value._bits, &v, sizeof(T));
         return value;
     }
-    static NrbfValue Text(uint8_t tag, std::string text) {
+    static NrbfValue Text(uint8_t tag, std::string text);
+    // A value holding `node` without counting it (the caller hands over its reference).
+    static NrbfValue Adopt(uint8_t tag, NrbfNode* node) {
         NrbfValue value;
         value._tag = tag;
-        new (&value._text) std::string(std::move(text));
+        value._node = node;
         return value;
     }
     template <typename T>
@@ -146,51 +157,18 @@ class NrbfValue {
         std::memcpy(&v, &_bits, sizeof(T));
         return v;
     }
-    bool HoldsText() const {
-        return _tag == kString || _tag == static_cast<uint8_t>(NrbfPrimitiveType::Decimal);
+    bool HoldsNode() const {
+        return _tag >= kString || _tag == static_cast<uint8_t>(NrbfPrimitiveType::Decimal);
     }
-    void CopyFrom(const NrbfValue& other) {
-        if (other.HoldsText()) {
-            new (&_text) std::string(other._text);
-        } else if (other._tag == kClass) {
-            new (&_class) std::shared_ptr<const NrbfClass>(other._class);
-        } else if (other._tag == kArray) {
-            new (&_array) std::shared_ptr<const NrbfArray>(other._array);
-        } else {
-            _bits = other._bits;
-        }
-        _tag = other._tag;
-    }
-    void MoveFrom(NrbfValue&& other) noexcept {
-        if (other.HoldsText()) {
-            new (&_text) std::string(std::move(other._text));
-        } else if (other._tag == kClass) {
-            new (&_class) std::shared_ptr<const NrbfClass>(std::move(other._class));
-        } else if (other._tag == kArray) {
-            new (&_array) std::shared_ptr<const NrbfArray>(std::move(other._array));
-        } else {
-            _bits = other._bits;
-        }
-        _tag = other._tag;
-        other.Reset();
-    }
-    void Reset() noexcept {
-        if (HoldsText()) {
-            _text.~basic_string();
-        } else if (_tag == kClass) {
-            _class.~shared_ptr();
-        } else if (_tag == kArray) {
-            _array.~shared_ptr();
-        }
-        _tag = kNull;
-        _bits = 0;
+    const std::string* TextOf() const { return static_cast<const std::string*>(_node->Payload()); }
+    void Swap(NrbfValue& other) noexcept {
+        std::swap(_tag, other._tag);
+        std::swap(_bits, other._bits);
     }
 
-    uint8_t _tag = kNull;
+    uint8_t _tag;
     union {
-        uint64_t _bits;  // the fixed-size primitives
-        std::string _text;
-        std::shared_ptr<const NrbfClass> _class;
-        std::shared_ptr<const NrbfArray> _array;
+        uint64_t _bits;   // the fixed-size primitives
+        NrbfNode* _node;  // text, decimal, class or array
     };
 };

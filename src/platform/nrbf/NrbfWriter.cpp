@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
@@ -15,6 +14,111 @@
 
 namespace {
 
+// An object to write after the current record; the graph outlives the write.
+struct Pending {
+    const NrbfClass* cls = nullptr;
+    const NrbfArray* array = nullptr;
+    int32_t id = 0;
+};
+
+// Class metadata written so far.
+struct Metadata {
+    int32_t id = 0;
+    const NrbfClass::Layout* layout = nullptr;
+    bool superseded = false;  // a later record of the same class had other members
+};
+
+// Addresses to numbers: open addressing on the address, a power of two long and at most half
+// full. Cleared in place, so that a kept table costs nothing to start again.
+class AddressTable {
+public:
+    static constexpr int32_t kNone = INT32_MIN;
+
+    int32_t Find(const void* key) const {
+        if (_slots.empty()) return kNone;
+        const auto& slot = _slots[SlotOf(key)];
+        return slot.first == key ? slot.second : kNone;
+    }
+    // The number of `key`; `value` for a key not met before, when isNew is set.
+    int32_t Insert(const void* key, int32_t value, bool& isNew) {
+        if (2 * (_count + 1) > _slots.size()) Grow();
+        auto& slot = _slots[SlotOf(key)];
+        isNew = slot.first == nullptr;
+        if (isNew) {
+            slot = {key, value};
+            ++_count;
+        }
+        return slot.second;
+    }
+    void Set(const void* key, int32_t value) {
+        bool isNew = false;
+        Insert(key, value, isNew);
+        _slots[SlotOf(key)].second = value;
+    }
+    void Clear() {
+        if (_count > 0) std::fill(_slots.begin(), _slots.end(), Entry{nullptr, 0});
+        _count = 0;
+    }
+    size_t Bytes() const { return _slots.capacity() * sizeof(Entry); }
+
+private:
+    using Entry = std::pair<const void*, int32_t>;
+
+    size_t SlotOf(const void* key) const {
+        const size_t mask = _slots.size() - 1;
+        size_t i = ((reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+        while (_slots[i].first != nullptr && _slots[i].first != key) i = (i + 1) & mask;
+        return i;
+    }
+    void Grow() {
+        std::vector<Entry> old = std::move(_slots);
+        _slots.assign(std::max<size_t>(64, old.size() * 2), Entry{nullptr, 0});
+        for (const Entry& entry : old) {
+            if (entry.first != nullptr) _slots[SlotOf(entry.first)] = entry;
+        }
+    }
+
+    std::vector<Entry> _slots;
+    size_t _count = 0;
+};
+
+// The output and tables of one write, kept by the thread for its next write (a game writes
+// a save after the other; buffers of some kilobytes are slow to get from the heap each time).
+// Anything grown past kMaxKept bytes is dropped, so that one large graph does not pin it.
+struct WriterTables {
+    static constexpr size_t kMaxKept = size_t{1} << 20;
+
+    std::unique_ptr<uint8_t[]> out;
+    size_t capacity = 0;
+    AddressTable objectIds;  // the reference objects met so far, to their ids
+    AddressTable layouts;    // class layouts to their metadata in `metadata`
+    std::vector<Metadata> metadata;
+    // The libraries written, by name; the names belong to the graph.
+    std::vector<std::pair<const std::string*, int32_t>> libraries;
+    std::vector<Pending> queue;
+
+    size_t Bytes() const {
+        return capacity + objectIds.Bytes() + layouts.Bytes() +
+               metadata.capacity() * sizeof(Metadata) +
+               libraries.capacity() * sizeof(libraries[0]) + queue.capacity() * sizeof(Pending);
+    }
+    void Clear() {
+        objectIds.Clear();
+        layouts.Clear();
+        metadata.clear();
+        libraries.clear();
+        queue.clear();
+    }
+};
+
+thread_local bool tTablesClosed = false;  // trivially destructible: valid to the thread's end
+struct KeptTables {
+    WriterTables tables;
+    bool taken = false;
+    ~KeptTables() { tTablesClosed = true; }
+};
+thread_local KeptTables tKept;
+
 // One write: the output, the id counter and the tables of what was written already.
 //
 // Ids follow the platform serializer: one counter, starting at 1, that every object, every
@@ -25,22 +129,29 @@ namespace {
 // cache without drawing. A value-type record takes the counter's next number, negated, and
 // leaves that cache alone.
 class Emitter {
-  public:
+public:
+    Emitter() {
+        if (!tTablesClosed && !tKept.taken) {
+            _t = std::move(tKept.tables);
+            tKept.taken = true;
+            _kept = true;
+        }
+    }
+    ~Emitter() {
+        if (_kept && !tTablesClosed) {
+            tKept.taken = false;
+            if (_t.Bytes() <= WriterTables::kMaxKept) {
+                _t.Clear();
+                tKept.tables = std::move(_t);
+            }
+        }
+    }
+    Emitter(const Emitter&) = delete;
+    Emitter& operator=(const Emitter&) = delete;
+
     NrbfResult<std::vector<uint8_t>> Run(const NrbfValue& root);
 
-  private:
-    // An object to write after the current record; the graph outlives the write.
-    struct Pending {
-        const NrbfClass* cls = nullptr;
-        const NrbfArray* array = nullptr;
-        int32_t id = 0;
-    };
-    struct Metadata {
-        int32_t id = 0;
-        const NrbfClass::Layout* layout = nullptr;
-        bool superseded = false;  // a later record of the same class had other members
-    };
-
+private:
     bool Fail(std::string message) {
         if (_error.empty()) _error = std::move(message);
         return false;
@@ -52,8 +163,6 @@ class Emitter {
         return TakeId();
     }
     int32_t ReferenceId(const NrbfValue& value);
-    // The id of the object; `id` for an object not met before, when isNew is set.
-    int32_t IdOf(const void* identity, int32_t id, bool& isNew);
     // The metadata record of an earlier class of the same layout, or null.
     const Metadata* FindMetadata(const NrbfClass::Layout& layout);
     int32_t LibraryId(const std::string& name);
@@ -61,6 +170,8 @@ class Emitter {
 
     bool WriteObject(const Pending& object);
     bool WriteClass(const NrbfClass& cls, int32_t id, int32_t depth);
+    // The record that starts a class: its metadata, or a reference to earlier metadata.
+    bool WriteClassHead(const NrbfClass::Layout& layout, int32_t id);
     bool WriteArray(const NrbfArray& array, int32_t id);
     bool WriteSlot(const NrbfMemberType& type, const NrbfValue& value, int32_t depth);
     bool WriteElements(const NrbfArray& array, int32_t depth);
@@ -71,16 +182,16 @@ class Emitter {
 
     // The output grows by doubling and is not cleared first; _size bytes of it are written.
     uint8_t* Room(size_t size) {
-        if (_capacity - _size < size) Grow(size);
-        uint8_t* at = _out.get() + _size;
+        if (_t.capacity - _size < size) Grow(size);
+        uint8_t* at = _t.out.get() + _size;
         _size += size;
         return at;
     }
     void Grow(size_t size) {
-        _capacity = std::max(_capacity * 2, _size + size);
-        std::unique_ptr<uint8_t[]> bigger(new uint8_t[_capacity]);
-        if (_size > 0) std::memcpy(bigger.get(), _out.get(), _size);
-        _out = std::move(bigger);
+        _t.capacity = std::max(_t.capacity * 2, _size + size);
+        std::unique_ptr<uint8_t[]> bigger(new uint8_t[_t.capacity]);
+        if (_size > 0) std::memcpy(bigger.get(), _t.out.get(), _size);
+        _t.out = std::move(bigger);
     }
     void Byte(uint8_t b) { *Room(1) = b; }
     void Int32(int32_t v) { Raw(&v, 4); }
@@ -91,20 +202,13 @@ class Emitter {
     bool String(const std::string& text);
     bool Count(size_t count, const char* what);
 
-    std::unique_ptr<uint8_t[]> _out;
+    WriterTables _t;
+    bool _kept = false;  // _t is the thread's kept tables, to give back
     size_t _size = 0;
-    size_t _capacity = 0;
+    size_t _queueHead = 0;  // the next one of _t.queue to write
     int32_t _nextId = 1;
     const void* _previous = nullptr;  // the object asked for last, and its id
     int32_t _previousId = 0;
-    // The ids of the reference objects met so far: open addressing on the object's address,
-    // a power of two long and at most half full.
-    std::vector<std::pair<const void*, int32_t>> _objectIds;
-    size_t _objectCount = 0;
-    std::vector<std::pair<std::string, int32_t>> _libraries;
-    // Class metadata written so far.
-    std::vector<Metadata> _metadata;
-    std::deque<Pending> _queue;
     std::string _error;
 };
 
@@ -112,7 +216,7 @@ NrbfResult<std::vector<uint8_t>> Emitter::Run(const NrbfValue& root) {
     if (!root.IsClass() && !root.IsArray() && !root.IsString()) {
         return NrbfFailure{"the root of a record graph must be a class, an array or text"};
     }
-    Grow(8192);
+    if (_t.capacity < 8192) Grow(8192);
     Byte(static_cast<uint8_t>(NrbfRecordType::SerializedStreamHeader));
     Int32(1);   // root id
     Int32(-1);  // header id
@@ -129,19 +233,18 @@ NrbfResult<std::vector<uint8_t>> Emitter::Run(const NrbfValue& root) {
         const void* identity = first.cls != nullptr ? static_cast<const void*>(first.cls)
                                                     : static_cast<const void*>(first.array);
         bool isNew = false;
-        IdOf(identity, first.id, isNew);
+        _t.objectIds.Insert(identity, first.id, isNew);
         _previous = identity;
         _previousId = first.id;
         ok = WriteObject(first);
     }
-    while (ok && !_queue.empty()) {
-        const Pending next = _queue.front();
-        _queue.pop_front();
+    while (ok && _queueHead < _t.queue.size()) {
+        const Pending next = _t.queue[_queueHead++];
         ok = WriteObject(next);
     }
     if (!ok) return NrbfFailure{_error};
     Byte(static_cast<uint8_t>(NrbfRecordType::MessageEnd));
-    return std::vector<uint8_t>(_out.get(), _out.get() + _size);
+    return std::vector<uint8_t>(_t.out.get(), _t.out.get() + _size);
 }
 
 int32_t Emitter::ReferenceId(const NrbfValue& value) {
@@ -151,34 +254,11 @@ int32_t Emitter::ReferenceId(const NrbfValue& value) {
     if (identity == _previous) return _previousId;
     const int32_t drawn = TakeId();
     bool isNew = false;
-    const int32_t id = IdOf(identity, drawn, isNew);
-    if (isNew) _queue.push_back(Pending{object.cls, object.array, drawn});
+    const int32_t id = _t.objectIds.Insert(identity, drawn, isNew);
+    if (isNew) _t.queue.push_back(Pending{object.cls, object.array, drawn});
     _previous = identity;
     _previousId = id;
     return id;
-}
-
-int32_t Emitter::IdOf(const void* identity, int32_t id, bool& isNew) {
-    auto slotOf = [](const std::vector<std::pair<const void*, int32_t>>& table, const void* key) {
-        const size_t mask = table.size() - 1;
-        size_t i = ((reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
-        while (table[i].first != nullptr && table[i].first != key) i = (i + 1) & mask;
-        return i;
-    };
-    if (2 * (_objectCount + 1) > _objectIds.size()) {
-        std::vector<std::pair<const void*, int32_t>> old = std::move(_objectIds);
-        _objectIds.assign(std::max<size_t>(256, old.size() * 2), {nullptr, 0});
-        for (const auto& entry : old) {
-            if (entry.first != nullptr) _objectIds[slotOf(_objectIds, entry.first)] = entry;
-        }
-    }
-    auto& slot = _objectIds[slotOf(_objectIds, identity)];
-    isNew = slot.first == nullptr;
-    if (isNew) {
-        slot = {identity, id};
-        ++_objectCount;
-    }
-    return slot.second;
 }
 
 int32_t Emitter::LibraryId(const std::string& name) {
@@ -186,7 +266,7 @@ int32_t Emitter::LibraryId(const std::string& name) {
     const int32_t known = KnownLibraryId(name);
     if (known != 0) return known;
     const int32_t id = TakeFreshId();
-    _libraries.emplace_back(name, id);
+    _t.libraries.emplace_back(&name, id);
     Byte(static_cast<uint8_t>(NrbfRecordType::BinaryLibrary));
     Int32(id);
     String(name);
@@ -194,8 +274,8 @@ int32_t Emitter::LibraryId(const std::string& name) {
 }
 
 int32_t Emitter::KnownLibraryId(const std::string& name) const {
-    for (const auto& [libraryName, id] : _libraries) {
-        if (libraryName == name) return id;
+    for (const auto& [libraryName, id] : _t.libraries) {
+        if (libraryName == &name || *libraryName == name) return id;
     }
     return 0;
 }
@@ -205,9 +285,9 @@ bool Emitter::WriteObject(const Pending& object) {
     return WriteArray(*object.array, object.id);
 }
 
-const Emitter::Metadata* Emitter::FindMetadata(const NrbfClass::Layout& layout) {
+const Metadata* Emitter::FindMetadata(const NrbfClass::Layout& layout) {
     // Only the latest metadata of a class name may be used again (older ones are superseded).
-    for (const Metadata& entry : _metadata) {
+    for (const Metadata& entry : _t.metadata) {
         if (entry.superseded) continue;
         if (entry.layout == &layout) return &entry;
         const NrbfClass::Layout& seen = *entry.layout;
@@ -217,8 +297,16 @@ const Emitter::Metadata* Emitter::FindMetadata(const NrbfClass::Layout& layout) 
     return nullptr;
 }
 
-bool Emitter::WriteClass(const NrbfClass& cls, int32_t id, int32_t depth) {
-    const NrbfClass::Layout& layout = *cls.SharedLayout();
+bool Emitter::WriteClassHead(const NrbfClass::Layout& layout, int32_t id) {
+    // A layout met before, whose metadata still stands, refers to it: its libraries were
+    // written with it. (Only the latest metadata of a class name stands.)
+    const int32_t cached = _t.layouts.Find(&layout);
+    if (cached != AddressTable::kNone && !_t.metadata[static_cast<size_t>(cached)].superseded) {
+        Byte(static_cast<uint8_t>(NrbfRecordType::ClassWithId));
+        Int32(id);
+        Int32(_t.metadata[static_cast<size_t>(cached)].id);
+        return true;
+    }
     if (!Count(layout.members.size(), "members")) return false;
 
     // Library records come first: the class's own, then those of its members' classes.
@@ -231,33 +319,42 @@ bool Emitter::WriteClass(const NrbfClass& cls, int32_t id, int32_t depth) {
         Byte(static_cast<uint8_t>(NrbfRecordType::ClassWithId));
         Int32(id);
         Int32(seen->id);
-    } else {
-        const bool system = layout.libraryName.empty();
-        Byte(static_cast<uint8_t>(system ? NrbfRecordType::SystemClassWithMembersAndTypes
-                                         : NrbfRecordType::ClassWithMembersAndTypes));
-        Int32(id);
-        if (!String(layout.className)) return false;
-        Int32(static_cast<int32_t>(layout.members.size()));
-        for (const NrbfClass::Member& member : layout.members) {
-            if (!String(member.name)) return false;
-        }
-        for (const NrbfClass::Member& member : layout.members) WriteTypeInfo(member.type);
-        for (const NrbfClass::Member& member : layout.members) {
-            if (!WriteTypeExtra(member.type)) return false;
-        }
-        if (!system) Int32(libraryId);
-        for (Metadata& earlier : _metadata) {
-            if (earlier.layout->className == layout.className &&
-                earlier.layout->libraryName == layout.libraryName) {
-                earlier.superseded = true;
-            }
-        }
-        _metadata.push_back(Metadata{id, &layout});
+        _t.layouts.Set(&layout, static_cast<int32_t>(seen - _t.metadata.data()));
+        return true;
     }
+    const bool system = layout.libraryName.empty();
+    Byte(static_cast<uint8_t>(system ? NrbfRecordType::SystemClassWithMembersAndTypes
+                                     : NrbfRecordType::ClassWithMembersAndTypes));
+    Int32(id);
+    if (!String(layout.className)) return false;
+    Int32(static_cast<int32_t>(layout.members.size()));
+    for (const NrbfClass::Member& member : layout.members) {
+        if (!String(member.name)) return false;
+    }
+    for (const NrbfClass::Member& member : layout.members) WriteTypeInfo(member.type);
+    for (const NrbfClass::Member& member : layout.members) {
+        if (!WriteTypeExtra(member.type)) return false;
+    }
+    if (!system) Int32(libraryId);
+    for (Metadata& earlier : _t.metadata) {
+        if (earlier.layout->className == layout.className &&
+            earlier.layout->libraryName == layout.libraryName) {
+            earlier.superseded = true;
+        }
+    }
+    _t.layouts.Set(&layout, static_cast<int32_t>(_t.metadata.size()));
+    _t.metadata.push_back(Metadata{id, &layout});
+    return true;
+}
 
+bool Emitter::WriteClass(const NrbfClass& cls, int32_t id, int32_t depth) {
+    const NrbfClass::Layout& layout = cls.ClassLayout();
+    if (!WriteClassHead(layout, id)) return false;
+
+    const NrbfValue* values = cls.Values().data();
     for (size_t i = 0; i < layout.members.size(); ++i) {
         const NrbfClass::Member& member = layout.members[i];
-        const NrbfValue& value = cls.MemberValue(i);
+        const NrbfValue& value = values[i];
         if (member.type.IsPrimitive() && value.Primitive() == member.type.PrimitiveType()) {
             if (!WritePrimitive(value)) return false;
             continue;
