@@ -87,24 +87,8 @@ AchievementsMenu& AchievementsMenu::Create(Node& parent) {
     viewport.rect.pivot = {0.5f, 0};
     viewport.rect.anchoredPosition = {0, listTop};
     viewport.rect.sizeDelta = {-2 * kMargin, -(listTop + kMargin)};
-    viewport.clipChildren = true;
-    viewport.scrollView = ScrollView{};
     menu._viewport = &viewport;
-
-    Node& content = viewport.CreateChild(kContentName);
-    content.rect.anchorMin = {0, 0};
-    content.rect.anchorMax = {1, 0};
-    content.rect.pivot = {0.5f, 0};
-    content.rect.anchoredPosition = {0, 0};
-    content.rect.sizeDelta = {0, 0};
-    LayoutGroup column;
-    column.vertical = true;
-    column.spacing = kRowSpacing;
-    column.controlChildSize = true;
-    column.fitContent = true;
-    content.layoutGroup = column;
-    menu._scroller.Attach(viewport, content);
-    menu._content = &content;
+    menu._content = &menu._scroller.AttachColumn(viewport, kContentName, kRowSpacing);
     return menu;
 }
 

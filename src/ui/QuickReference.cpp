@@ -36,24 +36,9 @@ Behaviour* QuickReference::BuildTemplate(Node& slot) {
                         kPanelSize.y - viewTop - kMargin - buttonHeight - kMargin};
     Node& viewport = panel.CreateChild(kScrollName);
     PopupWidgets::Place(viewport, {0.5f, 0}, {0.5f, 0}, {0, viewTop}, viewSize);
-    viewport.clipChildren = true;
-    viewport.scrollView = ScrollView{};
     popup._viewport = &viewport;
-
-    Node& content = viewport.CreateChild(kContentName);
-    content.rect.anchorMin = {0, 0};
-    content.rect.anchorMax = {1, 0};
-    content.rect.pivot = {0.5f, 0};
-    content.rect.anchoredPosition = {0, 0};
-    content.rect.sizeDelta = {0, viewSize.y};
-    LayoutGroup column;
-    column.vertical = true;
-    column.spacing = kSectionSpacing;
-    column.padding = kContentPadding;
-    column.controlChildSize = true;
-    column.fitContent = true;
-    content.layoutGroup = column;
-    popup._scroller.Attach(viewport, content);
+    Node& content =
+        popup._scroller.AttachColumn(viewport, kContentName, kSectionSpacing, kContentPadding);
     popup._content = &content;
 
     // A thin bar beside the list shows that there is more below and how far it goes.

@@ -23,6 +23,27 @@ void VerticalScroller::Attach(Node& viewport, Node& content) {
     content.dragSource = drag;
 }
 
+Node& VerticalScroller::AttachColumn(Node& viewport, const std::string& contentName, float spacing,
+                                     float padding) {
+    viewport.clipChildren = true;
+    viewport.scrollView = ScrollView{};
+    Node& content = viewport.CreateChild(contentName);
+    content.rect.anchorMin = {0, 0};
+    content.rect.anchorMax = {1, 0};
+    content.rect.pivot = {0.5f, 0};
+    content.rect.anchoredPosition = {0, 0};
+    content.rect.sizeDelta = {0, viewport.Size().y};
+    LayoutGroup column;
+    column.vertical = true;
+    column.spacing = spacing;
+    column.padding = padding;
+    column.controlChildSize = true;
+    column.fitContent = true;
+    content.layoutGroup = column;
+    Attach(viewport, content);
+    return content;
+}
+
 float VerticalScroller::Scroll() const {
     return _content ? -_content->rect.anchoredPosition.y : 0;
 }

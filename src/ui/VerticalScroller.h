@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class Node;
 
 // Lets a drag anywhere on a list scroll it inside its clipping viewport. The content hangs
@@ -14,6 +16,11 @@ public:
     // Installs the drag on `content` (a child of `viewport`); a clear surface catches the
     // drags between its children when it draws nothing itself.
     void Attach(Node& viewport, Node& content);
+    // Makes `viewport` a clipping scroll view holding a new column named `contentName` (its
+    // children stacked top down, as wide as the viewport), attaches to both and returns the
+    // column.
+    Node& AttachColumn(Node& viewport, const std::string& contentName, float spacing,
+                       float padding = 0);
 
     float Scroll() const;
     float MaxScroll() const;
