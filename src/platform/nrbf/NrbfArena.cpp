@@ -199,18 +199,6 @@ const std::shared_ptr<const NrbfClass::Layout>* NrbfArena::Pin(
     return &_pins.emplace_back(std::move(layout));
 }
 
-void NrbfArena::Store(NrbfNode* owner, NrbfValue& slot, NrbfValue value) {
-    if (value.HoldsNode() && value._node->_arena == this) {
-        slot = Inner(value._tag, value._node);
-        value._tag = NrbfValue::kNull;
-        value._bits = 0;
-        Release();  // never the last hold: whoever builds holds the arena too
-        return;
-    }
-    if (value.HoldsNode()) owner->_foreign = true;
-    slot = std::move(value);
-}
-
 void NrbfArena::DeleteLone(NrbfNode* node) {
     switch (node->GetKind()) {
         case NrbfNode::Kind::Text:

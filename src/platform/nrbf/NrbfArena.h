@@ -101,7 +101,20 @@ public:
     // own nodes gives its hold back (a graph holds nothing of itself); any other keeps its
     // hold, which the arena gives back when it goes. Two arenas must not come to hold each
     // other this way: such a pair is never freed.
-    void Store(NrbfNode* owner, NrbfValue& slot, NrbfValue value);
+    void Store(NrbfNode* owner, NrbfValue& slot, NrbfValue&& value) {
+        if (value.HoldsNode()) {
+            if (value._node->Arena() == this) {
+                slot._tag = value._tag;
+                slot._node = value._node;
+                value._tag = NrbfValue::kNull;
+                value._bits = 0;
+                Release();  // never the last hold: whoever builds holds the arena too
+                return;
+            }
+            owner->_foreign = true;
+        }
+        slot = std::move(value);
+    }
 
     // Deletes a node made on its own once its last reference is gone.
     static void DeleteLone(NrbfNode* node);

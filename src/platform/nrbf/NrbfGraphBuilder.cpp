@@ -46,7 +46,9 @@ NrbfValue NrbfGraphBuilder::Array(const NrbfMemberType& elementType, std::span<N
         _arena->Store(node, slots[i], std::move(elements[i]));
     }
     if (!padding.IsNull()) {
-        for (size_t i = elements.size(); i < length; ++i) _arena->Store(node, slots[i], padding);
+        for (size_t i = elements.size(); i < length; ++i) {
+            _arena->Store(node, slots[i], NrbfValue(padding));
+        }
     }
     return _arena->Outer(NrbfArena::kArrayTag, node);
 }

@@ -82,17 +82,8 @@ bool NrbfMemberType::IsArray() const {
            _binary == NrbfBinaryType::PrimitiveArray;
 }
 
-bool NrbfMemberType::Accepts(const NrbfValue& value) const {
+bool NrbfMemberType::AcceptsArray(const NrbfValue& value) const {
     switch (_binary) {
-        case NrbfBinaryType::Primitive:
-            return value.Primitive() == _primitive;
-        case NrbfBinaryType::String:
-            return value.IsNull() || value.IsString();
-        case NrbfBinaryType::Object:
-            return true;
-        case NrbfBinaryType::SystemClass:
-        case NrbfBinaryType::Class:
-            return value.IsNull() || value.IsClass() || value.IsArray();
         case NrbfBinaryType::ObjectArray:
             return value.IsNull() || (value.IsArray() && value.AsArray()->ElementType().Binary() ==
                                                              NrbfBinaryType::Object);
@@ -108,8 +99,9 @@ bool NrbfMemberType::Accepts(const NrbfValue& value) const {
             return element._binary == NrbfBinaryType::Primitive &&
                    element._primitive == _primitive && element._names == nullptr;
         }
+        default:
+            return false;
     }
-    return false;
 }
 
 std::string NrbfMemberType::Describe() const {

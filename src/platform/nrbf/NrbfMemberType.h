@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "platform/nrbf/NrbfTypes.h"
-
-class NrbfValue;
+#include "platform/nrbf/NrbfValue.h"
 
 // The declared type of a class member or of the elements of an array, as the class metadata
 // records it: a primitive, text, any object, a class of the system library (by name), a class
@@ -43,7 +42,21 @@ public:
     // Whether a value may stand in a member of this type: the primitive itself for primitives;
     // null, text or an object record of the right kind otherwise. Class names are not compared
     // (a member may hold a derived class).
-    bool Accepts(const NrbfValue& value) const;
+    bool Accepts(const NrbfValue& value) const {
+        switch (_binary) {
+            case NrbfBinaryType::Primitive:
+                return value.Primitive() == _primitive;
+            case NrbfBinaryType::String:
+                return value.IsNull() || value.IsString();
+            case NrbfBinaryType::Object:
+                return true;
+            case NrbfBinaryType::SystemClass:
+            case NrbfBinaryType::Class:
+                return value.IsNull() || value.IsClass() || value.IsArray();
+            default:
+                return AcceptsArray(value);
+        }
+    }
 
     // For messages: "Int32", "String", "Class GameStats", "PrimitiveArray Int32", ...
     std::string Describe() const;
@@ -63,6 +76,8 @@ private:
     };
 
     static const std::string& Empty();
+    // Accepts for the array kinds.
+    bool AcceptsArray(const NrbfValue& value) const;
 
     NrbfMemberType(NrbfBinaryType binary, NrbfPrimitiveType primitive, std::string className,
                    std::string libraryName);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -59,68 +60,193 @@ const char* RecordName(uint8_t code) {
     return code < std::size(kNames) ? kNames[code] : "an unknown record";
 }
 
-// Ids to indexes: open addressing, a power of two long, at most half full.
+// Ids to indexes. Writers number their records from 1 up (value types from -1 down), so ids
+// near zero sit in a dense window, found by position; other ids (any id is allowed) go to a
+// hash table: open addressing, a power of two long, at most half full. Both hold the index
+// plus one, so that empty entries are zero bytes.
 class IdTable {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    // Empties the table and makes room for `count` ids.
+    // Empties the table; `count` ids are likely.
     void Reserve(size_t count) {
-        const size_t size = std::bit_ceil(std::max<size_t>(16, 2 * count));
-        if (size > _slots.size()) {
-            _slots.assign(size, {0, kNone});
-            _count = 0;
-        } else {
-            Clear();
+        Clear();
+        const size_t window = std::min<size_t>(2 * count + 16, size_t{1} << 20);
+        if (window > _window) {
+            _window = window;
+            _dense.assign(2 * _window + 1, 0);
         }
     }
     uint32_t Find(int32_t id) const {
+        if (InWindow(id)) return _dense[DenseIndex(id)] - 1;  // kNone for 0
         if (_slots.empty()) return kNone;
         const size_t mask = _slots.size() - 1;
         for (size_t i = Hash(id, mask);; i = (i + 1) & mask) {
-            if (_slots[i].second == kNone) return kNone;
-            if (_slots[i].first == id) return _slots[i].second;
+            if (_slots[i].indexPlusOne == 0) return kNone;
+            if (_slots[i].id == id) return _slots[i].indexPlusOne - 1;
         }
-    }
-    size_t Bytes() const { return _slots.capacity() * sizeof(_slots[0]); }
-    void Clear() {
-        if (_count > 0)
-            std::fill(_slots.begin(), _slots.end(), std::pair<int32_t, uint32_t>{0, kNone});
-        _count = 0;
     }
     // Adds `id` with `index`; false (and nothing added) when the id is there already.
     bool Insert(int32_t id, uint32_t index) {
-        if (2 * (_count + 1) > _slots.size()) {
-            std::vector<std::pair<int32_t, uint32_t>> old = std::move(_slots);
-            _slots.assign(std::max<size_t>(16, old.size() * 2), {0, kNone});
-            for (const auto& entry : old) {
-                if (entry.second != kNone) Put(entry.first, entry.second);
-            }
+        if (InWindow(id)) {
+            const size_t at = DenseIndex(id);
+            if (_dense[at] != 0) return false;
+            _dense[at] = index + 1;
+            _low = std::min(_low, at);
+            _high = std::max(_high, at + 1);
+            return true;
         }
+        if (2 * (_count + 1) > _slots.size()) Grow();
         const size_t mask = _slots.size() - 1;
         size_t i = Hash(id, mask);
-        for (; _slots[i].second != kNone; i = (i + 1) & mask) {
-            if (_slots[i].first == id) return false;
+        for (; _slots[i].indexPlusOne != 0; i = (i + 1) & mask) {
+            if (_slots[i].id == id) return false;
         }
-        _slots[i] = {id, index};
+        _slots[i] = Slot{id, index + 1};
         ++_count;
         return true;
     }
+    size_t Bytes() const { return _dense.capacity() * 4 + _slots.capacity() * sizeof(Slot); }
+    void Clear() {
+        if (_low < _high) std::memset(_dense.data() + _low, 0, (_high - _low) * 4);
+        _low = SIZE_MAX;
+        _high = 0;
+        if (_count > 0) std::memset(_slots.data(), 0, _slots.size() * sizeof(Slot));
+        _count = 0;
+    }
 
 private:
+    struct Slot {
+        int32_t id;
+        uint32_t indexPlusOne;  // 0: free
+    };
+
+    bool InWindow(int32_t id) const {
+        return id > -static_cast<int64_t>(_window) && id < static_cast<int64_t>(_window);
+    }
+    size_t DenseIndex(int32_t id) const {
+        return static_cast<size_t>(id + static_cast<int64_t>(_window));
+    }
     static size_t Hash(int32_t id, size_t mask) {
         return (static_cast<uint32_t>(id) * 2654435761u) & mask;
     }
-    void Put(int32_t id, uint32_t index) {
+    void Grow() {
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(std::max<size_t>(16, old.size() * 2), Slot{0, 0});
         const size_t mask = _slots.size() - 1;
-        size_t i = Hash(id, mask);
-        while (_slots[i].second != kNone) i = (i + 1) & mask;
-        _slots[i] = {id, index};
+        for (const Slot& slot : old) {
+            if (slot.indexPlusOne == 0) continue;
+            size_t i = Hash(slot.id, mask);
+            while (_slots[i].indexPlusOne != 0) i = (i + 1) & mask;
+            _slots[i] = slot;
+        }
     }
 
-    std::vector<std::pair<int32_t, uint32_t>> _slots;
+    std::vector<uint32_t> _dense;  // ids in (-_window, _window), at id + _window
+    size_t _window = 0;
+    size_t _low = SIZE_MAX, _high = 0;  // the entries of _dense in use lie in [_low, _high)
+    std::vector<Slot> _slots;
     size_t _count = 0;
 };
+
+// One member of class metadata as the stream has it, its texts still in the stream.
+struct MemberView {
+    std::string_view name;
+    NrbfBinaryType binary = NrbfBinaryType::Object;
+    NrbfPrimitiveType primitive = NrbfPrimitiveType::Int32;
+    std::string_view className;            // SystemClass and Class
+    const std::string* library = nullptr;  // Class: the library's name
+
+    NrbfMemberType Type() const {
+        switch (binary) {
+            case NrbfBinaryType::Primitive:
+                return NrbfMemberType::Primitive(primitive);
+            case NrbfBinaryType::PrimitiveArray:
+                return NrbfMemberType::PrimitiveArray(primitive);
+            case NrbfBinaryType::String:
+                return NrbfMemberType::String();
+            case NrbfBinaryType::ObjectArray:
+                return NrbfMemberType::ObjectArray();
+            case NrbfBinaryType::StringArray:
+                return NrbfMemberType::StringArray();
+            case NrbfBinaryType::SystemClass:
+                return NrbfMemberType::SystemClass(std::string(className));
+            case NrbfBinaryType::Class:
+                return NrbfMemberType::Class(std::string(className), *library);
+            default:
+                return NrbfMemberType::Object();
+        }
+    }
+};
+
+// The class metadata a thread decoded lately, by the record's bytes and the names of the
+// libraries they refer to: a game reads the same dozen classes in every file, and a layout
+// of names and types is the costliest part of a record to make. Layouts are immutable, so a
+// graph may share one with the cache and with other graphs. Small records only, a fixed
+// number of them.
+class MetadataCache {
+public:
+    static constexpr size_t kSlots = 64;  // a power of two
+    static constexpr size_t kMaxBytes = 2048;
+
+    std::shared_ptr<const NrbfClass::Layout> Find(uint8_t type, std::string_view bytes,
+                                                  const std::vector<MemberView>& members,
+                                                  const std::string* library) const {
+        if (bytes.size() > kMaxBytes) return nullptr;
+        const Entry& entry = _entries[SlotOf(type, bytes)];
+        if (!entry.layout || entry.type != type || entry.bytes != bytes) return nullptr;
+        // The same bytes name the same libraries by id; the ids must stand for the same names.
+        size_t next = 0;
+        for (const MemberView& member : members) {
+            if (member.library == nullptr) continue;
+            if (next >= entry.libraries.size() || entry.libraries[next++] != *member.library) {
+                return nullptr;
+            }
+        }
+        if (library != nullptr) {
+            if (next >= entry.libraries.size() || entry.libraries[next++] != *library) {
+                return nullptr;
+            }
+        }
+        return next == entry.libraries.size() ? entry.layout : nullptr;
+    }
+    void Put(uint8_t type, std::string_view bytes, const std::vector<MemberView>& members,
+             const std::string* library, std::shared_ptr<const NrbfClass::Layout> layout) {
+        if (bytes.size() > kMaxBytes) return;
+        Entry& entry = _entries[SlotOf(type, bytes)];
+        entry.type = type;
+        entry.bytes.assign(bytes);
+        entry.libraries.clear();
+        for (const MemberView& member : members) {
+            if (member.library != nullptr) entry.libraries.push_back(*member.library);
+        }
+        if (library != nullptr) entry.libraries.push_back(*library);
+        entry.layout = std::move(layout);
+    }
+
+private:
+    struct Entry {
+        uint8_t type = 0;
+        std::string bytes;
+        std::vector<std::string> libraries;
+        std::shared_ptr<const NrbfClass::Layout> layout;
+    };
+
+    static size_t SlotOf(uint8_t type, std::string_view bytes) {
+        return (std::hash<std::string_view>()(bytes) + type) & (kSlots - 1);
+    }
+
+    Entry _entries[kSlots];
+};
+
+// Reads after the thread's end has begun (from static destructors) go without the cache:
+// tMetadataClosed, trivially destructible, stays valid to the very end.
+thread_local bool tMetadataClosed = false;
+struct KeptMetadata {
+    MetadataCache cache;
+    ~KeptMetadata() { tMetadataClosed = true; }
+};
+thread_local KeptMetadata tMetadata;
 
 // The tables of one read, kept by the thread for its next read (a read's tables take some ten
 // kilobytes for a stream of a few; a game reads one after the other). Tables grown past
@@ -157,11 +283,13 @@ struct ReaderTables {
     std::vector<uint32_t> firstLink;    // per object, where its links start in linkTargets
     std::vector<uint32_t> linkTargets;  // the links' targets, grouped by the object they leave
     std::vector<uint32_t> next;
+    std::vector<MemberView> members;  // of the class metadata being read
 
     size_t Bytes() const {
         return objects.capacity() * sizeof(Object) + ids.Bytes() +
                fixups.capacity() * sizeof(fixups[0]) + links.capacity() * sizeof(links[0]) +
-               (firstLink.capacity() + linkTargets.capacity() + next.capacity()) * 4;
+               (firstLink.capacity() + linkTargets.capacity() + next.capacity()) * 4 +
+               members.capacity() * sizeof(MemberView);
     }
     void Clear() {
         objects.clear();
@@ -171,6 +299,7 @@ struct ReaderTables {
         firstLink.clear();
         linkTargets.clear();
         next.clear();
+        members.clear();
     }
 };
 
@@ -258,9 +387,36 @@ private:
         out.assign(view);
         return true;
     }
-    bool ReadPrimitive(NrbfPrimitiveType type, NrbfValue& out);
+    bool ReadPrimitive(NrbfPrimitiveType type, NrbfValue& out) {
+        const size_t size = NrbfFixedSize(type);
+        if (size == 0) return ReadVariablePrimitive(type, out);
+        if (!Need(size, "a primitive value")) return false;
+        uint64_t bits = 0;
+        switch (size) {
+            case 1:
+                bits = _data[_pos] != 0 && type == NrbfPrimitiveType::Boolean ? 1 : _data[_pos];
+                break;
+            case 2:
+                std::memcpy(&bits, _data + _pos, 2);
+                break;
+            case 4:
+                std::memcpy(&bits, _data + _pos, 4);
+                break;
+            default:
+                std::memcpy(&bits, _data + _pos, 8);
+                break;
+        }
+        _pos += size;
+        NrbfArena::SetScalar(out, type, bits);
+        return true;
+    }
+    // Char and Decimal.
+    bool ReadVariablePrimitive(NrbfPrimitiveType type, NrbfValue& out);
     bool ReadPrimitiveType(NrbfPrimitiveType& out);
     bool ReadMemberType(NrbfBinaryType binary, NrbfMemberType& out);
+    bool ReadMemberTypeView(MemberView& member);
+    // The metadata of a class record with members (the id was read): a pinned layout.
+    bool ParseMetadata(NrbfRecordType type, LayoutPin& out);
     bool ReadObjectId(int32_t& out);
     const std::string* Library(int32_t id) const {
         const uint32_t index = _libraryIds.Find(id);
@@ -387,7 +543,7 @@ bool NrbfReaderParser::ReadPrimitiveType(NrbfPrimitiveType& out) {
     return true;
 }
 
-bool NrbfReaderParser::ReadPrimitive(NrbfPrimitiveType type, NrbfValue& out) {
+bool NrbfReaderParser::ReadVariablePrimitive(NrbfPrimitiveType type, NrbfValue& out) {
     switch (type) {
         case NrbfPrimitiveType::Char: {
             uint8_t lead = 0;
@@ -424,33 +580,9 @@ bool NrbfReaderParser::ReadPrimitive(NrbfPrimitiveType type, NrbfValue& out) {
             out = NrbfArena::Inner(NrbfArena::kDecimalTag, _arena->NewText(text));
             return true;
         }
-        case NrbfPrimitiveType::Boolean:
-            if (!Need(1, "a primitive value")) return false;
-            out = NrbfValue::Boolean(_data[_pos++] != 0);
-            return true;
-        case NrbfPrimitiveType::Byte:
-        case NrbfPrimitiveType::SByte:
-        case NrbfPrimitiveType::Int16:
-        case NrbfPrimitiveType::UInt16:
-        case NrbfPrimitiveType::Int32:
-        case NrbfPrimitiveType::UInt32:
-        case NrbfPrimitiveType::Single:
-        case NrbfPrimitiveType::Int64:
-        case NrbfPrimitiveType::UInt64:
-        case NrbfPrimitiveType::Double:
-        case NrbfPrimitiveType::TimeSpan:
-        case NrbfPrimitiveType::DateTime: {
-            // Little-endian in the stream and on every platform the game runs on.
-            const size_t size = MinimumSize(type);
-            if (!Need(size, "a primitive value")) return false;
-            uint64_t bits = 0;
-            std::memcpy(&bits, _data + _pos, size);
-            _pos += size;
-            NrbfArena::SetScalar(out, type, bits);
-            return true;
-        }
+        default:
+            return Fail("invalid primitive type");
     }
-    return Fail("invalid primitive type");
 }
 
 bool NrbfReaderParser::ReadMemberType(NrbfBinaryType binary, NrbfMemberType& out) {
@@ -544,6 +676,92 @@ bool NrbfReaderParser::ParseObject(uint8_t code, int32_t depth, bool inlined) {
     }
 }
 
+bool NrbfReaderParser::ParseMetadata(NrbfRecordType type, LayoutPin& out) {
+    // The record is read into views of the stream first, then made a layout, unless the
+    // thread decoded the very same metadata before (same bytes, same library names).
+    const size_t start = _pos;
+    std::vector<MemberView>& members = _t.members;
+    std::string_view className;
+    int32_t count = 0;
+    if (!ReadString(className, "a class name") || !ReadCount(count, "member count")) return false;
+    // Every member name takes at least one byte.
+    if (static_cast<size_t>(count) > Left()) return Fail("member count beyond the stream");
+    members.assign(static_cast<size_t>(count), MemberView{});
+    for (MemberView& member : members) {
+        if (!ReadString(member.name, "a member name")) return false;
+    }
+    const bool typed = type == NrbfRecordType::SystemClassWithMembersAndTypes ||
+                       type == NrbfRecordType::ClassWithMembersAndTypes;
+    if (typed) {
+        if (!Need(static_cast<size_t>(count), "member types")) return false;
+        const size_t binaries = _pos;
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t b = _data[_pos++];
+            if (b > static_cast<uint8_t>(NrbfBinaryType::PrimitiveArray)) {
+                return Fail("invalid member type " + std::to_string(b));
+            }
+        }
+        for (size_t i = 0; i < members.size(); ++i) {
+            members[i].binary = static_cast<NrbfBinaryType>(_data[binaries + i]);
+            if (!ReadMemberTypeView(members[i])) return false;
+        }
+    }
+    const std::string* library = nullptr;
+    const bool hasLibrary = type == NrbfRecordType::ClassWithMembers ||
+                            type == NrbfRecordType::ClassWithMembersAndTypes;
+    if (hasLibrary) {
+        int32_t libraryId = 0;
+        if (!ReadInt32(libraryId, "a library id")) return false;
+        library = Library(libraryId);
+        if (library == nullptr) return Fail("unknown library id " + std::to_string(libraryId));
+    }
+
+    const std::string_view bytes(reinterpret_cast<const char*>(_data + start), _pos - start);
+    std::shared_ptr<const NrbfClass::Layout> layout;
+    if (!tMetadataClosed) {
+        layout = tMetadata.cache.Find(static_cast<uint8_t>(type), bytes, members, library);
+    }
+    if (!layout) {
+        auto made = std::make_shared<NrbfClass::Layout>();
+        made->className = className;
+        if (library != nullptr) made->libraryName = *library;
+        made->members.reserve(members.size());
+        for (const MemberView& member : members) {
+            made->members.push_back({std::string(member.name), member.Type()});
+        }
+        layout = std::move(made);
+        if (!tMetadataClosed) {
+            tMetadata.cache.Put(static_cast<uint8_t>(type), bytes, members, library, layout);
+        }
+    }
+    out = _arena->Pin(std::move(layout));
+    return true;
+}
+
+bool NrbfReaderParser::ReadMemberTypeView(MemberView& member) {
+    switch (member.binary) {
+        case NrbfBinaryType::Primitive:
+        case NrbfBinaryType::PrimitiveArray:
+            return ReadPrimitiveType(member.primitive);
+        case NrbfBinaryType::SystemClass:
+            return ReadString(member.className, "a class name");
+        case NrbfBinaryType::Class: {
+            int32_t libraryId = 0;
+            if (!ReadString(member.className, "a class name") ||
+                !ReadInt32(libraryId, "a library id")) {
+                return false;
+            }
+            member.library = Library(libraryId);
+            if (member.library == nullptr) {
+                return Fail("unknown library id " + std::to_string(libraryId));
+            }
+            return true;
+        }
+        default:
+            return true;
+    }
+}
+
 bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined) {
     const auto type = static_cast<NrbfRecordType>(code);
     int32_t id = 0;
@@ -561,43 +779,7 @@ bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined) {
         }
         layout = _objects[found].metadata;
     } else {
-        auto made = std::make_shared<NrbfClass::Layout>();
-        int32_t count = 0;
-        if (!ReadString(made->className, "a class name") || !ReadCount(count, "member count")) {
-            return false;
-        }
-        // Every member name takes at least one byte.
-        if (static_cast<size_t>(count) > Left()) return Fail("member count beyond the stream");
-        made->members.resize(static_cast<size_t>(count), {std::string(), NrbfMemberType::Object()});
-        for (auto& member : made->members) {
-            if (!ReadString(member.name, "a member name")) return false;
-        }
-        const bool typed = type == NrbfRecordType::SystemClassWithMembersAndTypes ||
-                           type == NrbfRecordType::ClassWithMembersAndTypes;
-        if (typed) {
-            if (!Need(static_cast<size_t>(count), "member types")) return false;
-            const size_t binaries = _pos;
-            for (int32_t i = 0; i < count; ++i) {
-                const uint8_t b = _data[_pos++];
-                if (b > static_cast<uint8_t>(NrbfBinaryType::PrimitiveArray)) {
-                    return Fail("invalid member type " + std::to_string(b));
-                }
-            }
-            for (size_t i = 0; i < made->members.size(); ++i) {
-                const auto binary = static_cast<NrbfBinaryType>(_data[binaries + i]);
-                if (!ReadMemberType(binary, made->members[i].type)) return false;
-            }
-        }
-        const bool hasLibrary = type == NrbfRecordType::ClassWithMembers ||
-                                type == NrbfRecordType::ClassWithMembersAndTypes;
-        if (hasLibrary) {
-            int32_t libraryId = 0;
-            if (!ReadInt32(libraryId, "a library id")) return false;
-            const std::string* library = Library(libraryId);
-            if (library == nullptr) return Fail("unknown library id " + std::to_string(libraryId));
-            made->libraryName = *library;
-        }
-        layout = _arena->Pin(std::move(made));
+        if (!ParseMetadata(type, layout)) return false;
         ownMetadata = true;
     }
 

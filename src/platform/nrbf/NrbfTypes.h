@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,33 @@ enum class NrbfPrimitiveType : int32_t {
     UInt32 = 15,
     UInt64 = 16,
 };
+
+// The bytes a fixed-size primitive takes in a stream, its value's first bytes in machine
+// order (the format is little-endian, as is every platform the game runs on); 0 for Char and
+// Decimal, whose size varies.
+constexpr size_t NrbfFixedSize(NrbfPrimitiveType type) {
+    switch (type) {
+        case NrbfPrimitiveType::Boolean:
+        case NrbfPrimitiveType::Byte:
+        case NrbfPrimitiveType::SByte:
+            return 1;
+        case NrbfPrimitiveType::Int16:
+        case NrbfPrimitiveType::UInt16:
+            return 2;
+        case NrbfPrimitiveType::Int32:
+        case NrbfPrimitiveType::UInt32:
+        case NrbfPrimitiveType::Single:
+            return 4;
+        case NrbfPrimitiveType::Int64:
+        case NrbfPrimitiveType::UInt64:
+        case NrbfPrimitiveType::Double:
+        case NrbfPrimitiveType::TimeSpan:
+        case NrbfPrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;
+    }
+}
 
 // A decimal number kept as the text the format stores it as (for example "12.50").
 struct NrbfDecimal {

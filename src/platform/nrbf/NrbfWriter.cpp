@@ -178,7 +178,31 @@ private:
     void WriteNullRun(int64_t count);
     void WriteTypeInfo(const NrbfMemberType& type);
     bool WriteTypeExtra(const NrbfMemberType& type);
-    bool WritePrimitive(const NrbfValue& value);
+    bool WritePrimitive(const NrbfValue& value) {
+        const std::optional<NrbfPrimitiveType> type = value.Primitive();
+        if (!type) return NotAPrimitive();
+        switch (NrbfFixedSize(*type)) {
+            case 1:
+                Byte(*static_cast<const uint8_t*>(value.ScalarBytes()));
+                return true;
+            case 2:
+                std::memcpy(Room(2), value.ScalarBytes(), 2);
+                return true;
+            case 4:
+                std::memcpy(Room(4), value.ScalarBytes(), 4);
+                return true;
+            case 8:
+                std::memcpy(Room(8), value.ScalarBytes(), 8);
+                return true;
+            default:
+                return WriteVariablePrimitive(value, *type);
+        }
+    }
+    // Char and Decimal.
+    bool WriteVariablePrimitive(const NrbfValue& value, NrbfPrimitiveType type);
+    [[gnu::noinline]] bool NotAPrimitive() {
+        return Fail("a primitive member holds a value that is not a primitive");
+    }
 
     // The output grows by doubling and is not cleared first; _size bytes of it are written.
     uint8_t* Room(size_t size) {
@@ -490,33 +514,8 @@ bool Emitter::WriteTypeExtra(const NrbfMemberType& type) {
     }
 }
 
-bool Emitter::WritePrimitive(const NrbfValue& value) {
-    const std::optional<NrbfPrimitiveType> type = value.Primitive();
-    if (!type) return Fail("a primitive member holds a value that is not a primitive");
-    switch (*type) {
-        case NrbfPrimitiveType::Int32:
-        case NrbfPrimitiveType::UInt32:
-        case NrbfPrimitiveType::Single:
-            Raw(value.ScalarBytes(), 4);
-            return true;
-        case NrbfPrimitiveType::Boolean:
-            Byte(*value.AsBoolean() ? 1 : 0);
-            return true;
-        case NrbfPrimitiveType::Byte:
-        case NrbfPrimitiveType::SByte:
-            Raw(value.ScalarBytes(), 1);
-            return true;
-        case NrbfPrimitiveType::Int16:
-        case NrbfPrimitiveType::UInt16:
-            Raw(value.ScalarBytes(), 2);
-            return true;
-        case NrbfPrimitiveType::Int64:
-        case NrbfPrimitiveType::UInt64:
-        case NrbfPrimitiveType::Double:
-        case NrbfPrimitiveType::TimeSpan:
-        case NrbfPrimitiveType::DateTime:
-            Raw(value.ScalarBytes(), 8);
-            return true;
+bool Emitter::WriteVariablePrimitive(const NrbfValue& value, NrbfPrimitiveType type) {
+    switch (type) {
         case NrbfPrimitiveType::Decimal:
             return String(*value.AsDecimal());
         case NrbfPrimitiveType::Char: {
@@ -540,8 +539,9 @@ bool Emitter::WritePrimitive(const NrbfValue& value) {
             }
             return true;
         }
+        default:
+            return Fail("a primitive of an unknown type");
     }
-    return Fail("a primitive of an unknown type");
 }
 
 bool Emitter::String(const std::string& text) {
