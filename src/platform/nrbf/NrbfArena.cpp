@@ -1,6 +1,7 @@
 #include "platform/nrbf/NrbfArena.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -28,6 +29,22 @@ struct SpareBlocks {
     }
 };
 thread_local SpareBlocks tSpare;
+
+// The shared texts of a thread (NrbfArena::SharedText): two ways a set, the most recently
+// used first.
+thread_local bool tTextsClosed = false;  // trivially destructible: valid to the thread's end
+struct SharedTexts {
+    static constexpr size_t kSets = 256;  // a power of two
+    NrbfTextNode* nodes[2 * kSets] = {};
+    ~SharedTexts() {
+        tTextsClosed = true;
+        for (NrbfTextNode*& node : nodes) {
+            if (node != nullptr) NrbfNode::Release(node);
+            node = nullptr;
+        }
+    }
+};
+thread_local SharedTexts tTexts;
 
 }  // namespace
 
@@ -161,6 +178,9 @@ void NrbfArena::Destroy(NrbfNode* node) {
             array->~NrbfArrayNode();
             break;
         }
+        case NrbfNode::Kind::Hold:
+            NrbfNode::Release(static_cast<NrbfHoldNode*>(node)->Held());
+            break;
     }
 }
 
@@ -194,6 +214,30 @@ NrbfArrayNode* NrbfArena::NewArray(NrbfMemberType elementType, size_t count) {
     return node;
 }
 
+NrbfTextNode* NrbfArena::SharedText(std::string_view text) {
+    if (text.size() > kMaxSharedText || tTextsClosed) return nullptr;
+    const size_t set = std::hash<std::string_view>()(text) & (SharedTexts::kSets - 1);
+    NrbfTextNode** way = &tTexts.nodes[2 * set];
+    if (way[0] == nullptr || way[0]->text != text) {
+        if (way[1] != nullptr && way[1]->text == text) {
+            std::swap(way[0], way[1]);
+        } else {
+            // The less recently used one goes; the new text comes first.
+            if (way[1] != nullptr) NrbfNode::Release(way[1]);
+            way[1] = way[0];
+            way[0] = new NrbfTextNode(std::string(text));  // the thread's reference
+        }
+    }
+    NrbfNode::Acquire(way[0]);  // the caller's
+    return way[0];
+}
+
+void NrbfArena::Hold(NrbfNode* node) {
+    constexpr size_t size = RoundUp(sizeof(NrbfHoldNode), kAlign);
+    auto* hold = new (Allocate(size)) NrbfHoldNode(this, node);
+    hold->_size = static_cast<uint32_t>(size / kAlign);
+}
+
 const std::shared_ptr<const NrbfClass::Layout>* NrbfArena::Pin(
     std::shared_ptr<const NrbfClass::Layout> layout) {
     return &_pins.emplace_back(std::move(layout));
@@ -210,5 +254,7 @@ void NrbfArena::DeleteLone(NrbfNode* node) {
         case NrbfNode::Kind::Array:
             delete static_cast<NrbfArrayNode*>(node);
             break;
+        case NrbfNode::Kind::Hold:
+            break;  // only in arenas
     }
 }

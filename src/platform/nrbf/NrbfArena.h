@@ -44,6 +44,13 @@ public:
     NrbfArray array;
 };
 
+// An arena's hold on a lone node (a shared text), given back when the arena goes.
+class NrbfHoldNode : public NrbfNode {
+public:
+    NrbfHoldNode(NrbfArena* arena, NrbfNode* node) : NrbfNode(Kind::Hold, node, arena) {}
+    NrbfNode* Held() const { return static_cast<NrbfNode*>(Payload()); }
+};
+
 // The block of one graph: its nodes, with the values of its classes and arrays, one after the
 // other in a few large allocations, so that a graph of hundreds of records costs a few heap
 // allocations (and its long texts) instead of hundreds; it is freed as a whole once nothing
@@ -56,8 +63,11 @@ public:
     NrbfArena& operator=(const NrbfArena&) = delete;
 
     void Acquire() { _refs.fetch_add(1, std::memory_order_relaxed); }
-    void Release() {
-        if (_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    void Release() { Release(1); }
+    // Many holds at once (a builder takes them ahead, see NrbfGraphBuilder).
+    void Acquire(int64_t count) { _refs.fetch_add(count, std::memory_order_relaxed); }
+    void Release(int64_t count) {
+        if (_refs.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
     }
 
     // New nodes; their slots are null. Nothing holds them yet: a value for outside the arena
@@ -68,6 +78,32 @@ public:
     NrbfClassNode* NewClass(const std::shared_ptr<const NrbfClass::Layout>* pinned, size_t count,
                             bool valueType);
     NrbfArrayNode* NewArray(NrbfMemberType elementType, size_t count);
+    // A lone text node holding `text`, with one reference for the caller: the thread's node
+    // of that text when it has one, else a new one that the thread keeps too (a game's files
+    // repeat the same names over and over). Null for texts longer than kMaxSharedText.
+    static constexpr size_t kMaxSharedText = 64;
+    static NrbfTextNode* SharedText(std::string_view text);
+    // Takes over the caller's reference to a lone node, until the arena goes.
+    void Hold(NrbfNode* node);
+    // Puts a value of `node` (a text, class or array) in a null slot of `owner`, a node of
+    // this arena: uncounted for a node of this arena, else counted, as Store does.
+    void Link(NrbfNode* owner, NrbfValue& slot, uint8_t tag, NrbfNode* node) {
+        slot._tag = tag;
+        slot._node = node;
+        if (node->Arena() != this) {
+            NrbfNode::Acquire(node);
+            owner->_foreign = true;
+        }
+    }
+    // The same, taking over the caller's reference to a lone node.
+    void LinkTaken(NrbfNode* owner, NrbfValue& slot, uint8_t tag, NrbfNode* node) {
+        slot._tag = tag;
+        slot._node = node;
+        if (node->Arena() != this) owner->_foreign = true;
+    }
+    // A value that takes over the caller's reference to a lone node.
+    static NrbfValue Taken(uint8_t tag, NrbfNode* node) { return NrbfValue::Adopt(tag, node); }
+
     // Keeps a class layout as long as the arena; the pin stays at its address.
     const std::shared_ptr<const NrbfClass::Layout>* Pin(
         std::shared_ptr<const NrbfClass::Layout> layout);
@@ -97,23 +133,23 @@ public:
         slot._bits = bits;
     }
 
-    // Puts a value in a null slot of `owner`, a node of this arena: a value of this arena's
-    // own nodes gives its hold back (a graph holds nothing of itself); any other keeps its
-    // hold, which the arena gives back when it goes. Two arenas must not come to hold each
-    // other this way: such a pair is never freed.
-    void Store(NrbfNode* owner, NrbfValue& slot, NrbfValue&& value) {
+    // Puts a value in a null slot of `owner`, a node of this arena. A value of this arena's
+    // own nodes is kept without its hold, which the caller gets back: true then (a graph
+    // holds nothing of itself). Any other keeps its hold, which the arena gives back when it
+    // goes. Two arenas must not come to hold each other this way: such a pair is never freed.
+    bool Store(NrbfNode* owner, NrbfValue& slot, NrbfValue&& value) {
         if (value.HoldsNode()) {
             if (value._node->Arena() == this) {
                 slot._tag = value._tag;
                 slot._node = value._node;
                 value._tag = NrbfValue::kNull;
                 value._bits = 0;
-                Release();  // never the last hold: whoever builds holds the arena too
-                return;
+                return true;
             }
             owner->_foreign = true;
         }
         slot = std::move(value);
+        return false;
     }
 
     // Deletes a node made on its own once its last reference is gone.
@@ -143,7 +179,7 @@ private:
     // Frees a block, or keeps it for the thread's next arena.
     static void GiveBack(Block* block);
 
-    std::atomic<int32_t> _refs{1};
+    std::atomic<int64_t> _refs{1};
     Block* _first = nullptr;
     Block* _current = nullptr;
     std::deque<std::shared_ptr<const NrbfClass::Layout>> _pins;

@@ -8,11 +8,27 @@ NrbfGraphBuilder::NrbfGraphBuilder(size_t expectedBytes)
     : _arena(NrbfArena::Create(expectedBytes)) {}
 
 NrbfGraphBuilder::~NrbfGraphBuilder() {
-    _arena->Release();
+    _arena->Release(_spare + 1);  // the spares and the builder's own hold
+}
+
+NrbfValue NrbfGraphBuilder::Hand(uint8_t tag, NrbfNode* node) {
+    if (_spare == 0) {
+        _arena->Acquire(kPrepaid);
+        _spare = kPrepaid;
+    }
+    --_spare;
+    return NrbfArena::Taken(tag, node);
+}
+
+void NrbfGraphBuilder::Store(NrbfNode* owner, NrbfValue& slot, NrbfValue&& value) {
+    if (_arena->Store(owner, slot, std::move(value))) ++_spare;
 }
 
 NrbfValue NrbfGraphBuilder::String(std::string_view text) {
-    return _arena->Outer(NrbfArena::kStringTag, _arena->NewText(text));
+    if (NrbfTextNode* shared = NrbfArena::SharedText(text)) {
+        return NrbfArena::Taken(NrbfArena::kStringTag, shared);
+    }
+    return Hand(NrbfArena::kStringTag, _arena->NewText(text));
 }
 
 NrbfValue NrbfGraphBuilder::Record(const std::shared_ptr<const NrbfClass::Layout>& layout,
@@ -32,9 +48,9 @@ NrbfValue NrbfGraphBuilder::Record(const std::shared_ptr<const NrbfClass::Layout
     NrbfClassNode* node = _arena->NewClass(pinned, count, valueType);
     NrbfValue* slots = NrbfArena::Slots(node);
     for (size_t i = 0; i < std::min(count, values.size()); ++i) {
-        _arena->Store(node, slots[i], std::move(values[i]));
+        Store(node, slots[i], std::move(values[i]));
     }
-    return _arena->Outer(NrbfArena::kClassTag, node);
+    return Hand(NrbfArena::kClassTag, node);
 }
 
 NrbfValue NrbfGraphBuilder::Array(const NrbfMemberType& elementType, std::span<NrbfValue> elements,
@@ -43,12 +59,12 @@ NrbfValue NrbfGraphBuilder::Array(const NrbfMemberType& elementType, std::span<N
     NrbfArrayNode* node = _arena->NewArray(elementType, length);
     NrbfValue* slots = NrbfArena::Slots(node);
     for (size_t i = 0; i < elements.size(); ++i) {
-        _arena->Store(node, slots[i], std::move(elements[i]));
+        Store(node, slots[i], std::move(elements[i]));
     }
     if (!padding.IsNull()) {
         for (size_t i = elements.size(); i < length; ++i) {
-            _arena->Store(node, slots[i], NrbfValue(padding));
+            Store(node, slots[i], NrbfValue(padding));
         }
     }
-    return _arena->Outer(NrbfArena::kArrayTag, node);
+    return Hand(NrbfArena::kArrayTag, node);
 }

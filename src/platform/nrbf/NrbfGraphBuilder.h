@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/nrbf/NrbfValue.h"
 
 class NrbfArena;
+class NrbfNode;
 
 // Builds the records of one graph in one block of memory: a record, an array or a text costs a
 // few pointer bumps instead of heap allocations, and the graph is freed as a whole. The values
@@ -41,7 +43,20 @@ public:
                     const NrbfValue& padding = NrbfValue());
 
 private:
+    // A value of one of the block's nodes, holding one of the holds taken ahead.
+    NrbfValue Hand(uint8_t tag, NrbfNode* node);
+    void Store(NrbfNode* owner, NrbfValue& slot, NrbfValue&& value);
+
+    // Holds on the block are taken ahead, kPrepaid at a time, and kept here as spares: a value
+    // given out takes one, a value of the block put into a record gives its hold back (copies
+    // included), both without touching the block's own count, which is atomic and cost more
+    // than building the records. At any time the block's count is the holds of the values
+    // alive outside it plus the builder's (its own and the spares); the builder gives its
+    // holds back at its end.
+    static constexpr int64_t kPrepaid = int64_t{1} << 40;
+
     NrbfArena* _arena;
+    int64_t _spare = 0;
     // The layouts the block keeps, by address.
     std::vector<
         std::pair<const NrbfClass::Layout*, const std::shared_ptr<const NrbfClass::Layout>*>>

@@ -5,7 +5,7 @@
 // The library names the game's records are written with. Readers accept any library name;
 // these are what the writer's callers put in so that files match the reference streams.
 class NrbfLibrary {
-  public:
+public:
     // The game's own code library.
     static constexpr std::string_view kGame =
         "Crewroll, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";

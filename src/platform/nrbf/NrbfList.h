@@ -17,7 +17,7 @@ class NrbfClass;
 // counter that readers ignore).
 //   NrbfList::Make(NrbfMemberType::String(), {NrbfValue::String("tid.enemy.nebula")});
 class NrbfList {
-  public:
+public:
     // How the list's array is laid out.
     struct Shape {
         int32_t capacity = -1;  // the array's length; -1 for the element count

@@ -13,7 +13,7 @@ class NrbfArena;
 // refers to it, and a graph never keeps itself alive.
 class NrbfNode {
 public:
-    enum class Kind : uint8_t { Text, Class, Array };
+    enum class Kind : uint8_t { Text, Class, Array, Hold };
 
     NrbfNode(Kind kind, void* payload, NrbfArena* arena)
         : _payload(payload), _arena(arena), _kind(kind) {}

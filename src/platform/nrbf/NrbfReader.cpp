@@ -72,7 +72,8 @@ public:
     void Reserve(size_t count) {
         Clear();
         const size_t window = std::min<size_t>(2 * count + 16, size_t{1} << 20);
-        if (window > _window) {
+        // A moved-from table keeps its old window without its entries: start it again.
+        if (window > _window || _dense.size() != 2 * _window + 1) {
             _window = window;
             _dense.assign(2 * _window + 1, 0);
         }
@@ -335,6 +336,8 @@ public:
             if (_t.Bytes() <= ReaderTables::kMaxKept) {
                 _t.Clear();
                 tKept.tables = std::move(_t);
+            } else {
+                tKept.tables = ReaderTables{};  // not the moved-from shell of a large read
             }
         }
     }
@@ -499,7 +502,13 @@ NrbfResult<NrbfValue> NrbfReaderParser::Run() {
             if (!ReadObjectId(id) || !ReadString(text, "a string record")) {
                 return NrbfFailure{_error};
             }
-            if (!Register(id, Object{_arena->NewText(text), NrbfArena::kStringTag})) {
+            NrbfNode* node = NrbfArena::SharedText(text);
+            if (node != nullptr) {
+                _arena->Hold(node);
+            } else {
+                node = _arena->NewText(text);
+            }
+            if (!Register(id, Object{node, NrbfArena::kStringTag})) {
                 return NrbfFailure{_error};
             }
             continue;
@@ -936,8 +945,10 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int
             if (binary != NrbfBinaryType::String && binary != NrbfBinaryType::Object) {
                 return mismatch("text");
             }
-            NrbfTextNode* node = _arena->NewText(text);
-            slot = NrbfArena::Inner(NrbfArena::kStringTag, node);
+            // The slot keeps a shared text; any other text is a node of the block.
+            NrbfNode* node = NrbfArena::SharedText(text);
+            if (node == nullptr) node = _arena->NewText(text);
+            _arena->LinkTaken(_objects[owner].node, slot, NrbfArena::kStringTag, node);
             return Register(id, Object{node, NrbfArena::kStringTag});
         }
         case NrbfRecordType::MemberPrimitiveTyped: {
@@ -969,7 +980,7 @@ bool NrbfReaderParser::Resolve() {
         }
         Object& object = _objects[target];
         NrbfValue& slot = *fixup.slot;
-        slot = NrbfArena::Inner(object.tag, object.node);
+        _arena->Link(_objects[fixup.owner].node, slot, object.tag, object.node);
         if (!fixup.type->Accepts(slot)) {
             return FailAt(fixup.offset, "reference to object " + std::to_string(fixup.target) +
                                             " of another kind where " + fixup.type->Describe() +

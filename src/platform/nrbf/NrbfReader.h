@@ -17,7 +17,7 @@
 // reference points at it; then it is one shared object like any referenced record.
 //   NrbfResult<NrbfValue> root = NrbfReader::Read(bytes);
 class NrbfReader {
-  public:
+public:
     struct Limits {
         // Longest chain of nested records and references from the root.
         int32_t maxDepth = 64;

@@ -15,7 +15,7 @@ struct NrbfFailure {
 //   else Use(*result);
 template <typename T>
 class NrbfResult {
-  public:
+public:
     NrbfResult(T value) : _state(std::in_place_index<0>, std::move(value)) {}
     NrbfResult(NrbfFailure failure) : _state(std::in_place_index<1>, std::move(failure)) {}
 
@@ -37,6 +37,6 @@ class NrbfResult {
         return Ok() ? kNone : std::get<1>(_state).message;
     }
 
-  private:
+private:
     std::variant<T, NrbfFailure> _state;
 };

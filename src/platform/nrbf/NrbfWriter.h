@@ -17,7 +17,7 @@
 // Fails (with a message) when the root is not a class, an array or text, when a member's value
 // does not fit its declared type, or when value types nest deeper than kMaxDepth.
 class NrbfWriter {
-  public:
+public:
     static constexpr int32_t kMaxDepth = 256;
 
     static NrbfResult<std::vector<uint8_t>> Write(const NrbfValue& root);
