@@ -502,13 +502,7 @@ NrbfResult<NrbfValue> NrbfReaderParser::Run() {
             if (!ReadObjectId(id) || !ReadString(text, "a string record")) {
                 return NrbfFailure{_error};
             }
-            NrbfNode* node = NrbfArena::SharedText(text);
-            if (node != nullptr) {
-                _arena->Hold(node);
-            } else {
-                node = _arena->NewText(text);
-            }
-            if (!Register(id, Object{node, NrbfArena::kStringTag})) {
+            if (!Register(id, Object{_arena->NewText(text), NrbfArena::kStringTag})) {
                 return NrbfFailure{_error};
             }
             continue;
@@ -945,10 +939,8 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int
             if (binary != NrbfBinaryType::String && binary != NrbfBinaryType::Object) {
                 return mismatch("text");
             }
-            // The slot keeps a shared text; any other text is a node of the block.
-            NrbfNode* node = NrbfArena::SharedText(text);
-            if (node == nullptr) node = _arena->NewText(text);
-            _arena->LinkTaken(_objects[owner].node, slot, NrbfArena::kStringTag, node);
+            NrbfTextNode* node = _arena->NewText(text);
+            slot = NrbfArena::Inner(NrbfArena::kStringTag, node);
             return Register(id, Object{node, NrbfArena::kStringTag});
         }
         case NrbfRecordType::MemberPrimitiveTyped: {
@@ -980,7 +972,7 @@ bool NrbfReaderParser::Resolve() {
         }
         Object& object = _objects[target];
         NrbfValue& slot = *fixup.slot;
-        _arena->Link(_objects[fixup.owner].node, slot, object.tag, object.node);
+        slot = NrbfArena::Inner(object.tag, object.node);
         if (!fixup.type->Accepts(slot)) {
             return FailAt(fixup.offset, "reference to object " + std::to_string(fixup.target) +
                                             " of another kind where " + fixup.type->Describe() +
