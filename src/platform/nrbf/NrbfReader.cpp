@@ -502,7 +502,13 @@ NrbfResult<NrbfValue> NrbfReaderParser::Run() {
             if (!ReadObjectId(id) || !ReadString(text, "a string record")) {
                 return NrbfFailure{_error};
             }
-            if (!Register(id, Object{_arena->NewText(text), NrbfArena::kStringTag})) {
+            NrbfNode* node = NrbfArena::SharedText(text);
+            if (node != nullptr) {
+                _arena->Hold(node);
+            } else {
+                node = _arena->NewText(text);
+            }
+            if (!Register(id, Object{node, NrbfArena::kStringTag})) {
                 return NrbfFailure{_error};
             }
             continue;
@@ -939,8 +945,10 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int
             if (binary != NrbfBinaryType::String && binary != NrbfBinaryType::Object) {
                 return mismatch("text");
             }
-            NrbfTextNode* node = _arena->NewText(text);
-            slot = NrbfArena::Inner(NrbfArena::kStringTag, node);
+            // The slot keeps a shared text; any other text is a node of the block.
+            NrbfNode* node = NrbfArena::SharedText(text);
+            if (node == nullptr) node = _arena->NewText(text);
+            _arena->LinkTaken(_objects[owner].node, slot, NrbfArena::kStringTag, node);
             return Register(id, Object{node, NrbfArena::kStringTag});
         }
         case NrbfRecordType::MemberPrimitiveTyped: {
@@ -972,7 +980,7 @@ bool NrbfReaderParser::Resolve() {
         }
         Object& object = _objects[target];
         NrbfValue& slot = *fixup.slot;
-        slot = NrbfArena::Inner(object.tag, object.node);
+        _arena->Link(_objects[fixup.owner].node, slot, object.tag, object.node);
         if (!fixup.type->Accepts(slot)) {
             return FailAt(fixup.offset, "reference to object " + std::to_string(fixup.target) +
                                             " of another kind where " + fixup.type->Describe() +
