@@ -253,7 +253,8 @@ private:
 template <class T, size_t N, class Read>
 bool RecordList(SerializationManager::MemberReader& owner, std::string_view member,
                 std::string_view className, std::string_view what, MemberIndexes<N>& indexes,
-                std::vector<T>& out, Read read) {
+                SerializationManager::MemberReader::ListLayouts& lists, std::vector<T>& out,
+                Read read) {
     std::span<const NrbfValue> items = owner.List(member);
     out.reserve(items.size());
     for (size_t i = 0; i < items.size() && owner.Ok(); ++i) {
@@ -264,6 +265,7 @@ bool RecordList(SerializationManager::MemberReader& owner, std::string_view memb
             break;
         }
         SerializationManager::MemberReader r(*element, what, static_cast<int32_t>(i));
+        r.Remember(lists);
         T value = read(r, indexes.Names(), indexes.Of(*element));
         if (!r.Ok()) {
             owner.Fail(r.Error());
@@ -457,13 +459,16 @@ NrbfResult<SerializedGame> SerializationManager::FromNrbf(const NrbfValue& root)
         game.GameStats = std::make_shared<GameStats>(StatsFromNrbf(s));
         if (!s.Ok()) r.Fail(s.Error());
     }
+    MemberReader::ListLayouts lists;
+    r.Remember(lists);
     MemberIndexes<7> enemyMembers(kEnemyMembers);
-    RecordList(r, "EnemiesActive", kEnemyClassName, "threat on the board", enemyMembers,
+    RecordList(r, "EnemiesActive", kEnemyClassName, "threat on the board", enemyMembers, lists,
                game.EnemiesActive, EnemyFromNrbf);
-    RecordList(r, "EnemiesPending", kEnemyClassName, "threat in the deck", enemyMembers,
+    RecordList(r, "EnemiesPending", kEnemyClassName, "threat in the deck", enemyMembers, lists,
                game.EnemiesPending, EnemyFromNrbf);
     MemberIndexes<2> dieMembers(kDieMembers);
-    RecordList(r, "ShipDice", kDieClassName, "crew die", dieMembers, game.ShipDice, DieFromNrbf);
+    RecordList(r, "ShipDice", kDieClassName, "crew die", dieMembers, lists, game.ShipDice,
+               DieFromNrbf);
     game.SuddenDeath = r.Boolean("SuddenDeath");
     if (!r.Ok()) return NrbfFailure{r.Error()};
     return game;
@@ -677,6 +682,20 @@ std::span<const NrbfValue> SerializationManager::MemberReader::List(std::string_
                                                                     int32_t index) {
     const NrbfClass* list = Class(name, index, "", false);
     if (list == nullptr) return {};
+    const NrbfClass::Layout* layout = &list->ClassLayout();
+    if (_lists != nullptr) {
+        for (const NrbfClass::Layout* known : _lists->known) {
+            if (known != layout) continue;
+            // A sound list's layout: only its values are left to check.
+            const std::optional<int32_t> size = list->MemberValue(1).AsInt32();
+            const NrbfArray* items = list->MemberValue(0).AsArray();
+            if (size && *size >= 0 && items != nullptr &&
+                static_cast<size_t>(*size) <= items->Size()) {
+                return items->Elements().first(static_cast<size_t>(*size));
+            }
+            break;
+        }
+    }
     if (!NrbfList::IsListClassName(list->ClassName())) {
         Fail(Where() + ": " + std::string(name) + " is not a list");
         return {};
@@ -685,6 +704,13 @@ std::span<const NrbfValue> SerializationManager::MemberReader::List(std::string_
     if (!items) {
         Fail(Where() + ": " + std::string(name) + ": " + items.Error());
         return {};
+    }
+    const bool sound = list->MemberCount() >= 2 && list->MemberName(0) == "_items" &&
+                       list->MemberName(1) == "_size";
+    if (_lists != nullptr && sound) {
+        // Kept in place of the oldest.
+        std::copy_backward(_lists->known, _lists->known + 3, _lists->known + 4);
+        _lists->known[0] = layout;
     }
     return *items;
 }

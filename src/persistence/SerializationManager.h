@@ -9,11 +9,11 @@
 
 #include "game/ISavedGameStore.h"
 #include "persistence/SerializedGame.h"
+#include "platform/nrbf/NrbfClass.h"
 #include "platform/nrbf/NrbfResult.h"
 #include "platform/nrbf/NrbfValue.h"
 
 class GameController;
-class NrbfClass;
 struct Platform;
 
 // Keeps one game in progress in the data folder ("/game.save") so that the player can leave
@@ -94,6 +94,14 @@ public:
         // game", "threat in the deck 2"); it must outlive the reader.
         MemberReader(const NrbfClass& record, std::string_view where, int32_t index = -1);
 
+        // The list layouts found sound (a list class with _items then _size) while reading one
+        // graph, so that the many small lists of its records are looked at once per layout.
+        struct ListLayouts {
+            const NrbfClass::Layout* known[4] = {};
+        };
+        // Lists read from now on use (and fill) `lists`, which outlives the reader.
+        void Remember(ListLayouts& lists) { _lists = &lists; }
+
         int32_t Int32(std::string_view name);
         bool Boolean(std::string_view name);
         float Single(std::string_view name);
@@ -135,6 +143,7 @@ public:
         const NrbfClass& _record;
         std::string_view _where;
         int32_t _index;
+        ListLayouts* _lists = nullptr;
         std::string _error;
     };
 

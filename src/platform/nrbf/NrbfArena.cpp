@@ -216,7 +216,7 @@ NrbfArrayNode* NrbfArena::NewArray(NrbfMemberType elementType, size_t count) {
 
 NrbfTextNode* NrbfArena::SharedText(std::string_view text) {
     if (text.size() > kMaxSharedText || tTextsClosed) return nullptr;
-    const size_t set = std::hash<std::string_view>()(text) & (SharedTexts::kSets - 1);
+    const size_t set = NrbfQuickHash(text.data(), text.size()) & (SharedTexts::kSets - 1);
     NrbfTextNode** way = &tTexts.nodes[2 * set];
     if (way[0] == nullptr || way[0]->text != text) {
         if (way[1] != nullptr && way[1]->text == text) {

@@ -72,8 +72,7 @@ public:
     void Reserve(size_t count) {
         Clear();
         const size_t window = std::min<size_t>(2 * count + 16, size_t{1} << 20);
-        // A moved-from table keeps its old window without its entries: start it again.
-        if (window > _window || _dense.size() != 2 * _window + 1) {
+        if (window > _window) {
             _window = window;
             _dense.assign(2 * _window + 1, 0);
         }
@@ -89,14 +88,17 @@ public:
     }
     // Adds `id` with `index`; false (and nothing added) when the id is there already.
     bool Insert(int32_t id, uint32_t index) {
-        if (InWindow(id)) {
+        if (InWindow(id)) [[likely]] {
             const size_t at = DenseIndex(id);
             if (_dense[at] != 0) return false;
             _dense[at] = index + 1;
-            _low = std::min(_low, at);
-            _high = std::max(_high, at + 1);
+            if (at < _low) _low = at;
+            if (at >= _high) _high = at + 1;
             return true;
         }
+        return InsertHashed(id, index);
+    }
+    bool InsertHashed(int32_t id, uint32_t index) {
         if (2 * (_count + 1) > _slots.size()) Grow();
         const size_t mask = _slots.size() - 1;
         size_t i = Hash(id, mask);
@@ -234,7 +236,7 @@ private:
     };
 
     static size_t SlotOf(uint8_t type, std::string_view bytes) {
-        return (std::hash<std::string_view>()(bytes) + type) & (kSlots - 1);
+        return (NrbfQuickHash(bytes.data(), bytes.size()) + type) & (kSlots - 1);
     }
 
     Entry _entries[kSlots];
@@ -255,17 +257,26 @@ thread_local KeptMetadata tMetadata;
 struct ReaderTables {
     static constexpr size_t kMaxKept = size_t{1} << 20;
 
+    static constexpr uint32_t kNoLink = UINT32_MAX;
+
     // A record with an id: a class, an array or text.
     struct Object {
-        NrbfNode* node = nullptr;
-        uint8_t tag = 0;  // the kind of value it is (NrbfArena's tags)
+        NrbfNode* node;
         // A class record with its own metadata: the metadata.
-        const std::shared_ptr<const NrbfClass::Layout>* metadata = nullptr;
-        int32_t height = -1;  // longest chain below it, once known
-        bool visiting = false;
+        const std::shared_ptr<const NrbfClass::Layout>* metadata;
+        int32_t height;      // longest chain below it, once known (-1 before)
+        uint32_t firstLink;  // its links in `links`, in the order they were made
+        uint32_t lastLink;
+        uint8_t tag;  // the kind of value it is (NrbfArena's tags)
+        bool visiting;
         bool IsClassOrArray() const {
             return tag == NrbfArena::kClassTag || tag == NrbfArena::kArrayTag;
         }
+    };
+    // A link from an object to another: an inline record or a resolved reference.
+    struct Link {
+        uint32_t target;
+        uint32_t next;  // the object's next link, or kNoLink
     };
     // A member reference, filled in once every record has been seen.
     struct Fixup {
@@ -279,17 +290,14 @@ struct ReaderTables {
     std::vector<Object> objects;
     IdTable ids;  // object ids to indexes in objects
     std::vector<Fixup> fixups;
-    // Links between objects (inline records and resolved references), for the shape check.
-    std::vector<std::pair<uint32_t, uint32_t>> links;
-    std::vector<uint32_t> firstLink;    // per object, where its links start in linkTargets
-    std::vector<uint32_t> linkTargets;  // the links' targets, grouped by the object they leave
-    std::vector<uint32_t> next;
+    // Links between objects, for the shape check: a chain for each object.
+    std::vector<Link> links;
+    bool backward = false;  // some link leads to an object that came before (or to itself)
     std::vector<MemberView> members;  // of the class metadata being read
 
     size_t Bytes() const {
         return objects.capacity() * sizeof(Object) + ids.Bytes() +
-               fixups.capacity() * sizeof(fixups[0]) + links.capacity() * sizeof(links[0]) +
-               (firstLink.capacity() + linkTargets.capacity() + next.capacity()) * 4 +
+               fixups.capacity() * sizeof(fixups[0]) + links.capacity() * sizeof(Link) +
                members.capacity() * sizeof(MemberView);
     }
     void Clear() {
@@ -297,10 +305,21 @@ struct ReaderTables {
         ids.Clear();
         fixups.clear();
         links.clear();
-        firstLink.clear();
-        linkTargets.clear();
-        next.clear();
+        backward = false;
         members.clear();
+    }
+    // A link from object `from` to object `to`, after its earlier ones.
+    void AddLink(uint32_t from, uint32_t to) {
+        if (to <= from) backward = true;
+        const auto index = static_cast<uint32_t>(links.size());
+        links.push_back(Link{to, kNoLink});
+        Object& object = objects[from];
+        if (object.lastLink == kNoLink) {
+            object.firstLink = index;
+        } else {
+            links[object.lastLink].next = index;
+        }
+        object.lastLink = index;
     }
 };
 
@@ -336,8 +355,6 @@ public:
             if (_t.Bytes() <= ReaderTables::kMaxKept) {
                 _t.Clear();
                 tKept.tables = std::move(_t);
-            } else {
-                tKept.tables = ReaderTables{};  // not the moved-from shell of a large read
             }
         }
     }
@@ -437,7 +454,7 @@ private:
     bool ParseSlot(const NrbfMemberType& type, uint32_t owner, int32_t depth, NrbfValue& slot,
                    bool inArray, int64_t* nullRun);
     // Adds the object under its id; sets _last to its index.
-    bool Register(int32_t id, const Object& object);
+    bool Register(int32_t id, NrbfNode* node, uint8_t tag, LayoutPin metadata = nullptr);
     uint32_t Find(int32_t id) const { return _t.ids.Find(id); }
     bool Resolve();
     bool CheckShape(uint32_t root);
@@ -508,7 +525,7 @@ NrbfResult<NrbfValue> NrbfReaderParser::Run() {
             } else {
                 node = _arena->NewText(text);
             }
-            if (!Register(id, Object{node, NrbfArena::kStringTag})) {
+            if (!Register(id, node, NrbfArena::kStringTag)) {
                 return NrbfFailure{_error};
             }
             continue;
@@ -655,12 +672,13 @@ bool NrbfReaderParser::ParseLibrary() {
     return true;
 }
 
-bool NrbfReaderParser::Register(int32_t id, const Object& object) {
+bool NrbfReaderParser::Register(int32_t id, NrbfNode* node, uint8_t tag, LayoutPin metadata) {
     const auto index = static_cast<uint32_t>(_objects.size());
     if (!_t.ids.Insert(id, index))
         return Fail("object id " + std::to_string(id) + " defined twice");
     _last = index;
-    _objects.push_back(object);
+    _objects.push_back(
+        Object{node, metadata, -1, ReaderTables::kNoLink, ReaderTables::kNoLink, tag, false});
     return true;
 }
 
@@ -797,7 +815,7 @@ bool NrbfReaderParser::ParseClass(uint8_t code, int32_t depth, bool inlined) {
     // Every member value takes at least one byte.
     if (count > Left()) return Fail("the stream ends inside a class record");
     NrbfClassNode* node = _arena->NewClass(layout, count, inlined);
-    if (!Register(id, Object{node, NrbfArena::kClassTag, ownMetadata ? layout : nullptr})) {
+    if (!Register(id, node, NrbfArena::kClassTag, ownMetadata ? layout : nullptr)) {
         return false;
     }
     const uint32_t self = _last;
@@ -863,7 +881,7 @@ bool NrbfReaderParser::ParseArray(uint8_t code, int32_t depth) {
     _elementsLeft -= length;
 
     NrbfArrayNode* node = _arena->NewArray(std::move(element), static_cast<size_t>(length));
-    if (!Register(id, Object{node, NrbfArena::kArrayTag})) return false;
+    if (!Register(id, node, NrbfArena::kArrayTag)) return false;
     const uint32_t self = _last;
     if (!ParseElements(node, self, depth)) return false;
     _last = self;
@@ -949,7 +967,7 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int
             NrbfNode* node = NrbfArena::SharedText(text);
             if (node == nullptr) node = _arena->NewText(text);
             _arena->LinkTaken(_objects[owner].node, slot, NrbfArena::kStringTag, node);
-            return Register(id, Object{node, NrbfArena::kStringTag});
+            return Register(id, node, NrbfArena::kStringTag);
         }
         case NrbfRecordType::MemberPrimitiveTyped: {
             NrbfPrimitiveType primitive{};
@@ -965,7 +983,7 @@ bool NrbfReaderParser::ParseSlot(const NrbfMemberType& type, uint32_t owner, int
             const Object& object = _objects[_last];
             slot = NrbfArena::Inner(object.tag, object.node);
             if (!type.Accepts(slot)) return mismatch(slot.IsArray() ? "an array" : "a class");
-            _t.links.emplace_back(owner, _last);
+            _t.AddLink(owner, _last);
             return true;
         }
     }
@@ -1000,22 +1018,32 @@ bool NrbfReaderParser::Resolve() {
             if (object.tag == NrbfArena::kClassTag) {
                 static_cast<NrbfClassNode*>(object.node)->cls.SetValueType(false);
             }
-            _t.links.emplace_back(fixup.owner, target);
+            _t.AddLink(fixup.owner, target);
         }
     }
     return true;
 }
 
 bool NrbfReaderParser::CheckShape(uint32_t root) {
-    // Group the links by the object they leave (a counting sort).
-    std::vector<uint32_t>& first = _t.firstLink;
-    first.assign(_objects.size() + 1, 0);
-    for (const auto& link : _t.links) ++first[link.first + 1];
-    for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
-    _t.linkTargets.resize(_t.links.size());
-    _t.next.assign(first.begin(), first.end() - 1);
-    for (const auto& link : _t.links) _t.linkTargets[_t.next[link.first]++] = link.second;
-
+    // When every link leads to a later object (as writers lay records out: a record before
+    // the ones it refers to, an inline record after its owner) there is no cycle, and the
+    // heights come from one pass from the last object to the first. If no chain is too deep
+    // either, the search below would find nothing; otherwise it runs, for its exact result.
+    if (!_t.backward) {
+        int32_t highest = 0;
+        for (size_t i = _objects.size(); i-- > 0;) {
+            Object& object = _objects[i];
+            if (!object.IsClassOrArray()) continue;
+            int32_t height = 0;
+            for (uint32_t k = object.firstLink; k != ReaderTables::kNoLink; k = _t.links[k].next) {
+                height = std::max(height, _objects[_t.links[k].target].height + 1);
+            }
+            object.height = height;
+            highest = std::max(highest, height);
+        }
+        if (highest <= _limits.maxDepth) return true;
+        for (Object& object : _objects) object.height = -1;
+    }
     // Every object, reachable or not, so that no cycle is left anywhere.
     for (uint32_t i = 0; i < _objects.size(); ++i) {
         if (_objects[i].IsClassOrArray() && !Visit(i, 0)) return false;
@@ -1035,8 +1063,8 @@ bool NrbfReaderParser::Visit(uint32_t index, int32_t depth) {
     }
     object.visiting = true;
     int32_t height = 0;
-    for (uint32_t k = _t.firstLink[index]; k < _t.firstLink[index + 1]; ++k) {
-        const uint32_t child = _t.linkTargets[k];
+    for (uint32_t k = object.firstLink; k != ReaderTables::kNoLink; k = _t.links[k].next) {
+        const uint32_t child = _t.links[k].target;
         if (!Visit(child, depth + 1)) return false;
         height = std::max(height, _objects[child].height + 1);
     }

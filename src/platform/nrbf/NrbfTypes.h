@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The codes of the binary record format (MS-NRBF) that the codec reads and writes, and the
@@ -83,6 +84,27 @@ constexpr size_t NrbfFixedSize(NrbfPrimitiveType type) {
         default:
             return 0;
     }
+}
+
+// A quick hash of at most the first 64 bytes of `size` bytes and of the size, for the codec's
+// small caches (which compare what they find in full).
+inline size_t NrbfQuickHash(const char* data, size_t size) {
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
+    const size_t length = size < 64 ? size : 64;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    if (i < length) {
+        uint64_t word = 0;
+        std::memcpy(&word, data + i, length - i);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
 // A decimal number kept as the text the format stores it as (for example "12.50").

@@ -172,6 +172,13 @@ private:
     bool WriteClass(const NrbfClass& cls, int32_t id, int32_t depth);
     // The record that starts a class: its metadata, or a reference to earlier metadata.
     bool WriteClassHead(const NrbfClass::Layout& layout, int32_t id);
+    // Notes the metadata written for a layout.
+    void Remember(const NrbfClass::Layout& layout, int32_t metadata) {
+        _t.layouts.Set(&layout, metadata);
+        if (_recent[1].first == &layout) std::swap(_recent[0], _recent[1]);
+        if (_recent[0].first != &layout) _recent[1] = _recent[0];
+        _recent[0] = {&layout, metadata};
+    }
     bool WriteArray(const NrbfArray& array, int32_t id);
     bool WriteSlot(const NrbfMemberType& type, const NrbfValue& value, int32_t depth);
     bool WriteElements(const NrbfArray& array, int32_t depth);
@@ -233,6 +240,8 @@ private:
     int32_t _nextId = 1;
     const void* _previous = nullptr;  // the object asked for last, and its id
     int32_t _previousId = 0;
+    // The layouts met last and their metadata, as in _t.layouts.
+    std::pair<const NrbfClass::Layout*, int32_t> _recent[2] = {{nullptr, 0}, {nullptr, 0}};
     std::string _error;
 };
 
@@ -324,11 +333,25 @@ const Metadata* Emitter::FindMetadata(const NrbfClass::Layout& layout) {
 bool Emitter::WriteClassHead(const NrbfClass::Layout& layout, int32_t id) {
     // A layout met before, whose metadata still stands, refers to it: its libraries were
     // written with it. (Only the latest metadata of a class name stands.)
-    const int32_t cached = _t.layouts.Find(&layout);
+    // The two layouts met last are looked at first: records of a class mostly come in runs.
+    int32_t cached = AddressTable::kNone;
+    if (_recent[0].first == &layout) {
+        cached = _recent[0].second;
+    } else if (_recent[1].first == &layout) {
+        cached = _recent[1].second;
+        std::swap(_recent[0], _recent[1]);
+    } else {
+        cached = _t.layouts.Find(&layout);
+        if (cached != AddressTable::kNone) {
+            _recent[1] = _recent[0];
+            _recent[0] = {&layout, cached};
+        }
+    }
     if (cached != AddressTable::kNone && !_t.metadata[static_cast<size_t>(cached)].superseded) {
-        Byte(static_cast<uint8_t>(NrbfRecordType::ClassWithId));
-        Int32(id);
-        Int32(_t.metadata[static_cast<size_t>(cached)].id);
+        uint8_t* at = Room(9);
+        at[0] = static_cast<uint8_t>(NrbfRecordType::ClassWithId);
+        std::memcpy(at + 1, &id, 4);
+        std::memcpy(at + 5, &_t.metadata[static_cast<size_t>(cached)].id, 4);
         return true;
     }
     if (!Count(layout.members.size(), "members")) return false;
@@ -343,7 +366,7 @@ bool Emitter::WriteClassHead(const NrbfClass::Layout& layout, int32_t id) {
         Byte(static_cast<uint8_t>(NrbfRecordType::ClassWithId));
         Int32(id);
         Int32(seen->id);
-        _t.layouts.Set(&layout, static_cast<int32_t>(seen - _t.metadata.data()));
+        Remember(layout, static_cast<int32_t>(seen - _t.metadata.data()));
         return true;
     }
     const bool system = layout.libraryName.empty();
@@ -366,7 +389,7 @@ bool Emitter::WriteClassHead(const NrbfClass::Layout& layout, int32_t id) {
             earlier.superseded = true;
         }
     }
-    _t.layouts.Set(&layout, static_cast<int32_t>(_t.metadata.size()));
+    Remember(layout, static_cast<int32_t>(_t.metadata.size()));
     _t.metadata.push_back(Metadata{id, &layout});
     return true;
 }
@@ -546,13 +569,17 @@ bool Emitter::WriteVariablePrimitive(const NrbfValue& value, NrbfPrimitiveType t
 
 bool Emitter::String(const std::string& text) {
     if (!Count(text.size(), "bytes of text")) return false;
+    // The length as a 7-bit encoded number of at most five bytes, then the bytes.
+    uint8_t* at = Room(5 + text.size());
     auto length = static_cast<uint32_t>(text.size());
+    size_t used = 0;
     while (length >= 0x80) {
-        Byte(static_cast<uint8_t>((length & 0x7F) | 0x80));
+        at[used++] = static_cast<uint8_t>((length & 0x7F) | 0x80);
         length >>= 7;
     }
-    Byte(static_cast<uint8_t>(length));
-    Raw(text.data(), text.size());
+    at[used++] = static_cast<uint8_t>(length);
+    if (!text.empty()) std::memcpy(at + used, text.data(), text.size());
+    _size -= 5 - used;  // the unused room of the length
     return true;
 }
 
