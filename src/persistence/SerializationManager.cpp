@@ -58,27 +58,26 @@ NrbfValue EnumTemplate(const char* className) {
 // that a save only fills in values (the class metadata is most of a record's building cost).
 struct Layouts {
     LayoutPtr root, random, stats, enemy, die, face, state, difficulty;
-    // A generic list of each element type, and the one empty array that its empty lists share.
+    // A generic list of each element type; `kind` numbers the four.
     struct List {
         LayoutPtr layout;
         NrbfMemberType elementType = NrbfMemberType::Object();
-        NrbfValue emptyItems;
+        size_t kind = 0;
     };
+    static constexpr size_t kListKinds = 4;
     List ints, texts, enemies, dice;
-    // The spare slots of the lists of threats and of dice.
-    NrbfValue noEnemy, noDie;
 
-    static List ListFor(NrbfMemberType elementType) {
+    static List ListFor(NrbfMemberType elementType, size_t kind) {
         NrbfValue empty = NrbfList::Make(elementType, {}, {.capacity = 0, .version = 0});
-        return {LayoutOf(empty), std::move(elementType), *empty.AsClass()->Get("_items")};
+        return {LayoutOf(empty), std::move(elementType), kind};
     }
 
     Layouts() {
         using SM = SerializationManager;
-        ints = ListFor(Int32Type());
-        texts = ListFor(NrbfMemberType::String());
-        enemies = ListFor(NrbfMemberType::Class(SM::kEnemyClassName, kGame));
-        dice = ListFor(NrbfMemberType::Class(SM::kDieClassName, kGame));
+        ints = ListFor(Int32Type(), 0);
+        texts = ListFor(NrbfMemberType::String(), 1);
+        enemies = ListFor(NrbfMemberType::Class(SM::kEnemyClassName, kGame), 2);
+        dice = ListFor(NrbfMemberType::Class(SM::kDieClassName, kGame), 3);
         face = LayoutOf(EnumTemplate(SM::kFaceClassName));
         state = LayoutOf(EnumTemplate(SM::kStateClassName));
         difficulty = LayoutOf(EnumTemplate(SM::kDifficultyClassName));
@@ -94,13 +93,10 @@ struct Layouts {
             .Add("HealthMax", NrbfValue::Int32(0))
             .Add("HealthCurrent", NrbfValue::Int32(0))
             .Add("Damage", NrbfValue::Int32(0));
-        noEnemy = NrbfValue::Struct(std::move(enemyRecord));
-        enemy = LayoutOf(noEnemy);
-
-        noDie = NrbfValue::Struct(NrbfClass(SM::kDieClassName, kGame)
-                                      .Add("Face", EnumTemplate(SM::kFaceClassName))
-                                      .Add("State", EnumTemplate(SM::kStateClassName)));
-        die = LayoutOf(noDie);
+        enemy = LayoutOf(NrbfValue::Struct(std::move(enemyRecord)));
+        die = LayoutOf(NrbfValue::Struct(NrbfClass(SM::kDieClassName, kGame)
+                                             .Add("Face", EnumTemplate(SM::kFaceClassName))
+                                             .Add("State", EnumTemplate(SM::kStateClassName))));
 
         NrbfClass statsRecord(SM::kStatsClassName, kGame);
         for (const char* name : {"ShieldRecharges", "DieChanges", "HullRepaired", "DamageTaken"}) {
@@ -142,66 +138,99 @@ const Layouts& TheLayouts() {
     return kLayouts;
 }
 
-// A record of `layout` in the graph with these member values; a value type is written inline.
-template <class... Values>
-NrbfValue Record(NrbfGraphBuilder& graph, const LayoutPtr& layout, bool valueType,
-                 Values&&... values) {
-    NrbfValue members[] = {NrbfValue(std::forward<Values>(values))...};
-    return graph.Record(layout, valueType, members);
-}
+// One save's graph being built, and the records that its records share, made in its block:
+// the empty array of each kind of list (the lists of capacity 0 share one, as the platform's
+// lists do) and the records in the spare slots of the lists of threats and dice. Values of the
+// graph's own block cost its records no count.
+class SaveGraph {
+public:
+    SaveGraph(const Layouts& layouts, size_t expectedBytes) : l(layouts), _graph(expectedBytes) {}
 
-NrbfValue Enum(NrbfGraphBuilder& graph, const LayoutPtr& layout, int32_t value) {
-    return Record(graph, layout, true, NrbfValue::Int32(value));
-}
+    // A record of `layout` with these member values; a value type is written inline.
+    template <class... Values>
+    NrbfValue Record(const LayoutPtr& layout, bool valueType, Values&&... values) {
+        NrbfValue members[] = {NrbfValue(std::forward<Values>(values))...};
+        return _graph.Record(layout, valueType, members);
+    }
+    NrbfValue Enum(const LayoutPtr& layout, int32_t value) {
+        return Record(layout, true, NrbfValue::Int32(value));
+    }
+    NrbfValue String(std::string_view text) { return _graph.String(text); }
 
-// A list object as the platform's list stores it: `capacity` slots (the count when smaller),
-// the spare ones holding `padding`; a list of capacity 0 refers to the shared empty array.
-NrbfValue List(NrbfGraphBuilder& graph, const Layouts::List& list, std::span<NrbfValue> elements,
-               int32_t capacity, int32_t version, const NrbfValue& padding = NrbfValue()) {
-    const auto count = static_cast<int32_t>(elements.size());
-    capacity = std::max(capacity, count);
-    NrbfValue items = capacity > 0 ? graph.Array(list.elementType, elements,
-                                                 static_cast<size_t>(capacity), padding)
-                                   : list.emptyItems;
-    return Record(graph, list.layout, false, std::move(items), NrbfValue::Int32(count),
-                  NrbfValue::Int32(version));
-}
+    // A list object as the platform's list stores it: `capacity` slots (the count when
+    // smaller), the spare ones holding `padding`; a list of capacity 0 refers to the graph's
+    // empty array of its kind.
+    NrbfValue List(const Layouts::List& list, std::span<NrbfValue> elements, int32_t capacity,
+                   int32_t version, const NrbfValue& padding = NrbfValue()) {
+        const auto count = static_cast<int32_t>(elements.size());
+        capacity = std::max(capacity, count);
+        NrbfValue items = capacity > 0 ? _graph.Array(list.elementType, elements,
+                                                      static_cast<size_t>(capacity), padding)
+                                       : _graph.Share(EmptyItems(list));
+        return Record(list.layout, false, std::move(items), NrbfValue::Int32(count),
+                      NrbfValue::Int32(version));
+    }
+    // A list filled by adding, as the save fills its three lists.
+    NrbfValue GrownList(const Layouts::List& list, std::span<NrbfValue> elements,
+                        const NrbfValue& padding) {
+        const auto count = static_cast<int32_t>(elements.size());
+        return List(list, elements, SerializationManager::GrownCapacity(count), count, padding);
+    }
 
-// A list filled by adding, as the save fills its three lists.
-NrbfValue GrownList(NrbfGraphBuilder& graph, const Layouts::List& list,
-                    std::span<NrbfValue> elements, const NrbfValue& padding) {
-    const auto count = static_cast<int32_t>(elements.size());
-    return List(graph, list, elements, SerializationManager::GrownCapacity(count), count, padding);
-}
+    // The spare slots of the lists of threats and of dice.
+    const NrbfValue& NoEnemy() {
+        if (_noEnemy.IsNull()) {
+            _noEnemy = Record(l.enemy, true, NrbfValue(), NrbfValue(), NrbfValue(), NrbfValue(),
+                              NrbfValue::Int32(0), NrbfValue::Int32(0), NrbfValue::Int32(0));
+        }
+        return _noEnemy;
+    }
+    const NrbfValue& NoDie() {
+        if (_noDie.IsNull()) _noDie = Record(l.die, true, Enum(l.face, 0), Enum(l.state, 0));
+        return _noDie;
+    }
 
-NrbfValue EnemyToNrbf(NrbfGraphBuilder& graph, const Layouts& l,
-                      const EnemyData::SerializedEnemy& enemy, std::vector<NrbfValue>& scratch) {
+    const Layouts& l;
+    std::vector<NrbfValue> scratch;
+
+private:
+    const NrbfValue& EmptyItems(const Layouts::List& list) {
+        NrbfValue& items = _empty[list.kind];
+        if (items.IsNull()) items = _graph.Array(list.elementType, {}, 0);
+        return items;
+    }
+
+    NrbfGraphBuilder _graph;
+    NrbfValue _empty[Layouts::kListKinds];  // by kind of list
+    NrbfValue _noEnemy, _noDie;
+};
+
+NrbfValue EnemyToNrbf(SaveGraph& save, const EnemyData::SerializedEnemy& enemy) {
     // A threat makes the lists of its record from its own: the capacity is the count and
     // nothing changed them since.
+    const Layouts& l = save.l;
+    std::vector<NrbfValue>& scratch = save.scratch;
     scratch.clear();
     for (int32_t face : enemy.ActivationFaces) scratch.push_back(NrbfValue::Int32(face));
-    NrbfValue faces = List(graph, l.ints, scratch, 0, 0);
+    NrbfValue faces = save.List(l.ints, scratch, 0, 0);
     scratch.clear();
-    for (const std::string& die : enemy.MissionAssignedDice) scratch.push_back(graph.String(die));
-    NrbfValue mission = List(graph, l.texts, scratch, 0, 0);
-    return Record(graph, l.enemy, true, graph.String(enemy.ClassName),
-                  graph.String(enemy.ThreatName), std::move(faces), std::move(mission),
-                  NrbfValue::Int32(enemy.HealthMax), NrbfValue::Int32(enemy.HealthCurrent),
-                  NrbfValue::Int32(enemy.Damage));
+    for (const std::string& die : enemy.MissionAssignedDice) scratch.push_back(save.String(die));
+    NrbfValue mission = save.List(l.texts, scratch, 0, 0);
+    return save.Record(l.enemy, true, save.String(enemy.ClassName), save.String(enemy.ThreatName),
+                       std::move(faces), std::move(mission), NrbfValue::Int32(enemy.HealthMax),
+                       NrbfValue::Int32(enemy.HealthCurrent), NrbfValue::Int32(enemy.Damage));
 }
 
-NrbfValue EnemiesToNrbf(NrbfGraphBuilder& graph, const Layouts& l,
-                        const std::vector<EnemyData::SerializedEnemy>& enemies,
-                        std::vector<NrbfValue>& scratch) {
+NrbfValue EnemiesToNrbf(SaveGraph& save, const std::vector<EnemyData::SerializedEnemy>& enemies) {
     std::vector<NrbfValue> elements;
     elements.reserve(enemies.size());
-    for (const auto& enemy : enemies) elements.push_back(EnemyToNrbf(graph, l, enemy, scratch));
-    return GrownList(graph, l.enemies, elements, l.noEnemy);
+    for (const auto& enemy : enemies) elements.push_back(EnemyToNrbf(save, enemy));
+    return save.GrownList(save.l.enemies, elements, save.NoEnemy());
 }
 
-NrbfValue StatsToNrbf(NrbfGraphBuilder& graph, const Layouts& l, const GameStats& stats) {
-    return Record(
-        graph, l.stats, false, NrbfValue::Int32(stats.ShieldRecharges),
+NrbfValue StatsToNrbf(SaveGraph& save, const GameStats& stats) {
+    return save.Record(
+        save.l.stats, false, NrbfValue::Int32(stats.ShieldRecharges),
         NrbfValue::Int32(stats.DieChanges), NrbfValue::Int32(stats.HullRepaired),
         NrbfValue::Int32(stats.DamageTaken), NrbfValue::Boolean(stats.GameDurationCounted),
         NrbfValue::Single(stats.GameDuration), NrbfValue::Int32(stats.EnemiesRemaining),
@@ -409,29 +438,27 @@ NrbfValue SerializationManager::ToNrbf(const SerializedGame& game) {
     const Layouts& l = TheLayouts();
     // About a kilobyte a threat, half of that a die: one block holds all of a save.
     const size_t threats = game.EnemiesActive.size() + game.EnemiesPending.size();
-    NrbfGraphBuilder graph(4096 + 1024 * threats + 512 * game.ShipDice.size());
-    std::vector<NrbfValue> scratch;
-    scratch.reserve(8);
+    SaveGraph save(l, 4096 + 1024 * threats + 512 * game.ShipDice.size());
+    save.scratch.reserve(8);
 
     std::vector<NrbfValue> dice;
     dice.reserve(game.ShipDice.size());
     for (const SerializedDie& die : game.ShipDice) {
-        dice.push_back(Record(graph, l.die, true,
-                              Enum(graph, l.face, static_cast<int32_t>(die.Face)),
-                              Enum(graph, l.state, static_cast<int32_t>(die.State))));
+        dice.push_back(save.Record(l.die, true, save.Enum(l.face, static_cast<int32_t>(die.Face)),
+                                   save.Enum(l.state, static_cast<int32_t>(die.State))));
     }
     const RandomState& r = game.RandomState;
-    return Record(graph, l.root, false,
-                  Record(graph, l.random, true, NrbfValue::Int32(r.s0), NrbfValue::Int32(r.s1),
-                         NrbfValue::Int32(r.s2), NrbfValue::Int32(r.s3)),
-                  NrbfValue::Int32(game.RoundNumber), NrbfValue::Int32(game.TotalEnemies),
-                  NrbfValue::Int32(game.ShipHpHull), NrbfValue::Int32(game.ShipHpShield),
-                  NrbfValue::Boolean(game.ShieldOnline),
-                  Enum(graph, l.difficulty, static_cast<int32_t>(game.Difficulty)),
-                  game.GameStats ? StatsToNrbf(graph, l, *game.GameStats) : NrbfValue(),
-                  EnemiesToNrbf(graph, l, game.EnemiesActive, scratch),
-                  EnemiesToNrbf(graph, l, game.EnemiesPending, scratch),
-                  GrownList(graph, l.dice, dice, l.noDie), NrbfValue::Boolean(game.SuddenDeath));
+    return save.Record(
+        l.root, false,
+        save.Record(l.random, true, NrbfValue::Int32(r.s0), NrbfValue::Int32(r.s1),
+                    NrbfValue::Int32(r.s2), NrbfValue::Int32(r.s3)),
+        NrbfValue::Int32(game.RoundNumber), NrbfValue::Int32(game.TotalEnemies),
+        NrbfValue::Int32(game.ShipHpHull), NrbfValue::Int32(game.ShipHpShield),
+        NrbfValue::Boolean(game.ShieldOnline),
+        save.Enum(l.difficulty, static_cast<int32_t>(game.Difficulty)),
+        game.GameStats ? StatsToNrbf(save, *game.GameStats) : NrbfValue(),
+        EnemiesToNrbf(save, game.EnemiesActive), EnemiesToNrbf(save, game.EnemiesPending),
+        save.GrownList(l.dice, dice, save.NoDie()), NrbfValue::Boolean(game.SuddenDeath));
 }
 
 NrbfResult<SerializedGame> SerializationManager::FromNrbf(const NrbfValue& root) {

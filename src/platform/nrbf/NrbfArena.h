@@ -138,17 +138,14 @@ public:
     // holds nothing of itself). Any other keeps its hold, which the arena gives back when it
     // goes. Two arenas must not come to hold each other this way: such a pair is never freed.
     bool Store(NrbfNode* owner, NrbfValue& slot, NrbfValue&& value) {
-        if (value.HoldsNode()) {
-            if (value._node->Arena() == this) {
-                slot._tag = value._tag;
-                slot._node = value._node;
-                value._tag = NrbfValue::kNull;
-                value._bits = 0;
-                return true;
-            }
-            owner->_foreign = true;
-        }
-        slot = std::move(value);
+        // The slot is null: the value's fields move over as they are.
+        slot._tag = value._tag;
+        slot._bits = value._bits;
+        value._tag = NrbfValue::kNull;
+        value._bits = 0;
+        if (!slot.HoldsNode()) return false;
+        if (slot._node->Arena() == this) return true;
+        owner->_foreign = true;
         return false;
     }
 

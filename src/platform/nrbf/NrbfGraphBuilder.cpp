@@ -33,16 +33,22 @@ NrbfValue NrbfGraphBuilder::String(std::string_view text) {
 
 NrbfValue NrbfGraphBuilder::Record(const std::shared_ptr<const NrbfClass::Layout>& layout,
                                    bool valueType, std::span<NrbfValue> values) {
+    // Records of one layout mostly come in runs: the last one is looked at first.
     const std::shared_ptr<const NrbfClass::Layout>* pinned = nullptr;
-    for (const auto& [address, pin] : _pins) {
-        if (address == layout.get()) {
-            pinned = pin;
-            break;
+    if (!_pins.empty() && _pins.back().first == layout.get()) {
+        pinned = _pins.back().second;
+    } else {
+        for (auto& entry : _pins) {
+            if (entry.first == layout.get()) {
+                std::swap(entry, _pins.back());
+                pinned = _pins.back().second;
+                break;
+            }
         }
-    }
-    if (pinned == nullptr) {
-        pinned = _arena->Pin(layout);
-        _pins.emplace_back(layout.get(), pinned);
+        if (pinned == nullptr) {
+            pinned = _arena->Pin(layout);
+            _pins.emplace_back(layout.get(), pinned);
+        }
     }
     const size_t count = layout->members.size();
     NrbfClassNode* node = _arena->NewClass(pinned, count, valueType);
@@ -51,6 +57,12 @@ NrbfValue NrbfGraphBuilder::Record(const std::shared_ptr<const NrbfClass::Layout
         Store(node, slots[i], std::move(values[i]));
     }
     return Hand(NrbfArena::kClassTag, node);
+}
+
+NrbfValue NrbfGraphBuilder::Share(const NrbfValue& value) {
+    NrbfNode* node = NrbfArena::NodeOf(value);
+    if (node != nullptr && node->Arena() == _arena) return Hand(NrbfArena::TagOf(value), node);
+    return value;
 }
 
 NrbfValue NrbfGraphBuilder::Array(const NrbfMemberType& elementType, std::span<NrbfValue> elements,
@@ -63,7 +75,7 @@ NrbfValue NrbfGraphBuilder::Array(const NrbfMemberType& elementType, std::span<N
     }
     if (!padding.IsNull()) {
         for (size_t i = elements.size(); i < length; ++i) {
-            Store(node, slots[i], NrbfValue(padding));
+            Store(node, slots[i], Share(padding));
         }
     }
     return Hand(NrbfArena::kArrayTag, node);

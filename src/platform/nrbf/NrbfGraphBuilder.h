@@ -37,6 +37,9 @@ public:
     // values beyond the layout's members are dropped.
     NrbfValue Record(const std::shared_ptr<const NrbfClass::Layout>& layout, bool valueType,
                      std::span<NrbfValue> values);
+    // Another value of the same object or text, as a copy is; for a value of this graph it
+    // costs no count on the block.
+    NrbfValue Share(const NrbfValue& value);
     // An array of `length` slots (at least the elements): the elements, moved in, then copies
     // of `padding`.
     NrbfValue Array(const NrbfMemberType& elementType, std::span<NrbfValue> elements, size_t length,

@@ -90,19 +90,31 @@ constexpr size_t NrbfFixedSize(NrbfPrimitiveType type) {
 // small caches (which compare what they find in full).
 inline size_t NrbfQuickHash(const char* data, size_t size) {
     uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
+    auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    };
+    // Whole words, the last one overlapping the one before; fixed-size loads only.
     const size_t length = size < 64 ? size : 64;
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
+    if (length >= 8) {
         uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
-    }
-    if (i < length) {
-        uint64_t word = 0;
-        std::memcpy(&word, data + i, length - i);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            std::memcpy(&word, data + i, 8);
+            mix(word);
+        }
+        if (i < length) {
+            std::memcpy(&word, data + length - 8, 8);
+            mix(word);
+        }
+    } else if (length >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&last, data + length - 4, 4);
+        mix(uint64_t{first} << 32 | last);
+    } else if (length > 0) {
+        const auto byte = [data](size_t at) { return uint64_t{static_cast<uint8_t>(data[at])}; };
+        mix(byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16);
     }
     return static_cast<size_t>(hash ^ (hash >> 29));
 }

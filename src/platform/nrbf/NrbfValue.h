@@ -30,17 +30,19 @@ public:
         other._tag = kNull;
         other._bits = 0;
     }
+    // The new value is taken before the old one goes, which may hold it.
     NrbfValue& operator=(const NrbfValue& other) noexcept {
-        if (this != &other) {
-            NrbfValue copy(other);
-            Swap(copy);
-        }
+        if (other.HoldsNode()) NrbfNode::Acquire(other._node);
+        Assign(other._tag, other._bits);
         return *this;
     }
     NrbfValue& operator=(NrbfValue&& other) noexcept {
         if (this != &other) {
-            NrbfValue moved(std::move(other));
-            Swap(moved);
+            const uint8_t tag = other._tag;
+            const uint64_t bits = other._bits;
+            other._tag = kNull;
+            other._bits = 0;
+            Assign(tag, bits);
         }
         return *this;
     }
@@ -161,9 +163,11 @@ private:
         return _tag >= kString || _tag == static_cast<uint8_t>(NrbfPrimitiveType::Decimal);
     }
     const std::string* TextOf() const { return static_cast<const std::string*>(_node->Payload()); }
-    void Swap(NrbfValue& other) noexcept {
-        std::swap(_tag, other._tag);
-        std::swap(_bits, other._bits);
+    // Gives up the old value and holds `tag` and `bits`, whose reference (if any) is taken.
+    void Assign(uint8_t tag, uint64_t bits) noexcept {
+        if (HoldsNode()) NrbfNode::Release(_node);
+        _tag = tag;
+        _bits = bits;
     }
 
     uint8_t _tag;

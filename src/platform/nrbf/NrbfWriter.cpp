@@ -82,14 +82,13 @@ private:
     size_t _count = 0;
 };
 
-// The output and tables of one write, kept by the thread for its next write (a game writes
-// a save after the other; buffers of some kilobytes are slow to get from the heap each time).
-// Anything grown past kMaxKept bytes is dropped, so that one large graph does not pin it.
+// The tables of one write, kept by the thread for its next write (a game writes a save after
+// the other; tables of some kilobytes are slow to get from the heap each time). Tables grown
+// past kMaxKept bytes are dropped, so that one large graph does not pin them.
 struct WriterTables {
     static constexpr size_t kMaxKept = size_t{1} << 20;
 
-    std::unique_ptr<uint8_t[]> out;
-    size_t capacity = 0;
+    size_t lastSize = 0;     // of the thread's last stream, to size the next one's output
     AddressTable objectIds;  // the reference objects met so far, to their ids
     AddressTable layouts;    // class layouts to their metadata in `metadata`
     std::vector<Metadata> metadata;
@@ -98,8 +97,7 @@ struct WriterTables {
     std::vector<Pending> queue;
 
     size_t Bytes() const {
-        return capacity + objectIds.Bytes() + layouts.Bytes() +
-               metadata.capacity() * sizeof(Metadata) +
+        return objectIds.Bytes() + layouts.Bytes() + metadata.capacity() * sizeof(Metadata) +
                libraries.capacity() * sizeof(libraries[0]) + queue.capacity() * sizeof(Pending);
     }
     void Clear() {
@@ -211,18 +209,17 @@ private:
         return Fail("a primitive member holds a value that is not a primitive");
     }
 
-    // The output grows by doubling and is not cleared first; _size bytes of it are written.
+    // The stream is written straight into the vector that is returned (copying it out of a
+    // buffer of our own cost more than writing it): the vector is made about as long as the
+    // thread's last stream, grows by doubling, and is cut to the _size bytes written.
     uint8_t* Room(size_t size) {
-        if (_t.capacity - _size < size) Grow(size);
-        uint8_t* at = _t.out.get() + _size;
+        if (_out.size() - _size < size) Grow(size);
+        uint8_t* at = _out.data() + _size;
         _size += size;
         return at;
     }
-    void Grow(size_t size) {
-        _t.capacity = std::max(_t.capacity * 2, _size + size);
-        std::unique_ptr<uint8_t[]> bigger(new uint8_t[_t.capacity]);
-        if (_size > 0) std::memcpy(bigger.get(), _t.out.get(), _size);
-        _t.out = std::move(bigger);
+    [[gnu::noinline]] void Grow(size_t size) {
+        _out.resize(std::max(_out.size() * 2, _size + size));
     }
     void Byte(uint8_t b) { *Room(1) = b; }
     void Int32(int32_t v) { Raw(&v, 4); }
@@ -235,6 +232,7 @@ private:
 
     WriterTables _t;
     bool _kept = false;  // _t is the thread's kept tables, to give back
+    std::vector<uint8_t> _out;
     size_t _size = 0;
     size_t _queueHead = 0;  // the next one of _t.queue to write
     int32_t _nextId = 1;
@@ -249,7 +247,8 @@ NrbfResult<std::vector<uint8_t>> Emitter::Run(const NrbfValue& root) {
     if (!root.IsClass() && !root.IsArray() && !root.IsString()) {
         return NrbfFailure{"the root of a record graph must be a class, an array or text"};
     }
-    if (_t.capacity < 8192) Grow(8192);
+    const size_t expected = std::min(_t.lastSize, WriterTables::kMaxKept);
+    _out.resize(std::max<size_t>(1024, expected + expected / 8 + 64));
     Byte(static_cast<uint8_t>(NrbfRecordType::SerializedStreamHeader));
     Int32(1);   // root id
     Int32(-1);  // header id
@@ -277,7 +276,9 @@ NrbfResult<std::vector<uint8_t>> Emitter::Run(const NrbfValue& root) {
     }
     if (!ok) return NrbfFailure{_error};
     Byte(static_cast<uint8_t>(NrbfRecordType::MessageEnd));
-    return std::vector<uint8_t>(_t.out.get(), _t.out.get() + _size);
+    _out.resize(_size);
+    _t.lastSize = _size;
+    return std::move(_out);
 }
 
 int32_t Emitter::ReferenceId(const NrbfValue& value) {
