@@ -68,6 +68,22 @@ class IdTable {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
+    IdTable() = default;
+    // A moved-from table is an empty one: its window and bounds must not outlive its storage.
+    IdTable(IdTable&& other) noexcept { *this = std::move(other); }
+    IdTable& operator=(IdTable&& other) noexcept {
+        if (this == &other) return *this;
+        _dense = std::exchange(other._dense, {});
+        _window = std::exchange(other._window, 0);
+        _low = std::exchange(other._low, SIZE_MAX);
+        _high = std::exchange(other._high, 0);
+        _slots = std::exchange(other._slots, {});
+        _count = std::exchange(other._count, 0);
+        return *this;
+    }
+    IdTable(const IdTable&) = delete;
+    IdTable& operator=(const IdTable&) = delete;
+
     // Empties the table; `count` ids are likely.
     void Reserve(size_t count) {
         Clear();
@@ -355,6 +371,8 @@ public:
             if (_t.Bytes() <= ReaderTables::kMaxKept) {
                 _t.Clear();
                 tKept.tables = std::move(_t);
+            } else {
+                tKept.tables = ReaderTables{};  // the next read starts from fresh tables
             }
         }
     }
