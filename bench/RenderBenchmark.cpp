@@ -66,36 +66,18 @@ const char* const kFaces[] = {"DieFaces/Commander", "DieFaces/Engineering", "Die
 
 Node& Place(Node& parent, const char* name, float x, float y, float w, float h) {
     Node& n = parent.CreateChild(name);
-    n.rect.anchorMin = n.rect.anchorMax = n.rect.pivot = {0, 0};
-    n.rect.anchoredPosition = {x, y};
-    n.rect.sizeDelta = {w, h};
+    n.rect = RectTransform::TopLeft(x, y, w, h);
     return n;
 }
 
-Graphic Panel(uint32_t colour, float radius, uint32_t outline = 0, float outlineWidth = 0) {
-    Graphic g;
-    g.color = Color::FromHex(colour);
-    g.cornerRadius = radius;
-    g.outline = Color::FromHex(outline);
-    g.outlineWidth = outlineWidth;
-    return g;
+Graphic Panel(uint32_t colour, float radius, uint32_t outline = 0, float width = 0) {
+    return Graphic::Panel(Color::FromHex(colour), radius, Color::FromHex(outline), width);
 }
 
-Graphic Picture(const char* path) {
-    Graphic g;
-    g.kind = Graphic::Kind::Image;
-    g.image = path;
-    return g;
-}
+Graphic Picture(const char* path) { return Graphic::Picture(path); }
 
 Graphic Text(std::string text, float size, TextAlign align = TextAlign::Left) {
-    Graphic g;
-    g.kind = Graphic::Kind::Text;
-    g.text = std::move(text);
-    g.fontSize = size;
-    g.align = align;
-    g.color = Color::FromHex(0xE8EEF5);
-    return g;
+    return Graphic::Label(size, false, align, Color::FromHex(0xE8EEF5), true, std::move(text));
 }
 
 // A board of 24 threat cards (panel, art, title, effect, hit points, two face markers) in a

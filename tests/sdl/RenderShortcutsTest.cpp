@@ -84,35 +84,18 @@ Difference DrawBothWays(const IResources& resources, Log& log, const Node& root,
 
 Node& Place(Node& parent, float x, float y, float w, float h) {
     Node& n = parent.CreateChild("Node");
-    n.rect.anchorMin = n.rect.anchorMax = n.rect.pivot = {0, 0};
-    n.rect.anchoredPosition = {x, y};
-    n.rect.sizeDelta = {w, h};
+    n.rect = RectTransform::TopLeft(x, y, w, h);
     return n;
 }
 
 Graphic Panel(uint32_t colour, float radius = 0, uint32_t outline = 0, float width = 0) {
-    Graphic g;
-    g.color = Color::FromHex(colour);
-    g.cornerRadius = radius;
-    g.outline = Color::FromHex(outline);
-    g.outlineWidth = width;
-    return g;
+    return Graphic::Panel(Color::FromHex(colour), radius, Color::FromHex(outline), width);
 }
 
-Graphic Picture(const char* path) {
-    Graphic g;
-    g.kind = Graphic::Kind::Image;
-    g.image = path;
-    return g;
-}
+Graphic Picture(const char* path) { return Graphic::Picture(path); }
 
 Graphic Text(const char* text, float size) {
-    Graphic g;
-    g.kind = Graphic::Kind::Text;
-    g.text = text;
-    g.fontSize = size;
-    g.color = Color::FromHex(0xE8EEF5);
-    return g;
+    return Graphic::Label(size, false, TextAlign::Center, Color::FromHex(0xE8EEF5), true, text);
 }
 
 // Everything that the shortcuts treat differently: an opaque backdrop, opaque panels over

@@ -17,25 +17,10 @@
 
 namespace {
 
-// The smallest number of bytes one raw value of a primitive type takes.
+// The smallest number of bytes one raw value of a primitive type takes: at least one for Char
+// and Decimal, whose size varies.
 size_t MinimumSize(NrbfPrimitiveType type) {
-    switch (type) {
-        case NrbfPrimitiveType::Int16:
-        case NrbfPrimitiveType::UInt16:
-            return 2;
-        case NrbfPrimitiveType::Int32:
-        case NrbfPrimitiveType::UInt32:
-        case NrbfPrimitiveType::Single:
-            return 4;
-        case NrbfPrimitiveType::Int64:
-        case NrbfPrimitiveType::UInt64:
-        case NrbfPrimitiveType::Double:
-        case NrbfPrimitiveType::TimeSpan:
-        case NrbfPrimitiveType::DateTime:
-            return 8;
-        default:
-            return 1;  // Boolean, Byte, SByte, and at least one byte for Char and Decimal
-    }
+    return std::max<size_t>(1, NrbfFixedSize(type));
 }
 
 const char* RecordName(uint8_t code) {
