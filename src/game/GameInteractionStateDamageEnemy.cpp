@@ -46,8 +46,9 @@ void GameInteractionStateDamageEnemy::LoadState() {
 }
 
 void GameInteractionStateDamageEnemy::ShowPrompt() {
-    if (_selectionPrompt) return;
+    // Also after each shot: a threat it defeated stays on the board a moment but is no target.
     _threatArea->SetInteractableEnemies(ThreatArea::InteractableEnemies::CanBeDamaged, _shipDie);
+    if (_selectionPrompt) return;
     _selectionPrompt = _gameController->ShowSelectionPrompt(true);
     if (_selectionPrompt) {
         _selectionPrompt->SetImage(_shipDie->GetFaceImage());

@@ -404,6 +404,8 @@ EnemyData* ThreatArea::AddEnemy() {
     view.SetData(threat.get(), this);
     EnemyData* placed = threat.get();
     _enemies.push_back(std::move(threat));
+    // A threat drawn while a die aims (three scanners) may be a target or block the others.
+    ApplyInteractableEnemies();
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));
     UpdateCounters();
     return placed;
@@ -416,6 +418,8 @@ void ThreatArea::RemoveEnemy(EnemyData* enemyToRemove) {
     if (Enemy* view = enemyToRemove->GetView()) view->GetNode().Destroy();
     std::unique_ptr<EnemyData> removed = std::move(*it);
     _enemies.erase(it);
+    // A blocker that leaves frees the cards it held back.
+    ApplyInteractableEnemies();
     float delay = 0.0f;
     for (size_t i = 0; i < _enemies.size(); ++i) {
         Enemy* view = _enemies[i]->GetView();
@@ -592,16 +596,28 @@ bool ThreatArea::InteractableTest(const EnemyData& enemy, ShipDie::Face face,
 
 bool ThreatArea::IsEnemyInteractable(const EnemyData& enemy, const ShipDie& die,
                                      InteractableEnemies interactable) const {
-    return InteractableTest(enemy, die.GetFace(), interactable) &&
+    return IsEnemyInteractableForFace(enemy, die.GetFace(), interactable);
+}
+
+bool ThreatArea::IsEnemyInteractableForFace(const EnemyData& enemy, ShipDie::Face face,
+                                            InteractableEnemies interactable) const {
+    return InteractableTest(enemy, face, interactable) &&
            !GetAnyEnemyBlocksAssignment(
-               die.GetFace(), interactable == InteractableEnemies::CanBeAssignedToMission);
+               face, interactable == InteractableEnemies::CanBeAssignedToMission);
 }
 
 void ThreatArea::SetInteractableEnemies(InteractableEnemies interactable, const ShipDie* die) {
-    ShipDie::Face face = die ? die->GetFace() : ShipDie::Face::None;
+    _interactableMode = interactable;
+    _interactableDie = die;
+    ApplyInteractableEnemies();
+}
+
+void ThreatArea::ApplyInteractableEnemies() {
+    // The face as it is now: a die sent away meanwhile has lost it.
+    const ShipDie::Face face = _interactableDie ? _interactableDie->GetFace() : ShipDie::Face::None;
     for (auto& enemy : _enemies) {
         if (Enemy* view = enemy->GetView()) {
-            view->SetInteractable(InteractableTest(*enemy, face, interactable));
+            view->SetInteractable(IsEnemyInteractableForFace(*enemy, face, _interactableMode));
         }
     }
 }

@@ -128,7 +128,10 @@ class ThreatArea : public Behaviour {
     EnemyData* GetAnyEnemyBlocksAssignment(ShipDie::Face face, bool assignMission) const;
     bool IsEnemyInteractable(const EnemyData& enemy, const ShipDie& die,
                              InteractableEnemies interactable) const;
-    // Makes each card tappable by the test of `interactable`; All makes none tappable.
+    // Makes each card tappable by the test of `interactable` for `die`, blockers included, so
+    // that a card is tappable exactly when the targeting state takes its tap; All makes none
+    // tappable. The choice is kept and applied again whenever the board changes, so a threat
+    // drawn or removed while a die aims leaves the targets consistent with the board.
     void SetInteractableEnemies(InteractableEnemies interactable, const ShipDie* die);
     void AllThreatsRecoverDamage(int32_t amount);
     // False while the deck is not empty; then true when every board threat is internal or
@@ -196,6 +199,11 @@ class ThreatArea : public Behaviour {
     void FindViews();
     bool InteractableTest(const EnemyData& enemy, ShipDie::Face face,
                           InteractableEnemies interactable) const;
+    // IsEnemyInteractable for a die showing `face`.
+    bool IsEnemyInteractableForFace(const EnemyData& enemy, ShipDie::Face face,
+                                    InteractableEnemies interactable) const;
+    // Sets every card's button by the kept target choice.
+    void ApplyInteractableEnemies();
     EnemyData* GetAnyEnemyBlocksAssignmentToMission(ShipDie::Face face,
                                                     const EnemyData* targetMission) const;
     void DealSuddenDeathDamage();
@@ -215,6 +223,9 @@ class ThreatArea : public Behaviour {
     int32_t _enemiesActivated = 0;
     bool _suddenDeath = false;
     GameController* _gameController = nullptr;
+    // The target choice of the current interaction state (All and no die outside targeting).
+    InteractableEnemies _interactableMode = InteractableEnemies::All;
+    const ShipDie* _interactableDie = nullptr;
 
     bool _kickstarted = false;
     bool _enemyPhaseRunning = false;

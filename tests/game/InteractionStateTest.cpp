@@ -392,4 +392,85 @@ TEST_F(InteractionStateTest, CommanderRerollRollsTheFreeDiceAndEmptiesTheList) {
     EXPECT_EQ(Ship().GetAmount(Face::Commander), 1);
 }
 
+// --- A threat drawn while a die aims --------------------------------------------------------
+
+// Three scanners draw a threat in the middle of the assignment: the game starts with `board`
+// and `drawn` as the deck's first card, and a roll gives dice 2 and 3 `face`. Then
+// AimWhileScannersDraw: dice 5 and 6 are locked, the Commander (die 1) turns die 4 into the
+// third scanner, and die 2 chooses action `row` as soon as the dice are free again, while the
+// drawn card is still on its way; it returns once the card has appeared.
+class DrawWhileAimingTest : public InteractionStateTest {
+protected:
+    void StartRolled(std::vector<std::string> board, const std::string& drawn, Face face) {
+        StartGame(List(std::move(board)));
+        ThreatsArea().SetDeckForTesting(List({drawn}));
+        RollWith({Face::Commander, face, face, Face::Medical, Face::Medical, Face::Medical});
+    }
+    void AimWhileScannersDraw(int row) {
+        SetDie(5, Face::Scanner, State::Scanner);
+        SetDie(6, Face::Scanner, State::Scanner);
+        OpenActions(1);
+        Choose(1);
+        Tap(DieName(4));
+        Tick(0.3f);
+        Tap("Scanner");
+        ASSERT_TRUE(RunUntil([this] { return Die(4).GetState() == State::Used; }, 2.0f));
+        const size_t board = ThreatsArea().BoardSize();
+        Tap(DieName(2));
+        Tick(0.15f);
+        Tap("DieActionSelector0" + std::to_string(row));
+        ASSERT_NE(Prompt(), nullptr);
+        ASSERT_EQ(ThreatsArea().BoardSize(), board) << "the card landed before the prompt";
+        ASSERT_TRUE(RunUntil([this, board] { return ThreatsArea().BoardSize() > board; }, 3.0f));
+        Tick(0.5f);
+    }
+};
+
+TEST_F(DrawWhileAimingTest, ABlockerDrawnMeanwhileLeavesNoTargetThatLooksTappable) {
+    // Cosmic Existentialism blocks Science: the beam's targets take no tap now, so none shows
+    // as one; the prompt can still be cancelled.
+    StartRolled({"EnemyShipData:tid.enemy.raiders:3:1:1", "EnemyShipData:tid.enemy.bomber:3:1:2"},
+                "EnemyCosmicExistentialismData", Face::Science);
+    AimWhileScannersDraw(2);
+    EXPECT_EQ(StateName(), "GameInteractionStateStasisBeam");
+    EXPECT_FALSE(CanTap("tid.enemy.raiders"));
+    EXPECT_FALSE(CanTap("tid.enemy.bomber"));
+    EXPECT_FALSE(CanTap("tid.enemy.cosmicexistentialism"));
+    Tap(SelectionPrompt::kButtonCancelName);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(Die(2).GetState(), State::None);
+    EXPECT_FALSE(Threat(0).IsInStasis());
+}
+
+TEST_F(DrawWhileAimingTest, AMissionDrawnMeanwhileIsTheTargetThatTakesTheTap) {
+    // The blocker's own mission takes Science, the others' no longer do.
+    StartRolled({"EnemyPandemicData", "EnemyTimeWarpData"}, "EnemyCosmicExistentialismData",
+                Face::Science);
+    AimWhileScannersDraw(3);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssignToMission");
+    EXPECT_FALSE(CanTap("tid.enemy.pandemic"));
+    EXPECT_FALSE(CanTap("tid.enemy.timewarp"));
+    Tap("tid.enemy.cosmicexistentialism");
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_TRUE(Threat(2).IsDefeated());
+    EXPECT_FALSE(Threat(0).IsAssignedToMission(Die(2)));
+}
+
+TEST_F(DrawWhileAimingTest, AShipDrawnMeanwhileCanBeShotAndAShotDownOneCannot) {
+    StartRolled({"EnemyShipData:tid.enemy.raiders:1:1:-", "EnemyShipData:tid.enemy.bomber:3:1:-"},
+                "EnemyShipData:tid.enemy.drone:3:1:-", Face::Tactical);
+    Ship().OnDieUsed(Face::Tactical);  // a first Tactical die this round: die 2 deals 2
+    SetFocus(false);
+    AimWhileScannersDraw(1);
+    EnemyData& drone = Threat(2);
+    Tap("tid.enemy.raiders");
+    ASSERT_TRUE(Threat(0).IsDefeated());
+    ASSERT_EQ(StateName(), "GameInteractionStateDamageEnemy");
+    EXPECT_FALSE(CanTap("tid.enemy.raiders"));  // on its way out
+    EXPECT_TRUE(CanTap("tid.enemy.bomber"));
+    Tap("tid.enemy.drone");
+    EXPECT_EQ(dynamic_cast<EnemyShipData&>(drone).Health(), 2);
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+}
+
 }  // namespace
