@@ -10,7 +10,9 @@ class ScreenMetrics {
 public:
     int widthPixels = 540;
     int heightPixels = 960;
-    float dotsPerInch = 96.0f;
+    // A phone's density (2.5 inches across 540 pixels): the headless runner and the tests see
+    // the phone layout unless they set the density; the window reports the display's own.
+    float dotsPerInch = 220.0f;
     Rect safeArea{0, 0, 540, 960};
     int refreshRate = 60;
     std::string systemLanguage = "English";  // the device language's English name
