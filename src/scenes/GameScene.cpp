@@ -338,9 +338,9 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     engine.SetReferenceSize(m.size);
     auto root = std::make_unique<Node>(name);
     root->graphic = Graphic::Panel(Palette::kBackground, 0);
-    root->clipChildren = true;
-    // The starfield keeps its proportions and covers the whole screen, centred. Sized for the
-    // larger of the two layouts, it also covers a phone layout widened on a tablet.
+    // The starfield keeps its proportions and covers the whole screen, centred: the root does
+    // not clip, so it also fills the bands beside a layout whose shape differs from the
+    // screen's. Sized for the larger of the two layouts, it covers a widened phone layout too.
     Node& stars = root->CreateChild("Background");
     stars.rect.anchorMin = stars.rect.anchorMax = stars.rect.pivot = {0.5f, 0.5f};
     float cover = std::max(std::max(m.size.x, 1000.0f) / kStarfieldSize.x,

@@ -133,6 +133,18 @@ TEST_F(NodeRendererTest, LetterboxesWithTheBackgroundAndScalesTheLayout) {
     EXPECT_EQ(CountDifferent(s, {0, 100, 400, 200}, ToRgb(kRed)), 0);
 }
 
+TEST_F(NodeRendererTest, WhatOverhangsTheLayoutFillsTheBarsUnlessTheRootClips) {
+    Panel(root, {-50, -100, 300, 300}, kGreen);  // a backdrop larger than the layout
+    SDL_Surface* s = Draw(400, 400);             // bars of 100 above and below
+    EXPECT_EQ(PixelAt(s, 200, 50), ToRgb(kGreen));
+    EXPECT_EQ(PixelAt(s, 200, 350), ToRgb(kGreen));
+
+    root.clipChildren = true;
+    s = Draw(400, 400);
+    EXPECT_EQ(PixelAt(s, 200, 50), ToRgb(kBlack));
+    EXPECT_EQ(PixelAt(s, 200, 200), ToRgb(kGreen));
+}
+
 TEST_F(NodeRendererTest, RoundedPanelsAreAntialiasedAndOutlined) {
     Node& n = Panel(root, {10, 10, 80, 80}, kRed, 20);
     n.graphic->outline = kGreen;

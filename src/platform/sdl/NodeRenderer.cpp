@@ -210,10 +210,11 @@ void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
                        ? &root
                        : nullptr;
 
-    Rect viewport = canvas.Viewport();
+    // The scene may draw into the letterbox bars (a background that covers the screen); a
+    // root that clips its children keeps them to the layout.
     State state;
-    SDL_Rect layout = Enclosing({viewport.x, viewport.y, viewport.w, viewport.h});
-    if (Intersect(layout, output, state.clip)) CollectNode(root, state);
+    state.clip = output;
+    CollectNode(root, state);
 
     Resolve();
     for (const Item& item : _items) {
