@@ -8,6 +8,9 @@
 #include "threats/EnemyData.h"
 #include "threats/EnemyRegistry.h"
 #include "threats/ThreatArea.h"
+#include "threats/external/EnemyShipBomberData.h"
+#include "threats/external/EnemyShipData.h"
+#include "threats/external/EnemyShipRaidersData.h"
 
 namespace {
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -30,6 +33,35 @@ ThreatArea* FindThreatArea(Engine& engine) {
     return root ? root->GetBehaviourInChildren<ThreatArea>() : nullptr;
 }
 
+// A threat of `className` as the deck makes it. Raiders and bombers have a bare constructor
+// only for a saved record, which brings their values; here they are made by the constructor
+// the deck uses, so that they carry what their class fixes (name, and the raiders' hit points
+// and damage) and the fixture's fields bring the rest.
+std::unique_ptr<EnemyData> MakeAsTheDeckDoes(const std::string& className) {
+    if (className == "EnemyShipRaidersData") {
+        return std::make_unique<EnemyShipRaidersData>(std::vector<int32_t>{});
+    }
+    if (className == "EnemyShipBomberData") {
+        return std::make_unique<EnemyShipBomberData>(0, 0, std::vector<int32_t>{});
+    }
+    return EnemyRegistry::Create(className);
+}
+
+// A ship with no hit points would show defeated from the start and never leave the board; a
+// card without a name has no title.
+bool IsWhole(const EnemyData& enemy, const std::string& description, std::string& error) {
+    if (enemy.GetName().empty()) {
+        error = "'" + description + "' needs a name (CLASS:NAME:HEALTH:DAMAGE:FACES)";
+        return false;
+    }
+    const auto* ship = dynamic_cast<const EnemyShipData*>(&enemy);
+    if (ship && ship->Health() <= 0) {
+        error = "'" + description + "' needs hit points above 0 (CLASS:NAME:HEALTH:DAMAGE:FACES)";
+        return false;
+    }
+    return true;
+}
+
 bool ParseThreats(const std::vector<std::string>& args,
                   std::vector<std::unique_ptr<EnemyData>>& out, std::string& error) {
     for (const std::string& arg : args) {
@@ -48,12 +80,15 @@ std::unique_ptr<EnemyData> ThreatFixtures::Parse(const std::string& description,
         error = "a threat is CLASS[:NAME:HEALTH:DAMAGE:FACES], got '" + description + "'";
         return nullptr;
     }
-    std::unique_ptr<EnemyData> enemy = EnemyRegistry::Create(parts[0]);
+    std::unique_ptr<EnemyData> enemy = MakeAsTheDeckDoes(parts[0]);
     if (!enemy) {
         error = "unknown threat class '" + parts[0] + "'";
         return nullptr;
     }
-    if (parts.size() == 1) return enemy;
+    if (parts.size() == 1) {
+        if (!IsWhole(*enemy, description, error)) return nullptr;
+        return enemy;
+    }
     if (parts.size() > 5) {
         error = "too many fields in '" + description + "'";
         return nullptr;
@@ -88,7 +123,13 @@ std::unique_ptr<EnemyData> ThreatFixtures::Parse(const std::string& description,
             }
         }
     }
-    return EnemyData::DeserializeEnemy(record, nullptr);
+    enemy = EnemyData::DeserializeEnemy(record, nullptr);
+    if (!enemy) {
+        error = "cannot make a threat of '" + description + "'";
+        return nullptr;
+    }
+    if (!IsWhole(*enemy, description, error)) return nullptr;
+    return enemy;
 }
 
 std::string ThreatFixtures::Deck(Engine& engine, const std::vector<std::string>& args) {

@@ -13,7 +13,10 @@ class EnemyData;
 //   board CLASS[:NAME:HEALTH:DAMAGE:FACES] ...  places these threats at once (normal placement
 //                                               without its waits)
 //   threat-faces N ...                          the next threat-die results
-// FACES are joined by commas ("2,4,6"; "-" for none). Each answers an error text, or empty.
+// FACES are joined by commas ("2,4,6"; "-" for none). A field left out keeps what the class
+// fixes: raiders are "tid.enemy.raiders" with 2 hit points and 2 damage, a bomber is
+// "tid.enemy.bomber", a plain EnemyShipData fixes nothing. Every ship needs hit points above 0
+// and every threat a name. Each answers an error text, or empty.
 class ThreatFixtures {
   public:
     static std::string Deck(Engine& engine, const std::vector<std::string>& args);
