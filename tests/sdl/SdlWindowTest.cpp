@@ -1,12 +1,31 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "game/GameController.h"
 #include "platform/Log.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
+
+bool TabletLayout(int width, int height, float displayDpi, const char* platform) {
+    ScreenMetrics screen;
+    screen.widthPixels = width;
+    screen.heightPixels = height;
+    screen.dotsPerInch = SdlWindow::LayoutDotsPerInch(displayDpi, platform);
+    return GameController::IsTablet(screen);
+}
+
+// A desktop window is laid out as a handheld screen seen from nearer: the default window is a
+// phone, a large one a tablet; handhelds go by their own density.
+TEST(SdlWindowLayoutTest, DesktopWindowsCountAsHandheldScreensOfTheirShape) {
+    EXPECT_FALSE(TabletLayout(540, 960, SdlWindow::kFallbackDpi, "Linux"));
+    EXPECT_FALSE(TabletLayout(540, 960, 110, "Windows"));
+    EXPECT_TRUE(TabletLayout(1536, 2048, SdlWindow::kFallbackDpi, "Linux"));
+    EXPECT_FALSE(TabletLayout(1080, 1920, 440, "Android"));
+    EXPECT_TRUE(TabletLayout(1536, 2048, 264, "iOS"));
+}
 
 // The window on SDL's offscreen video driver: no display needed, the same code as on one.
 class SdlWindowTest : public ::testing::Test {

@@ -123,13 +123,19 @@ float SdlWindow::DotsPerInch() const {
 void SdlWindow::FillMetrics(ScreenMetrics& metrics, const MetricsOverride& forced) const {
     metrics.widthPixels = forced.width.value_or(_outputWidth);
     metrics.heightPixels = forced.height.value_or(_outputHeight);
-    metrics.dotsPerInch = forced.dotsPerInch.value_or(DotsPerInch());
+    metrics.platformName = SDL_GetPlatform();
+    metrics.dotsPerInch =
+        forced.dotsPerInch.value_or(LayoutDotsPerInch(DotsPerInch(), metrics.platformName));
     // Desktop windows have no notches or rounded corners: the whole screen is safe.
     metrics.safeArea = {0, 0, static_cast<float>(metrics.widthPixels),
                         static_cast<float>(metrics.heightPixels)};
     metrics.refreshRate = RefreshRate();
     metrics.systemLanguage = SystemLanguage::FromSdl();
-    metrics.platformName = SDL_GetPlatform();
+}
+
+float SdlWindow::LayoutDotsPerInch(float displayDpi, const std::string& platformName) {
+    const bool handheld = platformName == "Android" || platformName == "iOS";
+    return handheld ? displayDpi : displayDpi * kDesktopViewingDistanceFactor;
 }
 
 bool SdlWindow::SetVSync(bool on) {

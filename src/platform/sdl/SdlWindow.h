@@ -54,6 +54,11 @@ public:
     int RefreshRate() const;
     // Dots per inch of the window's display (96 when the driver does not say).
     float DotsPerInch() const;
+    // The density the game lays out for. A desktop screen is seen from about twice as far
+    // as a handheld one, so its window counts as a handheld screen of twice the density: a
+    // phone-sized window shows the phone layout and only a large one the tablet layout.
+    // Handhelds report their own density.
+    static float LayoutDotsPerInch(float displayDpi, const std::string& platformName);
 
     // Turns vertical sync on or off; false when the renderer cannot.
     bool SetVSync(bool on);
@@ -64,6 +69,7 @@ public:
     static bool HasGraphicsDevice();
 
     static constexpr float kFallbackDpi = 96.0f;
+    static constexpr float kDesktopViewingDistanceFactor = 2.0f;
     static constexpr int kFallbackRefreshRate = 60;
 
 private:
