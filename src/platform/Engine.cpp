@@ -89,6 +89,9 @@ void Engine::Tick(float dt) {
     _time += dt;
     _lastDt = dt;
     _busy = false;
+    // Before input and behaviours: a routine they start waits from this frame, so it resumes
+    // in a later one and its timed wait counts from the next frame's step.
+    _routines.BeginFrame(_frame);
     DeliverInput();
     UpdateBehaviours(dt);
     _routines.Tick(dt, _frame);

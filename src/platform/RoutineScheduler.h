@@ -18,6 +18,9 @@ public:
 
     // Runs the routine at once until its first wait; returns its id (0 if it already ended).
     uint64_t Start(Node& owner, Routine routine);
+    // Marks the start of a frame, before its input and behaviours run: a wait begun anywhere
+    // in this frame belongs to it and first counts in the next one.
+    void BeginFrame(uint64_t frame) { _frame = frame; }
     // Resumes every routine whose wait is over (step 3 of the frame).
     void Tick(float dt, uint64_t frame);
     void Stop(uint64_t id);

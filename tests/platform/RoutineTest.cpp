@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,21 @@
 #include "support/GameHarness.h"
 
 namespace {
+
+// Runs an action from its next Update, once.
+class RunsOnceInUpdate : public Behaviour {
+public:
+    void Arm(std::function<void()> action) { _action = std::move(action); }
+    void Update(float) override {
+        if (!_action) return;
+        auto action = std::move(_action);
+        _action = nullptr;
+        action();
+    }
+
+private:
+    std::function<void()> _action;
+};
 
 class RoutineTest : public GameHarness {
 protected:
@@ -37,8 +53,18 @@ protected:
         log.push_back("condition met");
     }
 
+    Routine StampsAfterSeconds(float seconds) {
+        co_await WaitSeconds{seconds};
+        resumedAt = engine().FrameCount();
+    }
+    Routine StampsWhenTrue() {
+        co_await WaitUntil{[] { return true; }};
+        resumedAt = engine().FrameCount();
+    }
+
     Node* owner = nullptr;
     std::vector<std::string> log;
+    uint64_t resumedAt = 0;
 };
 
 TEST_F(RoutineTest, RunsAtOnceUntilItsFirstWaitAndResumesWhenTheTimeHasPassed) {
@@ -56,6 +82,51 @@ TEST_F(RoutineTest, ZeroWaitResumesAtTheNextFrameNotInTheSameOne) {
     EXPECT_EQ(log.size(), 1u);
     engine().Tick(0.016f);
     EXPECT_EQ(log.back(), "z end");
+}
+
+// A routine started by a tap (input, step 1) or a behaviour (step 2) waits from that frame: it
+// never resumes in it, and its timed wait counts from the next frame's step.
+TEST_F(RoutineTest, RoutineStartedInsideAFrameResumesInALaterOne) {
+    struct Case {
+        const char* wait;
+        float seconds;
+        bool condition;
+        uint64_t framesLater;
+    };
+    const Case cases[] = {
+        {"zero seconds", 0.0f, false, 1},
+        {"two frames of time", 0.5f, false, 2},
+        {"a condition that holds", 0.0f, true, 1},
+    };
+    Node& button = engine().Root()->CreateChild("Starter");
+    button.rect.anchorMin = button.rect.anchorMax = {0, 0};
+    button.rect.pivot = {0, 0};
+    button.rect.sizeDelta = {100, 100};
+    button.graphic.emplace();
+    button.button = Button{};
+    auto& updater = owner->AddBehaviour<RunsOnceInUpdate>();
+    for (const Case& c : cases) {
+        for (bool fromTap : {false, true}) {
+            SCOPED_TRACE(std::string(c.wait) + (fromTap ? " from a tap" : " from an update"));
+            resumedAt = 0;
+            uint64_t startedAt = 0;
+            auto start = [&] {
+                startedAt = engine().FrameCount();
+                engine().StartRoutine(*owner, c.condition ? StampsWhenTrue()
+                                                          : StampsAfterSeconds(c.seconds));
+            };
+            if (fromTap) {
+                button.button->onTap = {start};
+                engine().QueueInput({InputEvent::Kind::PointerDown, {50, 50}});
+                engine().QueueInput({InputEvent::Kind::PointerUp, {50, 50}});
+            } else {
+                updater.Arm(start);
+            }
+            for (int i = 0; i < 4 && resumedAt == 0; ++i) engine().Tick(0.25f);
+            ASSERT_NE(startedAt, 0u);
+            EXPECT_EQ(resumedAt, startedAt + c.framesLater);
+        }
+    }
 }
 
 TEST_F(RoutineTest, NestedRoutinesRunToTheirEndInsideTheirCaller) {

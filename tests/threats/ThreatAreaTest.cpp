@@ -100,7 +100,8 @@ TEST_F(ThreatAreaTest, ShuffleUsesTheClockGeneratorNotTheGamesOne) {
 TEST_F(ThreatAreaTest, NewGamePlacesTwoThreatsAtTheirTimingsThenShowsTheButton) {
     StartGame(Difficulty::Easy,
               std::vector<std::string>{"EnemyShipData:tid.enemy.drone:1:1:2", kIdle, kIdle});
-    double start = engine().FrameTime() - kStep;  // the scene started in the first frame
+    // The game started in the first frame; its placement timers count from the next one.
+    double start = engine().FrameTime();
     std::vector<double> placed;
     double buttonAt = -1;
     while (engine().FrameTime() - start < 5.0) {
