@@ -9,12 +9,13 @@ void Animation::StartWithTarget(AnimationTarget& target) {
 
 void Animation::Update(float dt) {
     _ellapsed += dt;
+    // A skipped animation stays with its runner until its time is up but is done: it neither
+    // finishes again nor goes back to interpolating when animations are switched on again.
+    if (_finishedOnce) return;
     if (!ShouldSkipAnimation() && _ellapsed < _duration) {
         UpdateImpl(_ellapsed / _duration);
         return;
     }
-    // A skipped animation stays with its runner until its time is up; it finishes only once.
-    if (_finishedOnce) return;
     _finishedOnce = true;
     FinishImpl();
     if (_finishCallback) _finishCallback();

@@ -38,5 +38,6 @@ protected:
 
 private:
     friend class AnimationSequence;
-    bool _finishedOnce = false;  // a skipped animation finishes once, at its first update
+    // Set once the end state is applied; a skipped animation gets there at its first update.
+    bool _finishedOnce = false;
 };

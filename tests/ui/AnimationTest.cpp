@@ -110,6 +110,21 @@ TEST_F(AnimationTest, SkippedTweenRunsItsFinishCallbackOnceAndStaysUntilItsTimeI
     EXPECT_FALSE(runner->HasAnimations());
 }
 
+TEST_F(AnimationTest, SkippedTweenStaysAtItsEndWhenAnimationsAreSwitchedBackOn) {
+    node->opacity = 0.0f;
+    int finished = 0;
+    runner->Run<AnimationFadeTo>(1.0f, 1.0f).SetFinishCallback([&] { ++finished; });
+    SetAnimationsActive(false);
+    Step(0.1f);
+    SetAnimationsActive(true);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(node->opacity, 1.0f) << "a tween that jumped to its end does not go back";
+    Step(0.6f);
+    EXPECT_FLOAT_EQ(node->opacity, 1.0f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(runner->HasAnimations());
+}
+
 TEST_F(AnimationTest, HidingEndsSequencesWithoutCallbacksAndLeavesTweensAtTheirEnd) {
     int calls = 0;
     node->opacity = 1.0f;
