@@ -324,6 +324,15 @@ void GameController::UpdateInteractButton() {
     if (interact) interact->SetStateInteract(!AnyDicePendingAssign());
 }
 
+void GameController::OnThreatEffect() {
+    // Outside the assignment the button is set when the phase changes.
+    if (_phaseState == PhaseState::PlayerAssign) {
+        UpdateInteractButton();
+    } else {
+        UpdateDiceInteractability();
+    }
+}
+
 bool GameController::AnyDicePendingAssign() const {
     std::vector<ShipDie*> dice = Dice();
     bool noThreats = !_threatArea || _threatArea->AliveEnemiesCount() == 0;

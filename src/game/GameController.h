@@ -109,6 +109,10 @@ class GameController : public Behaviour {
     IGameInteractionState* GetInteractionState() const { return _interactionState.get(); }
     void UpdateDiceInteractability();
     void UpdateInteractButton();
+    // A threat changed the crew, the shields or the board on its own (an appear effect, a
+    // threat that left): the dice, and during the assignment the interact button, are brought
+    // up to date.
+    void OnThreatEffect();
     // Some unassigned die can still do something (and there is something to do).
     bool AnyDicePendingAssign() const;
     // More than two crew dice show the Scanner face, whatever their state.

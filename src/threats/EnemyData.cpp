@@ -121,13 +121,14 @@ void EnemyData::SetView(Enemy* enemy, ThreatArea& threatArea) {
 
 Routine EnemyData::JustAppeared(GameController& gameController) {
     co_await JustAppearedImpl(gameController);
-    gameController.UpdateDiceInteractability();
+    gameController.OnThreatEffect();
 }
 
 void EnemyData::OnAppearAnimationFinished() {
     if (!_shouldRunApperEffect || !_threatArea) return;
     if (GameController* gameController = _threatArea->GetGameController()) {
         OnAppear(*gameController);
+        gameController->OnThreatEffect();
     }
 }
 

@@ -446,7 +446,10 @@ void ThreatArea::RemoveEnemy(EnemyData* enemyToRemove) {
         AnimationTarget::Of(*_scrollContent).Run<AnimationMoveTo>(kScrollDuration, position);
     }
     removed.reset();
-    if (_gameController) _gameController->CheckVictory();
+    if (!_gameController) return;
+    _gameController->CheckVictory();
+    // What left may have freed dice or put the shields back online.
+    _gameController->OnThreatEffect();
 }
 
 void ThreatArea::OnEnemyClicked(EnemyData* enemy) {

@@ -392,6 +392,51 @@ TEST_F(InteractionStateTest, CommanderRerollRollsTheFreeDiceAndEmptiesTheList) {
     EXPECT_EQ(Ship().GetAmount(Face::Commander), 1);
 }
 
+// --- A drawn threat's effect on the crew during the assignment ---------------------------------
+
+// Three scanners in the roll draw `GetParam()`: the game goes on to the assignment while the
+// card arrives, with a Tactical die first in the row and two Engineering dice on a full hull,
+// so the Tactical die is the only one with something to do until the card's effect takes it.
+class DrawnDuringAssignTest : public InteractionStateTest,
+                              public testing::WithParamInterface<const char*> {};
+
+TEST_P(DrawnDuringAssignTest, TheInteractButtonFollowsTheEffectOnTheCrew) {
+    StartGame(List({"EnemyShipData:tid.enemy.corsair:4:1:-"}));
+    ThreatsArea().SetDeckForTesting(List({GetParam()}));
+    TutorialManager::Instance(engine())->QueueShipFaces({Face::Tactical, Face::Engineering,
+                                                         Face::Engineering, Face::Scanner,
+                                                         Face::Scanner, Face::Scanner});
+    Tap("InteractButton");
+    ASSERT_TRUE(RunUntil(
+        [this] { return Controller().Phase() == GameController::PhaseState::PlayerAssign; }));
+    InteractButton& button = *Controller().diceArea()->GetInteractButton();
+    ASSERT_EQ(Die(1).GetState(), State::None) << "the effect came before the assignment";
+    EXPECT_EQ(button.TextKey(), InteractButton::kTidDiscard);
+    ASSERT_TRUE(RunUntil([this] { return Die(1).GetState() != State::None; }, 5.0f));
+    EXPECT_EQ(button.TextKey(), InteractButton::kTidEndTurn);
+    EXPECT_TRUE(button.IsPinging());
+}
+
+INSTANTIATE_TEST_SUITE_P(FriendlyFireAndDistracted, DrawnDuringAssignTest,
+                         testing::Values("EnemyFriendlyFireData", "EnemyDistractedData"));
+
+// A nebula that leaves puts the shields back online: the Science die can recharge them again.
+TEST_F(InteractionStateTest, ANebulaShotDownGivesTheScienceDieItsRechargeBack) {
+    StartGame(List({"EnemyShipNebulaData::2"}));
+    ASSERT_FALSE(Bars().GetShieldsOnline());
+    RollWith({Face::Tactical, Face::Science, Face::Engineering, Face::Engineering,
+              Face::Engineering, Face::Engineering});
+    Ship().OnDieUsed(Face::Tactical);  // die 1 deals 2
+    InteractButton& button = *Controller().diceArea()->GetInteractButton();
+    OpenActions(1);
+    Tap("DieActionSelector01");  // the only target is hit at once
+    ASSERT_TRUE(Threat(0).IsDefeated());
+    EXPECT_EQ(button.TextKey(), InteractButton::kTidEndTurn);
+    ASSERT_TRUE(RunUntil([this] { return ThreatsArea().BoardSize() == 0; }, 2.0f));
+    EXPECT_TRUE(Bars().GetShieldsOnline());
+    EXPECT_EQ(button.TextKey(), InteractButton::kTidDiscard);
+}
+
 // --- A threat drawn while a die aims --------------------------------------------------------
 
 // Three scanners draw a threat in the middle of the assignment: the game starts with `board`

@@ -20,6 +20,7 @@ Routine EnemyFriendlyFireData::JustAppearedImpl(GameController& gameController) 
     if (DiceArea* diceArea = gameController.diceArea()) {
         diceArea->SetDiceWithFaceTo(ShipDie::Face::Tactical, ShipDie::State::Infirmary);
     }
+    gameController.OnThreatEffect();
     co_await WaitSeconds{kWaitAfter};
     Destroy(false);
 }
