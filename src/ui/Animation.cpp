@@ -21,4 +21,9 @@ void Animation::Update(float dt) {
     if (_finishCallback) _finishCallback();
 }
 
+void Animation::UpdateToEnd() {
+    _ellapsed = _duration;
+    Update(0.0f);
+}
+
 bool Animation::ShouldSkipAnimation() const { return _target && !_target->AnimationsActive(); }

@@ -38,6 +38,9 @@ protected:
 
 private:
     friend class AnimationSequence;
+    // Gives the animation all of its remaining time, so it always finishes: in float,
+    // elapsed + (duration - elapsed) can fall just short of duration.
+    void UpdateToEnd();
     // Set once the end state is applied; a skipped animation gets there at its first update.
     bool _finishedOnce = false;
 };

@@ -1,6 +1,5 @@
 #include "ui/AnimationSequence.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -33,16 +32,20 @@ void AnimationSequence::Update(float dt) {
     _ellapsed += dt;
     uint64_t clearAtStart = _target ? _target->ClearCount() : 0;
     auto hidden = [&] { return _target && _target->ClearCount() != clearAtStart; };
-    // Gives the head child `time`; returns false when the sequence must stop for this tick.
-    auto finishHead = [&](float time) {
-        Animation& child = *_animations[_head];
-        child.Update(time);
+    // Drops the finished head child and starts the next; false when the sequence must stop
+    // for this tick.
+    auto nextHead = [&] {
         if (hidden()) return false;
         _animations[_head].reset();
         ++_head;
         if (_head == _animations.size()) return false;
         _animations[_head]->StartWithTarget(*_target);
         return !hidden();
+    };
+    // Gives the head child all of its remaining time, which always finishes it.
+    auto finishHead = [&] {
+        _animations[_head]->UpdateToEnd();
+        return nextHead();
     };
     while (_head < _animations.size()) {
         Animation& child = *_animations[_head];
@@ -52,9 +55,13 @@ void AnimationSequence::Update(float dt) {
         if (_starting || (dt <= 0.0f && remaining > 0.0f)) break;
         if (dt < remaining) {
             child.Update(dt);
-            break;
+            // Float rounding can finish a child on a step just below its remaining time; the
+            // next child then starts in this tick, as it would have with the exact time.
+            if (!child.IsFinished() || !nextHead()) break;
+            dt = 0.0f;
+            continue;
         }
-        if (!finishHead(remaining)) break;
+        if (!finishHead()) break;
         dt -= remaining;
     }
     if (hidden() || _starting) return;
@@ -62,8 +69,7 @@ void AnimationSequence::Update(float dt) {
         // Float rounding: the sequence's own clock is used up but children remain; they all
         // run now, in order, so the closing callback is never lost or late.
         while (_head < _animations.size()) {
-            Animation& child = *_animations[_head];
-            if (!finishHead(std::max(0.0f, child.GetDuration() - child.GetEllapsed()))) break;
+            if (!finishHead()) break;
         }
         if (hidden()) return;
     }

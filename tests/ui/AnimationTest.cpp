@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/GameHarness.h"
 #include "ui/AnimationCallback.h"
 #include "ui/AnimationColorTo.h"
@@ -179,6 +181,41 @@ TEST_F(AnimationTest, ClosingCallbackRunsWhenTheStepEndsExactlyOnTheLastTimedChi
         }
         EXPECT_EQ(calls, 1) << "step " << step;
         EXPECT_LT(total, 0.7f + step + 1e-4f) << "step " << step;
+    }
+}
+
+// Float sums that land a hair off a child's end must neither leave it short of its end value
+// nor hold the next child back a tick.
+TEST_F(AnimationTest, ChildOfASequenceEndsExactlyWhateverTheFloatRounding) {
+    struct Case {
+        const char* name;
+        float fade;
+        float first;
+        float second;
+    };
+    const Case cases[] = {
+        {"the remaining time falls short in float", 0.910564959f, 0.337563425f, 0.6f},
+        {"a step just below the remaining time", 1.0f, 0.5f, std::nextafter(0.5f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->opacity = 0.0f;
+        int finished = 0;
+        int calls = 0;
+        auto fade = std::make_unique<AnimationFadeTo>(c.fade, 1.0f);
+        fade->SetFinishCallback([&] { ++finished; });
+        auto seq = std::make_unique<AnimationSequence>();
+        seq->AddAnimation(std::move(fade));
+        seq->Add<AnimationCallback>([&] { ++calls; }).Add<AnimationDelay>(0.5f);
+        runner->RunAnimation(std::move(seq));
+        Step(c.first);
+        Step(c.second);
+        EXPECT_EQ(node->opacity, 1.0f);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(calls, 1);
+        Step(1.0f);
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(runner->HasAnimations());
     }
 }
 
