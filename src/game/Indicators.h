@@ -27,6 +27,9 @@ class Indicators : public Behaviour {
     static constexpr float kGainStagger = 0.1f;     // between two gained points
     static constexpr float kGainDuration = 0.2f;    // one gained point lighting up
     static constexpr float kKickstartDelay = 0.5f;  // the first point lighting up at start
+    // The hull's and the shields' maxima (a saved game does not hold them).
+    static constexpr int32_t kHullMax = 8;
+    static constexpr int32_t kShieldMax = 4;
 
     // Makes one pip inside `parent`: the returned Indicator's node is the pip.
     using IndicatorTemplate = std::function<Indicator&(Node& parent)>;
@@ -85,11 +88,11 @@ class Indicators : public Behaviour {
     Node* shield = nullptr;
     IndicatorTemplate indicatorTemplate;
     // Hull and shield points, their maxima, and the points each bar shows.
-    int32_t hpHull = 8;
-    int32_t hpHullMax = 8;
+    int32_t hpHull = kHullMax;
+    int32_t hpHullMax = kHullMax;
     int32_t hpHullUI = 0;
-    int32_t hpShield = 4;
-    int32_t hpShieldMax = 4;
+    int32_t hpShield = kShieldMax;
+    int32_t hpShieldMax = kShieldMax;
     int32_t hpShieldUI = 0;
     // The pips, first pip first.
     std::vector<Indicator*> indicatorsHull;

@@ -38,6 +38,15 @@ public:
     static constexpr const char* kFaceClassName = "ShipDie+Face";
     static constexpr const char* kStateClassName = "ShipDie+State";
 
+    // The largest values a resumed game accepts: far above what any game reaches (a deck
+    // holds at most 36 threats and 99 don't-panic cards, a ship at most a few hit points), yet
+    // low enough that the counters a game adds to can never overflow.
+    static constexpr int32_t kMaxRoundNumber = 1'000'000;
+    static constexpr int32_t kMaxTotalEnemies = 1'000;
+    static constexpr int32_t kMaxThreatHealth = 99;
+    static constexpr int32_t kMaxThreatDamage = 99;
+    static constexpr int32_t kMaxStatistic = 100'000'000;
+
     explicit SerializationManager(Platform& platform);
 
     // --- The saved game of this run ---------------------------------------------------------
@@ -63,9 +72,11 @@ public:
     static NrbfValue ToNrbf(const SerializedGame& game);
     // The record of a decoded graph; a failure (with what is wrong) for any other layout.
     static NrbfResult<SerializedGame> FromNrbf(const NrbfValue& root);
-    // Whether a well-formed record can be resumed by this game: six dice, known threat classes,
-    // mission dice that exist and sit on one board threat's mission each. Empty when it can,
-    // else the reason.
+    // Whether a well-formed record can be resumed by this game: six dice; hull, shields, round,
+    // threat total, hit points, damage, activation faces and statistics within what a game
+    // reaches (the limits above); a difficulty a saved game is played at; known threat
+    // classes; mission dice that exist and sit on one board threat's mission each. Empty when
+    // it can, else the reason.
     static std::string CheckResumable(const SerializedGame& game);
 
     // --- Every record file ------------------------------------------------------------------

@@ -22,6 +22,7 @@ SerializedGame Save(bool full) {
     game.GameStats = std::make_shared<GameStats>(true);
     std::vector<EnemyData::SerializedEnemy> deck =
         ThreatArea::SerializeEnemies(ThreatArea::BuildStandardDeck());
+    game.TotalEnemies = static_cast<int32_t>(deck.size());
     game.EnemiesActive.assign(deck.begin(), deck.begin() + 3);
     if (full) game.EnemiesPending.assign(deck.begin() + 3, deck.end());
     game.ShipDice.assign(6, {ShipDie::Face::None, ShipDie::State::None});

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <random>
 #include <regex>
 #include <string>
@@ -126,7 +128,7 @@ SerializedGame FullGame() {
     game.GameStats = std::make_shared<GameStats>(true);
     game.GameStats->DamageTaken = 17;
     game.GameStats->GameDuration = 1234.5678f;
-    game.GameStats->RoundDamageTaken = -3;
+    game.GameStats->RoundDamageTaken = 3;
     std::vector<EnemyData::SerializedEnemy> deck =
         ThreatArea::SerializeEnemies(ThreatArea::BuildStandardDeck());
     game.EnemiesActive.assign(deck.begin(), deck.begin() + 3);
@@ -350,6 +352,105 @@ TEST_F(SerializationManagerTest, RecordsOfAnotherLayoutOrThatCannotBeResumedAreN
          })},
     };
     for (const auto& [what, file] : cases) ExpectNoSavedGame(file, what);
+}
+
+// The reference save as the game reads it, for changes one value at a time.
+SerializedGame ReferenceGame() {
+    auto game = Decode(ReferenceBytes("game.save"));
+    EXPECT_TRUE(game) << game.Error();
+    return game ? *game : SerializedGame{};
+}
+
+TEST_F(SerializationManagerTest, ValuesOutsideWhatAGameCanReachAreNoSavedGame) {
+    using Change = std::function<void(SerializedGame&)>;
+    // The reference holds 3 threats on the board (a 2/3 ship first) and 2 in the deck (a 2/2
+    // ship last), hull 5, shields 2 online, Medium, round 7, 42 threats in all.
+    auto ship = [](SerializedGame& g) -> EnemyData::SerializedEnemy& { return g.EnemiesActive[0]; };
+    auto stats = [](SerializedGame& g) -> GameStats& { return *g.GameStats; };
+    const std::vector<std::pair<std::string, Change>> refused = {
+        {"hull 0", [](SerializedGame& g) { g.ShipHpHull = 0; }},
+        {"a negative hull", [](SerializedGame& g) { g.ShipHpHull = -3; }},
+        {"hull above its maximum", [](SerializedGame& g) { g.ShipHpHull = 9; }},
+        {"negative shields", [](SerializedGame& g) { g.ShipHpShield = -1; }},
+        {"shields above their maximum", [](SerializedGame& g) { g.ShipHpShield = 5; }},
+        {"shield points while offline", [](SerializedGame& g) { g.ShieldOnline = false; }},
+        {"round 0", [](SerializedGame& g) { g.RoundNumber = 0; }},
+        {"a negative round", [](SerializedGame& g) { g.RoundNumber = -4; }},
+        {"the last round an int holds", [](SerializedGame& g) { g.RoundNumber = INT32_MAX; }},
+        {"a negative threat total", [](SerializedGame& g) { g.TotalEnemies = -1; }},
+        {"fewer threats in all than in play", [](SerializedGame& g) { g.TotalEnemies = 4; }},
+        {"a threat total beyond any deck", [](SerializedGame& g) { g.TotalEnemies = INT32_MAX; }},
+        {"the tutorial's difficulty",
+         [](SerializedGame& g) { g.Difficulty = GameSettings::Difficulty::Tutorial; }},
+        {"a ship without hit points", [&](SerializedGame& g) { ship(g).HealthCurrent = 0; }},
+        {"negative hit points", [&](SerializedGame& g) { ship(g).HealthCurrent = -2; }},
+        {"more hit points than its maximum", [&](SerializedGame& g) { ship(g).HealthCurrent = 4; }},
+        {"a maximum beyond any ship", [&](SerializedGame& g) { ship(g).HealthMax = INT32_MAX; }},
+        {"negative damage", [&](SerializedGame& g) { ship(g).Damage = -1; }},
+        {"damage beyond any ship", [&](SerializedGame& g) { ship(g).Damage = INT32_MAX; }},
+        {"a ship in the deck without hit points",
+         [](SerializedGame& g) { g.EnemiesPending[1].HealthCurrent = 0; }},
+        {"an activation face 0",
+         [&](SerializedGame& g) {
+             ship(g).ActivationFaces = {0, 3};
+         }},
+        {"an activation face 7",
+         [](SerializedGame& g) { g.EnemiesActive[2].ActivationFaces = {7}; }},
+        {"negative damage taken", [&](SerializedGame& g) { stats(g).DamageTaken = -1; }},
+        {"a negative round counter", [&](SerializedGame& g) { stats(g).RoundDamageTaken = -3; }},
+        {"a counter beyond any game",
+         [&](SerializedGame& g) { stats(g).ShieldRecharges = INT32_MAX; }},
+        {"a negative duration", [&](SerializedGame& g) { stats(g).GameDuration = -1.0f; }},
+        {"a duration that is no number",
+         [&](SerializedGame& g) {
+             stats(g).GameDuration = std::numeric_limits<float>::quiet_NaN();
+         }},
+        {"an endless duration",
+         [&](SerializedGame& g) {
+             stats(g).GameDuration = std::numeric_limits<float>::infinity();
+         }},
+    };
+    for (const auto& [what, change] : refused) {
+        SerializedGame game = ReferenceGame();
+        change(game);
+        ExpectNoSavedGame(Encode(game), what);
+        EXPECT_TRUE(device.log.HasCaptured("the game cannot be resumed: ")) << what;
+    }
+
+    // The edges a game reaches still resume.
+    const std::vector<std::pair<std::string, Change>> accepted = {
+        {"as written", [](SerializedGame&) {}},
+        {"hull 1, shields 0",
+         [](SerializedGame& g) {
+             g.ShipHpHull = 1;
+             g.ShipHpShield = 0;
+         }},
+        {"hull and shields full",
+         [](SerializedGame& g) {
+             g.ShipHpHull = 8;
+             g.ShipHpShield = 4;
+         }},
+        {"shields offline",
+         [](SerializedGame& g) {
+             g.ShipHpShield = 0;
+             g.ShieldOnline = false;
+         }},
+        {"round 1", [](SerializedGame& g) { g.RoundNumber = 1; }},
+        {"the last round",
+         [](SerializedGame& g) { g.RoundNumber = SerializationManager::kMaxRoundNumber; }},
+        {"every threat in play", [](SerializedGame& g) { g.TotalEnemies = 5; }},
+        {"a ship with 1 hit point", [&](SerializedGame& g) { ship(g).HealthCurrent = 1; }},
+        {"the custom difficulty",
+         [](SerializedGame& g) { g.Difficulty = GameSettings::Difficulty::Custom; }},
+        {"no statistics", [](SerializedGame& g) { g.GameStats.reset(); }},
+    };
+    for (const auto& [what, change] : accepted) {
+        SerializedGame game = ReferenceGame();
+        change(game);
+        Put(Encode(game));
+        EXPECT_EQ(SerializationManager::LoadSavedData(device.platform), game) << what;
+        EXPECT_FALSE(device.log.HasCaptured("Could not read")) << what;
+    }
 }
 
 TEST_F(SerializationManagerTest, AFailedWriteLogsAnErrorAndKeepsTheEarlierFile) {
