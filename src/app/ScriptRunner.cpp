@@ -1,7 +1,9 @@
 #include "app/ScriptRunner.h"
 
 #include <cmath>
+#include <cstdint>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -13,6 +15,12 @@
 #include "scenes/StateDump.h"
 
 namespace {
+
+// The longest stretch of game time one command may run, and the smallest frame step: together
+// they keep a command's frame count within reach.
+constexpr float kMaxSeconds = 36000.0f;
+constexpr float kMinStep = 0.001f;
+constexpr float kMaxStep = 1.0f;
 
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -40,6 +48,19 @@ bool ParseInt(const std::string& text, long long& out) {
     } catch (...) {
         return false;
     }
+}
+
+// The text after the first `skip` words of `line`, without surrounding blanks.
+std::string TextAfterWords(const std::string& line, size_t skip) {
+    const char* blanks = " \t";
+    size_t at = line.find_first_not_of(blanks);
+    for (size_t i = 0; i < skip && at != std::string::npos; ++i) {
+        at = line.find_first_of(blanks, at);
+        at = line.find_first_not_of(blanks, at == std::string::npos ? line.size() : at);
+    }
+    if (at == std::string::npos) return {};
+    size_t end = line.find_last_not_of(blanks);
+    return line.substr(at, end + 1 - at);
 }
 
 // Follows a dotted path ("dice.0.face") into a JSON value.
@@ -105,8 +126,9 @@ int ScriptRunner::Run(std::istream& script, const std::string& scriptName) {
 
 void ScriptRunner::Advance(float seconds) {
     Engine& engine = _runtime.engine();
-    int ticks = static_cast<int>(std::ceil(seconds / _step - 1e-4f));
-    for (int i = 0; i < ticks && !_quit; ++i) {
+    // In double: the frame count of a long stretch at a small step stays exact and in range.
+    auto ticks = static_cast<int64_t>(std::ceil(static_cast<double>(seconds) / _step - 1e-4));
+    for (int64_t i = 0; i < ticks && !_quit; ++i) {
         engine.Tick(_step);
         if (engine.SceneName().empty()) _quit = true;
     }
@@ -143,7 +165,9 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
     if (cmd == "seed") {
         if (auto e = arity(1, 1); !e.empty()) return e;
         long long seed = 0;
-        if (!ParseInt(args[0], seed)) return "seed needs a whole number";
+        if (!ParseInt(args[0], seed) || seed < 0 || seed > UINT32_MAX) {
+            return "seed needs a whole number from 0 to " + std::to_string(UINT32_MAX);
+        }
         engine.GetPlatform().random.InitState(static_cast<uint32_t>(seed));
         engine.GetPlatform().clockRandom.InitState(static_cast<uint32_t>(seed) ^ 0x9E3779B9u);
         return {};
@@ -153,8 +177,7 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
         GameSettings::Setting setting;
         if (!GameSettings::FromName(args[0], setting)) return "unknown setting " + args[0];
         GameSettings& settings = _runtime.services().settings;
-        std::string value = line.substr(line.find(args[0]) + args[0].size());
-        value.erase(0, value.find_first_not_of(' '));
+        std::string value = TextAfterWords(line, 2);
         if (setting == GameSettings::Setting::Language) {
             settings.SetValue(setting, value);
             return {};
@@ -162,6 +185,10 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
         long long number = 0;
         GameSettings::Difficulty difficulty;
         if (ParseInt(value, number)) {
+            if (number < std::numeric_limits<int32_t>::min() ||
+                number > std::numeric_limits<int32_t>::max()) {
+                return "setting " + args[0] + ": " + value + " is out of range";
+            }
             settings.SetValue(setting, static_cast<int32_t>(number));
         } else if (setting == GameSettings::Setting::Difficulty &&
                    GameSettings::DifficultyFromName(value, difficulty)) {
@@ -180,14 +207,16 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
     if (cmd == "step") {
         if (auto e = arity(1, 1); !e.empty()) return e;
         float dt = 0;
-        if (!ParseFloat(args[0], dt) || dt <= 0 || dt > 1) return "step needs seconds in (0, 1]";
+        if (!ParseFloat(args[0], dt) || dt < kMinStep || dt > kMaxStep) {
+            return "step needs seconds from 0.001 to 1";
+        }
         _step = dt;
         return {};
     }
     if (cmd == "tick") {
         if (auto e = arity(1, 1); !e.empty()) return e;
         float seconds = 0;
-        if (!ParseFloat(args[0], seconds) || seconds < 0 || seconds > 36000) {
+        if (!ParseFloat(args[0], seconds) || seconds < 0 || seconds > kMaxSeconds) {
             return "tick needs seconds from 0 to 36000";
         }
         Advance(seconds);
@@ -210,8 +239,9 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
     if (cmd == "wait-until") {
         if (auto e = arity(1, 2); !e.empty()) return e;
         float timeout = 10.0f;
-        if (args.size() == 2 && (!ParseFloat(args[1], timeout) || timeout < 0)) {
-            return "wait-until needs a timeout in seconds";
+        if (args.size() == 2 &&
+            (!ParseFloat(args[1], timeout) || timeout < 0 || timeout > kMaxSeconds)) {
+            return "wait-until needs a timeout from 0 to 36000 seconds";
         }
         return WaitUntil(args[0], timeout);
     }
@@ -228,9 +258,7 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
     }
     if (cmd == "expect") {
         if (args.size() < 2) return "'expect' takes a key and a value";
-        std::string value = line.substr(line.find(args[0], line.find("expect") + 6) + args[0].size());
-        value.erase(0, value.find_first_not_of(' '));
-        return Expect(args[0], value);
+        return Expect(args[0], TextAfterWords(line, 2));
     }
     auto it = _commands.find(cmd);
     if (it != _commands.end()) return it->second(args);
@@ -290,17 +318,18 @@ std::string ScriptRunner::Drag(const std::string& name, const std::string& targe
 }
 
 std::string ScriptRunner::WaitUntil(const std::string& name, float timeout) {
-    float waited = 0;
+    // Frames are counted, not seconds summed: a float sum stops growing on a long wait.
+    int64_t frames = 0;
     while (true) {
         Node* node = _runtime.engine().Find(name);
         bool ready = node && (!node->button || IsTappable(name));
         if (ready) return {};
-        if (waited >= timeout) {
+        if (static_cast<double>(frames) * _step >= timeout) {
             return "wait-until " + name + ": not ready after " + std::to_string(timeout) + " s";
         }
         if (_quit) return "wait-until " + name + ": the program ended";
         Advance(_step);
-        waited += _step;
+        ++frames;
     }
 }
 
