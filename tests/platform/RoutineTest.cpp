@@ -112,8 +112,8 @@ TEST_F(RoutineTest, RoutineStartedInsideAFrameResumesInALaterOne) {
             uint64_t startedAt = 0;
             auto start = [&] {
                 startedAt = engine().FrameCount();
-                engine().StartRoutine(*owner, c.condition ? StampsWhenTrue()
-                                                          : StampsAfterSeconds(c.seconds));
+                engine().StartRoutine(
+                    *owner, c.condition ? StampsWhenTrue() : StampsAfterSeconds(c.seconds));
             };
             if (fromTap) {
                 button.button->onTap = {start};
