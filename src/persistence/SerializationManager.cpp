@@ -665,9 +665,10 @@ bool SerializationManager::WriteGraph(Platform& platform, const NrbfValue& graph
 std::optional<NrbfValue> SerializationManager::ReadGraph(Platform& platform,
                                                          const std::string& fileName) {
     if (!platform.dataFolder.Exists(fileName)) return std::nullopt;
-    std::optional<std::vector<uint8_t>> bytes = platform.dataFolder.Read(fileName);
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes = platform.dataFolder.Read(fileName, &error);
     if (!bytes) {
-        LogReadFailure(platform, fileName, "the file cannot be opened");
+        LogReadFailure(platform, fileName, error.empty() ? "the file cannot be opened" : error);
         return std::nullopt;
     }
     NrbfResult<NrbfValue> root = NrbfReader::Read(*bytes);

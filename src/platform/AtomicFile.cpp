@@ -1,13 +1,13 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace AtomicFile {
 
@@ -55,11 +55,50 @@ bool WriteText(const std::string& path, const std::string& text, std::string* er
     return Write(path, std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 
-std::optional<std::vector<uint8_t>> Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxBytes,
+                                         std::string* error) {
+    using Bytes = std::optional<std::vector<uint8_t>>;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    auto fail = [&](const std::string& why) -> Bytes {
+        if (error) *error = why;
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    };
+    auto tooLarge = [&](uintmax_t size) {
+        return fail("the file holds " + std::to_string(size) + " bytes, more than the " +
+                    std::to_string(maxBytes) + " a read allows");
+    };
+    if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(std::string("cannot stat: ") + std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    if (S_ISREG(info.st_mode)) {
+        // The size is known before a byte is read; a larger file is refused unread.
+        const auto size = static_cast<uintmax_t>(info.st_size);
+        if (size > maxBytes) return tooLarge(size);
+        bytes.reserve(static_cast<size_t>(size) + 1);  // one more to see the end at once
+    }
+    // Read to the end, and never more than one byte past the cap: the file may have grown
+    // since, or have no size at all.
+    constexpr size_t kChunk = 64 * 1024;
+    for (;;) {
+        const size_t at = bytes.size();
+        size_t want = bytes.capacity() > at ? bytes.capacity() - at : kChunk;
+        want = std::min(want - 1, maxBytes - at) + 1;
+        bytes.resize(at + want);
+        const ssize_t n = ::read(fd, bytes.data() + at, want);
+        bytes.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::string("read failed: ") + std::strerror(errno));
+        }
+        if (n == 0) break;
+        if (bytes.size() > maxBytes) {
+            return fail("the file holds more than the " + std::to_string(maxBytes) +
+                        " bytes a read allows");
+        }
+    }
+    ::close(fd);
     return bytes;
 }
 

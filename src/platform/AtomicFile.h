@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,9 +10,15 @@
 // the same folder, are flushed to disk, and replace the old file by a rename, so an
 // interrupted write leaves the old file intact.
 namespace AtomicFile {
-bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes,
+           std::string* error = nullptr);
 bool WriteText(const std::string& path, const std::string& text, std::string* error = nullptr);
-std::optional<std::vector<uint8_t>> Read(const std::string& path);
+// No cap on the size of a read.
+inline constexpr size_t kNoLimit = SIZE_MAX;
+// The whole file; nothing when it cannot be read, or when it holds more than `maxBytes`
+// bytes, which is found before any of it is read. The reason goes to `error` when given.
+std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxBytes = kNoLimit,
+                                         std::string* error = nullptr);
 std::optional<std::string> ReadText(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool EnsureDirectory(const std::string& path);

@@ -34,12 +34,13 @@ bool DiskDataFolder::Delete(const std::string& name) {
     return std::filesystem::remove(PathOf(name), ec);
 }
 
-std::optional<std::vector<uint8_t>> DiskDataFolder::Read(const std::string& name) const {
+std::optional<std::vector<uint8_t>> DiskDataFolder::Read(const std::string& name,
+                                                         std::string* error) const {
     if (!IsSafeName(name)) {
         _log.Error("Refused to read a file outside the data folder: " + name);
         return std::nullopt;
     }
-    return AtomicFile::Read(PathOf(name));
+    return AtomicFile::Read(PathOf(name), kMaxFileBytes, error);
 }
 
 bool DiskDataFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -10,7 +10,8 @@ public:
     DiskDataFolder(std::string directory, Log& log);
     bool Exists(const std::string& name) const override;
     bool Delete(const std::string& name) override;
-    std::optional<std::vector<uint8_t>> Read(const std::string& name) const override;
+    std::optional<std::vector<uint8_t>> Read(const std::string& name,
+                                             std::string* error = nullptr) const override;
     bool Write(const std::string& name, const std::vector<uint8_t>& bytes) override;
     std::string PathOf(const std::string& name) const override;
     const std::string& Directory() const { return _directory; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,10 +10,17 @@
 // Names are plain file names; a name with a path separator or ".." is refused.
 class IDataFolder {
 public:
+    // The game's records are a few kilobytes (a saved game about ten); a file far larger is
+    // none of them, and is refused before it is read.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+
     virtual ~IDataFolder() = default;
     virtual bool Exists(const std::string& name) const = 0;
     virtual bool Delete(const std::string& name) = 0;
-    virtual std::optional<std::vector<uint8_t>> Read(const std::string& name) const = 0;
+    // The whole file; nothing when it is missing, cannot be read or holds more than
+    // kMaxFileBytes (refused before it is read), with the reason in `error` when given.
+    virtual std::optional<std::vector<uint8_t>> Read(const std::string& name,
+                                                     std::string* error = nullptr) const = 0;
     // Replaces the file whole; the old file stays intact when the write fails.
     virtual bool Write(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
     // The full path of a file, for diagnostics.
@@ -20,4 +28,6 @@ public:
 
     // Whether `name` is a plain file name that cannot leave the folder.
     static bool IsSafeName(const std::string& name);
+    // Why a file of `size` bytes is refused by a read that allows `maxBytes`.
+    static std::string SizeRefusal(uintmax_t size, size_t maxBytes);
 };

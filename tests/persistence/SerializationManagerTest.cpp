@@ -515,4 +515,31 @@ TEST_F(SerializationManagerTest, OnDiskAWriteWhoseTemporaryFileCannotBeMadeKeeps
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(SerializationManagerTest, OnDiskAFileFarLargerThanAnyRecordIsNoSavedGameAndStays) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("crewroll-big-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        DiskDataFolder folder(dir.string(), device.log);
+        Platform platform{device.preferences, folder,       device.resources, device.random,
+                          device.clockRandom, device.audio, device.screen,    device.gameServices,
+                          device.purchases,   device.log};
+        ASSERT_TRUE(SerializationManager::SerializeData<SerializationManager>(
+            platform, FullGame(), SerializationManager::kFileName));
+        // A good record followed by 200 MB of nothing (a sparse file).
+        const std::filesystem::path file = dir / "game.save";
+        constexpr uintmax_t kHuge = 200u << 20;
+        std::filesystem::resize_file(file, kHuge);
+        device.log.ClearCaptured();
+        EXPECT_EQ(SerializationManager::LoadSavedData(platform), std::nullopt);
+        ASSERT_EQ(Lines(device), 1u);
+        EXPECT_TRUE(device.log.Captured().front().starts_with("Could not read " + file.string() +
+                                                              ": "))
+            << device.log.Captured().front();
+        EXPECT_TRUE(device.log.HasCaptured(std::to_string(kHuge) + " bytes"));
+        EXPECT_EQ(std::filesystem::file_size(file), kHuge);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

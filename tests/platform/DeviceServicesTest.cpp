@@ -124,6 +124,28 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(*AtomicFile::Read(file), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+TEST(AtomicFile, AReadRefusesAFileLargerThanItsCapUnread) {
+    TempDir dir;
+    const std::string file = (dir.path / "record.save").string();
+    ASSERT_TRUE(AtomicFile::Write(file, {1, 2, 3, 4}));
+    EXPECT_EQ(AtomicFile::Read(file, 4)->size(), 4u);
+    std::string error;
+    EXPECT_EQ(AtomicFile::Read(file, 3, &error), std::nullopt);
+    EXPECT_NE(error.find("4 bytes"), std::string::npos) << error;
+
+    // A sparse file of 200 MB: refused at once, and left as it is.
+    constexpr uintmax_t kHuge = 200u << 20;
+    fs::resize_file(file, kHuge);
+    Log log;
+    log.SetCapture(true);
+    log.SetStderrThreshold(Log::Level::Error);
+    DiskDataFolder folder(dir.path.string(), log);
+    error.clear();
+    EXPECT_EQ(folder.Read("/record.save", &error), std::nullopt);
+    EXPECT_NE(error.find(std::to_string(kHuge) + " bytes"), std::string::npos) << error;
+    EXPECT_EQ(fs::file_size(file), kHuge);
+}
+
 TEST(IResources, PathsCannotLeaveTheResourceFolder) {
     for (const char* good : {"Localization/en", "DieFaces/Tactical", "Data/GameConfig"}) {
         EXPECT_TRUE(IResources::IsSafePath(good)) << good;
