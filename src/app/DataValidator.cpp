@@ -9,12 +9,17 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <optional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "app/ResourceReferences.h"
+#include "persistence/GameConfig.h"
 #include "platform/DiskResources.h"
 #include "platform/sdl/FontLibrary.h"
+#include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
+#include "services/SoundBank.h"
 #include "services/SoundSynthesizer.h"
 
 namespace fs = std::filesystem;
@@ -50,19 +55,12 @@ bool HasVisiblePixel(SDL_Surface* surface) {
     return visible;
 }
 
-// Every string held under the key "Image" anywhere in the document.
-void CollectImages(const nlohmann::json& node, std::vector<std::string>& out) {
-    if (node.is_object()) {
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            if (it.key() == "Image" && it.value().is_string()) {
-                out.push_back(it.value().get<std::string>());
-            } else {
-                CollectImages(it.value(), out);
-            }
-        }
-    } else if (node.is_array()) {
-        for (const auto& item : node) CollectImages(item, out);
-    }
+// "; used by A and 3 more" for the users of one file; empty when nothing names it.
+std::string UsedBy(const std::vector<std::string>& users) {
+    if (users.empty()) return {};
+    std::string text = "; used by " + users.front();
+    if (users.size() > 1) text += fmt::format(" and {} more", users.size() - 1);
+    return text;
 }
 
 }  // namespace
@@ -78,9 +76,8 @@ int DataValidator::Run(std::ostream& out, std::ostream& err) {
         Problem("the resource folder " + _resourceDir + " does not exist");
     } else {
         CheckTexts();
-        CheckPictures();
+        CheckPictures(CheckGameConfig());
         CheckSounds();
-        CheckGameConfig();
     }
     CheckFonts();
     // SDL keeps the last error text per thread; free it so a check leaves nothing behind.
@@ -135,9 +132,30 @@ void DataValidator::CheckTexts() {
     _summary.push_back(fmt::format("{} languages, {} texts each", loaded, english.size()));
 }
 
-void DataValidator::CheckPictures() {
-    std::vector<fs::path> files;
+void DataValidator::CheckPictures(std::vector<ResourceReferences::Use> uses) {
+    // The achievement pictures, then what the game's views show: its scenes, cards, dice,
+    // popups and screen parts.
+    for (auto& use : ResourceReferences::Pictures(_resourceDir)) uses.push_back(std::move(use));
+    std::map<std::string, std::vector<std::string>> usersByPath;
+    for (auto& use : uses) usersByPath[use.path].push_back(std::move(use.user));
+
+    // Each named picture must exist; the file behind it is decoded with the others below.
+    DiskResources resources(_resourceDir);
+    std::map<std::string, std::vector<std::string>> usersByFile;
     std::error_code ec;
+    for (const auto& [path, users] : usersByPath) {
+        std::optional<std::string> file;
+        if (IResources::IsSafePath(path)) file = resources.PictureFile(path);
+        if (!file) {
+            Problem("picture " + path + ": missing" + UsedBy(users));
+            continue;
+        }
+        auto& fileUsers = usersByFile[fs::relative(*file, _resourceDir, ec).generic_string()];
+        fileUsers.insert(fileUsers.end(), users.begin(), users.end());
+    }
+
+    // Every picture file shipped must decode, whether or not something names it yet.
+    std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(_resourceDir, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
@@ -147,6 +165,8 @@ void DataValidator::CheckPictures() {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         const std::string name = fs::relative(file, _resourceDir, ec).generic_string();
+        auto named = usersByFile.find(name);
+        const std::string usedBy = named == usersByFile.end() ? "" : UsedBy(named->second);
         SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
         SDL_Surface* surface = nullptr;
         if (rw) {
@@ -157,34 +177,43 @@ void DataValidator::CheckPictures() {
             SDL_RWclose(rw);
         }
         if (!surface) {
-            Problem(name + ": does not decode (" + IMG_GetError() + ")");
+            Problem(name + ": does not decode (" + IMG_GetError() + ")" + usedBy);
             continue;
         }
         if (surface->w <= 0 || surface->h <= 0 || !HasVisiblePixel(surface)) {
-            Problem(name + ": decodes to an empty picture");
+            Problem(name + ": decodes to an empty picture" + usedBy);
         }
         SDL_FreeSurface(surface);
     }
     if (files.empty()) Problem("no pictures under " + _resourceDir);
-    _summary.push_back(fmt::format("{} pictures", files.size()));
+    _summary.push_back(fmt::format("{} pictures, {} of them named by the game's views",
+                                   files.size(), usersByFile.size()));
 }
 
 void DataValidator::CheckSounds() {
-    SoundSynthesizer synthesizer;
-    auto check = [this](const PcmClip& clip, const std::string& what) {
-        bool audible =
-            std::any_of(clip.samples.begin(), clip.samples.end(), [](int16_t s) { return s != 0; });
-        if (clip.LengthSeconds() <= 0.0f || !audible) Problem("sound " + what + ": silent");
+    static_assert(SoundBank::kEffectCount == AudioMaster::kSoundCount,
+                  "every sound id has a recipe");
+    // The clips the game plays, through the same bank.
+    SoundBank bank;
+    auto check = [this](const AudioClip* clip, const std::string& what) {
+        if (!clip || !clip->samples) {
+            Problem("sound " + what + ": no clip");
+            return;
+        }
+        bool audible = std::any_of(clip->samples->begin(), clip->samples->end(),
+                                   [](int16_t s) { return s != 0; });
+        if (clip->lengthSeconds <= 0.0f || !audible) Problem("sound " + what + ": silent");
     };
-    for (int id = 0; id < SoundSynthesizer::kEffectCount; ++id) {
-        PcmClip clip = synthesizer.SynthesizeEffect(id);
+    for (int id = 0; id < AudioMaster::kSoundCount; ++id) {
+        const AudioClip* clip = bank.Effect(id);
         std::string name(SoundSynthesizer::EffectName(id));
-        if (clip.name != name) Problem("sound " + std::to_string(id) + ": named " + clip.name);
-        check(clip, name);
+        if (clip && clip->name != name) {
+            Problem("sound " + std::to_string(id) + ": named " + clip->name + ", not " + name);
+        }
+        check(clip, std::to_string(id) + " (" + name + ")");
     }
-    check(synthesizer.SynthesizeMusic(), "Music");
-    _summary.push_back(
-        fmt::format("{} sound effects and the music", SoundSynthesizer::kEffectCount));
+    check(&bank.Music(), "Music");
+    _summary.push_back(fmt::format("{} sound effects and the music", AudioMaster::kSoundCount));
 }
 
 void DataValidator::CheckFontFile(const std::string& what, const std::string& file) {
@@ -229,23 +258,25 @@ void DataValidator::CheckFonts() {
     _summary.push_back(fmt::format("{} font{}", found, found == 1 ? "" : "s"));
 }
 
-void DataValidator::CheckGameConfig() {
+std::vector<ResourceReferences::Use> DataValidator::CheckGameConfig() {
+    const std::string name = GameConfig::kResourcePath;
     DiskResources resources(_resourceDir);
-    std::optional<std::string> text = resources.LoadText("Data/GameConfig");
+    std::optional<std::string> text = resources.LoadText(name);
+    GameConfig config = GameConfig::Defaults();
     if (!text) {
-        _summary.push_back("no achievement configuration yet (Data/GameConfig), skipped");
-        return;
+        Problem(name + ": missing (the achievements fall back to their built-in entries)");
+    } else if (nlohmann::json::parse(*text, nullptr, false).is_discarded()) {
+        Problem(name + ": not valid JSON");
+    } else {
+        std::vector<std::string> problems;
+        config = GameConfig::Parse(*text, problems);
+        for (const auto& problem : problems) Problem(name + ": " + problem);
     }
-    nlohmann::json config = nlohmann::json::parse(*text, nullptr, false);
-    if (config.is_discarded()) {
-        Problem("Data/GameConfig: not valid JSON");
-        return;
+    // The pictures of the configuration the game ends up with, built-in entries included.
+    std::vector<ResourceReferences::Use> uses;
+    for (const auto& entry : config.AchievementList.Achievements) {
+        uses.push_back({entry.Image, "achievement " + AchievementName(entry.Achievement)});
     }
-    std::vector<std::string> images;
-    CollectImages(config, images);
-    for (const auto& image : images) {
-        if (!resources.PictureFile(image))
-            Problem("Data/GameConfig: picture " + image + " missing");
-    }
-    _summary.push_back(fmt::format("the achievement configuration ({} pictures)", images.size()));
+    _summary.push_back(fmt::format("the achievement configuration ({} achievements)", uses.size()));
+    return uses;
 }

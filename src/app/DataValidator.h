@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-// `crewroll --validate-data`: loads every resource the game ships — the translations in every
-// language, every picture, every sound recipe, the fonts and the achievement configuration —
-// and reports each problem on one line, so a broken or missing file fails CI instead of a
-// player's game.
+#include "app/ResourceReferences.h"
+
+// `crewroll --validate-data`: loads every resource the game uses — the translations in every
+// language, every picture its scenes, threat cards, dice, popups and achievements show (and
+// every other picture file shipped), every sound clip, the fonts and the achievement
+// configuration — and reports each problem on one line, naming the file and who uses it, so a
+// broken or missing file fails CI instead of a player's game.
 class DataValidator {
-  public:
+public:
     // `fontFile` is the --font override (empty: the default fonts through fontconfig).
     explicit DataValidator(std::string resourceDir, std::string fontFile = {});
 
@@ -19,12 +22,14 @@ class DataValidator {
 
     const std::vector<std::string>& Problems() const { return _problems; }
 
-  private:
+private:
     void CheckTexts();
-    void CheckPictures();
+    // `uses` are pictures named by data (the achievement configuration) rather than by code.
+    void CheckPictures(std::vector<ResourceReferences::Use> uses);
     void CheckSounds();
     void CheckFonts();
-    void CheckGameConfig();
+    // Returns the achievement pictures of the configuration the game ends up with.
+    std::vector<ResourceReferences::Use> CheckGameConfig();
     void CheckFontFile(const std::string& what, const std::string& file);
     void Problem(std::string text) { _problems.push_back(std::move(text)); }
 
