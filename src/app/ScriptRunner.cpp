@@ -63,6 +63,12 @@ std::string TextAfterWords(const std::string& line, size_t skip) {
     return line.substr(at, end + 1 - at);
 }
 
+// JSON text of a value; text that is not valid UTF-8 (a setting a script set) shows
+// replacement characters instead of ending the script with an error.
+std::string JsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 // Follows a dotted path ("dice.0.face") into a JSON value.
 const nlohmann::json* Lookup(const nlohmann::json& root, const std::string& path) {
     const nlohmann::json* node = &root;
@@ -247,7 +253,7 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
     }
     if (cmd == "dump") {
         if (auto e = arity(0, 0); !e.empty()) return e;
-        _out << Dump().dump() << "\n";
+        _out << JsonText(Dump()) << "\n";
         _out.flush();
         return {};
     }
@@ -345,7 +351,7 @@ std::string ScriptRunner::Expect(const std::string& key, const std::string& valu
     nlohmann::json wanted = nlohmann::json::parse(value, nullptr, false);
     if (wanted.is_discarded()) wanted = value;  // bare words compare as text
     if (!SameValue(*actual, wanted)) {
-        return "expect " + key + ": got " + actual->dump() + ", wanted " + wanted.dump();
+        return "expect " + key + ": got " + JsonText(*actual) + ", wanted " + JsonText(wanted);
     }
     return {};
 }

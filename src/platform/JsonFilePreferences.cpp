@@ -41,8 +41,25 @@ void JsonFilePreferences::Flush() {
         if (auto* i = std::get_if<int32_t>(&value)) doc[key] = *i;
         else doc[key] = std::get<std::string>(value);
     }
+    std::string text;
+    try {
+        text = doc.dump(2);
+    } catch (const nlohmann::json::type_error&) {
+        // Text that is not valid UTF-8 is stored with replacement characters; every other
+        // setting is written as it is.
+        for (auto& [key, value] : doc.items()) {
+            if (!value.is_string()) continue;
+            try {
+                (void)value.dump();
+            } catch (const nlohmann::json::type_error&) {
+                _log.Warning("Setting " + key +
+                             " is not valid UTF-8 text; it is written with replacement characters");
+            }
+        }
+        text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
     std::string error;
-    if (!AtomicFile::WriteText(_path, doc.dump(2) + "\n", &error)) {
+    if (!AtomicFile::WriteText(_path, text + "\n", &error)) {
         _log.Error("Settings could not be written to " + _path + ": " + error);
     }
 }

@@ -82,4 +82,12 @@ TEST_F(ScriptRunnerTest, BlanksAfterAValueAreIgnored) {
     EXPECT_EQ(settings().GetValueString(Setting::Language), "es");
 }
 
+TEST_F(ScriptRunnerTest, TextThatIsNotUtf8IsShownWithReplacementCharacters) {
+    ASSERT_EQ(runner.RunLine("set Language \xff\xfe"), "");
+    EXPECT_EQ(runner.RunLine("dump"), "");
+    EXPECT_THAT(out.str(), HasSubstr("\"Language\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""));
+    EXPECT_THAT(runner.RunLine("expect settings.Language es"),
+                HasSubstr("expect settings.Language: got \"\xEF\xBF\xBD"));
+}
+
 }  // namespace
