@@ -25,9 +25,18 @@ nlohmann::json ActionsDump::Build(GameController& gameController) {
                                             {"focus", prompt->ToggleOn()}}
                            : nlohmann::json(nullptr);
 
+    // An open die action popup or face selector is reported wherever it is in the stack (a
+    // confirmation may stand over it); the topmost of each when there are several.
     PopupController* popups = gameController.GetPopupController();
-    Behaviour* top = popups ? popups->TopPopup() : nullptr;
-    if (auto* selector = dynamic_cast<DieActionSelector*>(top)) {
+    DieActionSelector* selector = nullptr;
+    DieFaceSelector* faces = nullptr;
+    if (popups) {
+        for (Behaviour* popup : popups->OpenPopups()) {
+            if (auto* actions = dynamic_cast<DieActionSelector*>(popup)) selector = actions;
+            if (auto* faceSelector = dynamic_cast<DieFaceSelector*>(popup)) faces = faceSelector;
+        }
+    }
+    if (selector) {
         nlohmann::json rows = nlohmann::json::array();
         for (const DieAction* row : selector->ActionSelectors()) {
             rows.push_back({{"name", row->GetNode().Name()},
@@ -39,7 +48,8 @@ nlohmann::json ActionsDump::Build(GameController& gameController) {
         }
         ShipDie* die = selector->GetShipDie();
         out["dieActions"] = {{"die", die ? die->GetNode().Name() : std::string()}, {"rows", rows}};
-    } else if (auto* faces = dynamic_cast<DieFaceSelector*>(top)) {
+    }
+    if (faces) {
         ShipDie* die = faces->DieToChange();
         out["faceSelector"] = {{"die", die ? die->GetNode().Name() : std::string()},
                                {"followUp", faces->ShowNextAction()}};

@@ -176,6 +176,12 @@ std::vector<std::string> PopupController::OpenPopupNames() const {
     return names;
 }
 
+std::vector<Behaviour*> PopupController::OpenPopups() const {
+    std::vector<Behaviour*> controllers;
+    for (const OpenPopup& popup : _currentPopups) controllers.push_back(popup.controller);
+    return controllers;
+}
+
 Behaviour* PopupController::TopPopup() const {
     return _currentPopups.empty() ? nullptr : _currentPopups.back().controller;
 }

@@ -60,6 +60,8 @@ class PopupController : public Behaviour {
     std::vector<std::string> OpenPopupNames() const;
     // The controller of the top popup, or null.
     Behaviour* TopPopup() const;
+    // The controllers of the open popups, oldest first (the top one last).
+    std::vector<Behaviour*> OpenPopups() const;
     // Whether `popup` is an open popup (on the stack, not closing).
     bool IsOpen(const Behaviour& popup) const;
     // Whether `popup` was open when this frame began: open, or closed during this frame.
