@@ -367,6 +367,11 @@ void DieActionSelector::RunCommonStep(const std::function<void()>& callback) {
     if (_chosen || !gameController) return;
     _chosen = true;
     GameController& controller = *gameController;
+    // A threat may have taken the die while a confirmation was open: nothing is left to do.
+    if (!shipDie || !shipDie->IsPendingAssign()) {
+        controller.ClosePopup();
+        return;
+    }
     DieUsed();
     if (callback) callback();
     // The top popup is this one: the action's own prompt is not a popup.

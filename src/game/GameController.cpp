@@ -325,12 +325,27 @@ void GameController::UpdateInteractButton() {
 }
 
 void GameController::OnThreatEffect() {
+    CloseChoiceForTakenDie();
+    if (_interactionState) _interactionState->OnThreatEffect();
     // Outside the assignment the button is set when the phase changes.
     if (_phaseState == PhaseState::PlayerAssign) {
         UpdateInteractButton();
     } else {
         UpdateDiceInteractability();
     }
+}
+
+void GameController::CloseChoiceForTakenDie() {
+    if (!_popupController) return;
+    Behaviour* top = _popupController->TopPopup();
+    bool taken = false;
+    if (auto* actions = dynamic_cast<DieActionSelector*>(top)) {
+        taken = actions->GetShipDie() && !actions->GetShipDie()->IsPendingAssign();
+    } else if (auto* faces = dynamic_cast<DieFaceSelector*>(top)) {
+        taken = (faces->DieToChange() && !faces->DieToChange()->IsPendingAssign()) ||
+                (faces->DieUsed() && faces->DieUsed()->GetState() != ShipDie::State::Used);
+    }
+    if (taken) ClosePopup();
 }
 
 bool GameController::AnyDicePendingAssign() const {

@@ -110,8 +110,8 @@ class GameController : public Behaviour {
     void UpdateDiceInteractability();
     void UpdateInteractButton();
     // A threat changed the crew, the shields or the board on its own (an appear effect, a
-    // threat that left): the dice, and during the assignment the interact button, are brought
-    // up to date.
+    // threat that left): a targeting state whose die it took ends, and the dice, and during
+    // the assignment the interact button, are brought up to date.
     void OnThreatEffect();
     // Some unassigned die can still do something (and there is something to do).
     bool AnyDicePendingAssign() const;
@@ -169,6 +169,8 @@ class GameController : public Behaviour {
     void FindAreas();
     void PlaySound(int32_t soundId);
     void SaveGame();
+    // Closes the die action popup or the face selector when a threat took one of its dice.
+    void CloseChoiceForTakenDie();
     std::vector<ShipDie*> Dice() const;
     bool TutorialAllowsButton(const std::string& name) const;
     bool TutorialInProgress() const;

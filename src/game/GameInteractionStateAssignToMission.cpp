@@ -76,6 +76,12 @@ void GameInteractionStateAssignToMission::OnCancel() {
     controller.ResetInteractionState();
 }
 
+void GameInteractionStateAssignToMission::OnThreatEffect() {
+    if (_finished || !IsTakenByThreat(*_die)) return;
+    _finished = true;
+    _gameController->ResetInteractionState();
+}
+
 void GameInteractionStateAssignToMission::UnloadState() {
     if (_selectionPrompt) _gameController->CloseSelectionPrompt();
     _selectionPrompt = nullptr;

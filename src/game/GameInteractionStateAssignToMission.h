@@ -21,6 +21,7 @@ public:
     void OnEnemyClicked(EnemyData& enemy) override;
     std::string Name() const override { return "GameInteractionStateAssignToMission"; }
     void OnCancel();
+    void OnThreatEffect() override;
     ShipDie& Die() const { return *_die; }
 
 private:

@@ -41,6 +41,12 @@ void GameInteractionStateChangeDie::OnCancel() {
     controller.ResetInteractionState();
 }
 
+void GameInteractionStateChangeDie::OnThreatEffect() {
+    if (_finished || !IsTakenByThreat(*_dieUsed)) return;
+    _finished = true;
+    _gameController->ResetInteractionState();
+}
+
 void GameInteractionStateChangeDie::UnloadState() {
     _finished = true;
     if (_selectionPrompt) _gameController->CloseSelectionPrompt();

@@ -20,6 +20,7 @@ public:
     void OnDieClicked(ShipDie& shipDie) override;
     std::string Name() const override { return "GameInteractionStateChangeDie"; }
     void OnCancel();
+    void OnThreatEffect() override;
 
     ShipDie& DieUsed() const { return *_dieUsed; }
     bool ShowNextAction() const { return _showNextAction; }

@@ -114,6 +114,19 @@ void GameInteractionStateDamageEnemy::InteractionFinished() {
     controller.ResetInteractionState();
 }
 
+void GameInteractionStateDamageEnemy::OnThreatEffect() {
+    if (_finished || !IsTakenByThreat(*_shipDie)) return;
+    _finished = true;
+    GameController& controller = *_gameController;
+    // The shots already fired stand, but they are neither recorded nor counted: their undo
+    // would bring back a die that the threat took.
+    if (_enemyDefeated) {
+        controller.GetUndoManager().ClearLastActions(UndoManager::CantUndoReason::ThreatDefeated);
+    }
+    // Replaces (and may drop) this state: nothing of it is touched after this line.
+    controller.ResetInteractionState();
+}
+
 void GameInteractionStateDamageEnemy::UnloadState() {
     if (_selectionPrompt) _gameController->CloseSelectionPrompt();
     _selectionPrompt = nullptr;

@@ -32,6 +32,7 @@ public:
     void DamageEnemy(EnemyData& enemy, int32_t damage);
     void UpdateText();
     void OnCancel();
+    void OnThreatEffect() override;
     void InteractionFinished();
 
     int32_t RemainingDamage() const { return _damage; }

@@ -73,6 +73,12 @@ void GameInteractionStateStasisBeam::OnCancel() {
     controller.ResetInteractionState();
 }
 
+void GameInteractionStateStasisBeam::OnThreatEffect() {
+    if (_finished || !IsTakenByThreat(*_shipDie)) return;
+    _finished = true;
+    _gameController->ResetInteractionState();
+}
+
 void GameInteractionStateStasisBeam::UnloadState() {
     if (_selectionPrompt) _gameController->CloseSelectionPrompt();
     _selectionPrompt = nullptr;

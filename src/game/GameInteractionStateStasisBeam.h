@@ -20,6 +20,7 @@ public:
     void OnEnemyClicked(EnemyData& enemy) override;
     std::string Name() const override { return "GameInteractionStateStasisBeam"; }
     void OnCancel();
+    void OnThreatEffect() override;
     ShipDie& Die() const { return *_shipDie; }
 
 private:

@@ -451,17 +451,22 @@ protected:
         ThreatsArea().SetDeckForTesting(List({drawn}));
         RollWith({Face::Commander, face, face, Face::Medical, Face::Medical, Face::Medical});
     }
-    void AimWhileScannersDraw(int row) {
+    // The first half: the three scanners are returned and the card is on its way.
+    void ThirdScannerDraws(int commander) {
         SetDie(5, Face::Scanner, State::Scanner);
         SetDie(6, Face::Scanner, State::Scanner);
-        OpenActions(1);
+        OpenActions(commander);
         Choose(1);
         Tap(DieName(4));
         Tick(0.3f);
         Tap("Scanner");
         ASSERT_TRUE(RunUntil([this] { return Die(4).GetState() == State::Used; }, 2.0f));
+    }
+    // The aiming die and the Commander may be others than dice 2 and 1.
+    void AimWhileScannersDraw(int row, int aimer = 2, int commander = 1) {
+        ThirdScannerDraws(commander);
         const size_t board = ThreatsArea().BoardSize();
-        Tap(DieName(2));
+        Tap(DieName(aimer));
         Tick(0.15f);
         Tap("DieActionSelector0" + std::to_string(row));
         ASSERT_NE(Prompt(), nullptr);
@@ -516,6 +521,151 @@ TEST_F(DrawWhileAimingTest, AShipDrawnMeanwhileCanBeShotAndAShotDownOneCannot) {
     Tap("tid.enemy.drone");
     EXPECT_EQ(dynamic_cast<EnemyShipData&>(drone).Health(), 2);
     EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+}
+
+// The drawn card's effect takes the aiming die itself (Friendly Fire sends the Tactical dice to
+// the infirmary 2 s after it lands, Distracted takes the first die of the pool at once): the
+// targeting ends as a cancel that leaves the die where the threat put it, and nothing of it is
+// left to tap.
+struct TakenWhileAiming {
+    const char* drawn;
+    std::vector<std::string> board;
+    std::vector<Face> faces;  // of dice 1 to 4; 5 and 6 are the locked scanners
+    struct {
+        int commander;  // turns die 4 into the third scanner
+        int aimer;
+        int row;  // of the aimer's actions
+    } dice;
+    const char* state;
+    State taken;
+    friend void PrintTo(const TakenWhileAiming& c, std::ostream* os) {
+        *os << c.drawn << " takes the die of " << c.state;
+    }
+};
+
+class TakenWhileAimingTest : public DrawWhileAimingTest,
+                             public testing::WithParamInterface<TakenWhileAiming> {};
+
+TEST_P(TakenWhileAimingTest, TheTargetingEndsAndTheDieStaysTaken) {
+    const TakenWhileAiming& c = GetParam();
+    StartGame(List(c.board));
+    ThreatsArea().SetDeckForTesting(List({c.drawn}));
+    std::vector<Face> faces = c.faces;
+    faces.insert(faces.end(), {Face::Medical, Face::Medical});
+    RollWith(faces);
+    AimWhileScannersDraw(c.dice.row, c.dice.aimer, c.dice.commander);
+    const int aimer = c.dice.aimer;
+    ASSERT_TRUE(RunUntil([&] { return Die(aimer).GetState() == c.taken; }, 3.0f));
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(Prompt(), nullptr);
+    EXPECT_EQ(OpenPopups(), std::vector<std::string>{});
+    for (const std::unique_ptr<EnemyData>& enemy : ThreatsArea().Enemies()) {
+        EXPECT_FALSE(CanTap(enemy->GetName())) << enemy->GetName();
+    }
+    Tick(1.0f);
+    EXPECT_EQ(Die(aimer).GetState(), c.taken);
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+    EXPECT_FALSE(Threat(0).IsInStasis());
+}
+
+const std::vector<std::string> kTwoShips = {"EnemyShipData:tid.enemy.raiders:3:1:1",
+                                            "EnemyShipData:tid.enemy.bomber:3:1:2"};
+const std::vector<Face> kTacticalCrew = {Face::Commander, Face::Tactical, Face::Tactical,
+                                         Face::Medical};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTargeting, TakenWhileAimingTest,
+    testing::Values(TakenWhileAiming{"EnemyFriendlyFireData",
+                                     kTwoShips,
+                                     kTacticalCrew,
+                                     {1, 2, 1},
+                                     "GameInteractionStateDamageEnemy",
+                                     State::Infirmary},
+                    TakenWhileAiming{"EnemyFriendlyFireData",
+                                     {"EnemyInvadersData", "EnemyShipBoardingShipData"},
+                                     kTacticalCrew,
+                                     {1, 2, 2},
+                                     "GameInteractionStateAssignToMission",
+                                     State::Infirmary},
+                    TakenWhileAiming{"EnemyDistractedData",
+                                     kTwoShips,
+                                     {Face::Science, Face::Commander, Face::Science, Face::Medical},
+                                     {2, 1, 2},
+                                     "GameInteractionStateStasisBeam",
+                                     State::Distracted},
+                    TakenWhileAiming{
+                        "EnemyDistractedData",
+                        kTwoShips,
+                        {Face::Commander, Face::Commander, Face::Medical, Face::Medical},
+                        {2, 1, 1},
+                        "GameInteractionStateChangeDie",
+                        State::Distracted}));
+
+TEST_F(DrawWhileAimingTest, AShotFiredBeforeTheDieIsTakenStandsAndIsNotRecorded) {
+    StartRolled({"EnemyShipData:tid.enemy.raiders:3:1:-", "EnemyShipData:tid.enemy.bomber:3:1:-"},
+                "EnemyFriendlyFireData", Face::Tactical);
+    Ship().OnDieUsed(Face::Tactical);  // die 2 deals 2
+    SetFocus(false);
+    AimWhileScannersDraw(1);
+    Tap("tid.enemy.raiders");
+    ASSERT_EQ(Health(0), 2);
+    ASSERT_EQ(StateName(), "GameInteractionStateDamageEnemy");
+    ASSERT_TRUE(RunUntil([this] { return Die(2).GetState() == State::Infirmary; }, 3.0f));
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_FALSE(CanTap("tid.enemy.bomber"));
+    Tick(1.0f);
+    EXPECT_EQ(Health(0), 2);
+    EXPECT_EQ(Health(1), 3);
+    EXPECT_EQ(Stats().RoundDamageDealt, 1);
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+    EXPECT_EQ(Die(2).GetState(), State::Infirmary);
+}
+
+// A popup that offers a choice for the die the effect takes closes; the state goes on.
+TEST_F(DrawWhileAimingTest, TheActionPopupOfATakenDieCloses) {
+    StartRolled({"EnemyShipData:tid.enemy.raiders:3:1:-", "EnemyShipData:tid.enemy.bomber:3:1:-"},
+                "EnemyFriendlyFireData", Face::Tactical);
+    ThirdScannerDraws(1);
+    OpenActions(2);
+    ASSERT_EQ(OpenPopups().size(), 1u);
+    ASSERT_TRUE(RunUntil([this] { return Die(2).GetState() == State::Infirmary; }, 5.0f));
+    Tick(0.3f);
+    EXPECT_EQ(OpenPopups(), std::vector<std::string>{});
+    EXPECT_EQ(StateName(), "GameInteractionStateAssign");
+    EXPECT_EQ(Die(2).GetState(), State::Infirmary);
+
+    // Under a question the popup stays, but the answer no longer acts for the taken die.
+    SetDie(3, Face::Tactical, State::None);
+    OpenActions(3);
+    Choose(3);  // discard, which asks first
+    ASSERT_EQ(OpenPopups().size(), 2u);
+    Controller().diceArea()->SetDiceWithFaceTo(Face::Tactical, State::Infirmary);
+    Controller().OnThreatEffect();
+    Tap("ButtonYes");
+    Tick(0.3f);
+    EXPECT_EQ(OpenPopups(), std::vector<std::string>{});
+    EXPECT_EQ(Die(3).GetState(), State::Infirmary);
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+}
+
+TEST_F(DrawWhileAimingTest, TheFaceSelectorForATakenDieClosesAndTheCommanderChoosesAgain) {
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    ThreatsArea().SetDeckForTesting(List({"EnemyFriendlyFireData"}));
+    RollWith({Face::Commander, Face::Commander, Face::Tactical, Face::Medical, Face::Medical,
+              Face::Medical});
+    ThirdScannerDraws(1);
+    OpenActions(2);
+    Choose(1);
+    Tap(DieName(3));
+    Tick(0.3f);
+    ASSERT_EQ(OpenPopups().size(), 1u);
+    ASSERT_TRUE(RunUntil([this] { return Die(3).GetState() == State::Infirmary; }, 5.0f));
+    Tick(0.3f);
+    EXPECT_EQ(OpenPopups(), std::vector<std::string>{});
+    EXPECT_EQ(StateName(), "GameInteractionStateChangeDie");
+    Tap(SelectionPrompt::kButtonCancelName);
+    EXPECT_EQ(Die(2).GetState(), State::None);
+    EXPECT_EQ(Die(3).GetState(), State::Infirmary);
 }
 
 }  // namespace
