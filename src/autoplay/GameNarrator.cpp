@@ -41,6 +41,7 @@ void GameNarrator::Observe(GameController& controller) {
         _rolls = controller.threatArea()->ThreatDieRolls();
     }
     ObserveBoard(controller);
+    ObserveThreats(controller);
     ObserveThreatDie(controller);
     ObserveShip(controller);
     ObserveDice(controller);
@@ -85,6 +86,42 @@ void GameNarrator::ObserveBoard(GameController& controller) {
         }
     }
     _board = std::move(now);
+}
+
+void GameNarrator::ObserveThreats(GameController& controller) {
+    std::map<const EnemyData*, ThreatSeen> seen;
+    for (const auto& e : controller.threatArea()->Enemies()) {
+        const EnemyData& threat = *e;
+        const auto* ship = dynamic_cast<const EnemyShipData*>(&threat);
+        ThreatSeen now{ship ? ship->Health() : 0, threat.IsInStasis(),
+                       threat.AwayMission().AssignedDice().size()};
+        auto before = _seen.find(&threat);
+        if (before != _seen.end()) {
+            const ThreatSeen& was = before->second;
+            const std::string& name = _names[&threat];
+            if (ship && now.health < was.health) {
+                const int32_t hit = was.health - now.health;
+                Say(Prefix(controller) +
+                    (now.health <= 0 ? fmt::format("{} takes {} damage and is destroyed", name, hit)
+                                     : fmt::format("{} takes {} damage: {}/{} hp left", name, hit,
+                                                   now.health, ship->HealthMax())));
+            } else if (ship && now.health > was.health) {
+                Say(Prefix(controller) + fmt::format("{} recovers {} hp: {}/{} hp", name,
+                                                     now.health - was.health, now.health,
+                                                     ship->HealthMax()));
+            }
+            if (now.stasis && !was.stasis) Say(Prefix(controller) + name + " is held in stasis");
+            const auto& dice = threat.AwayMission().AssignedDice();
+            for (size_t i = was.missionDice; i < dice.size(); ++i) {
+                if (dice[i]) {
+                    Say(Prefix(controller) + dice[i]->GetNode().Name() + " joins the mission of " +
+                        name);
+                }
+            }
+        }
+        seen[&threat] = now;
+    }
+    _seen = std::move(seen);
 }
 
 void GameNarrator::ObserveThreatDie(GameController& controller) {

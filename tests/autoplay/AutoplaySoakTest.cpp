@@ -90,6 +90,8 @@ TEST(AutoplayTest, TheNarrationTellsRollsActionsThreatsAndTheResult) {
     EXPECT_EQ(count("] roll: "), result.rounds) << "one roll a round";
     EXPECT_GE(count("threat drawn: "), 2);
     EXPECT_GT(count("threat die shows "), 0);
+    // Hits on threats are told from the game, whether a card was tapped or the game chose it.
+    EXPECT_GT(count(" hp left") + count(" damage and is destroyed"), 0);
     EXPECT_GT(count("taps end turn"), 0);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("result: ", 0), 0u) << lines.back();
