@@ -327,6 +327,7 @@ void GameController::UpdateInteractButton() {
 void GameController::OnThreatEffect() {
     CloseChoiceForTakenDie();
     if (_interactionState) _interactionState->OnThreatEffect();
+    _undoManager->OnThreatEffect();
     // Outside the assignment the button is set when the phase changes.
     if (_phaseState == PhaseState::PlayerAssign) {
         UpdateInteractButton();

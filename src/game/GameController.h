@@ -110,8 +110,9 @@ class GameController : public Behaviour {
     void UpdateDiceInteractability();
     void UpdateInteractButton();
     // A threat changed the crew, the shields or the board on its own (an appear effect, a
-    // threat that left): a targeting state whose die it took ends, and the dice, and during
-    // the assignment the interact button, are brought up to date.
+    // threat that left): a targeting state whose die it took ends, the undo list forgets the
+    // actions of a taken die, and the dice, and during the assignment the interact button,
+    // are brought up to date.
     void OnThreatEffect();
     // Some unassigned die can still do something (and there is something to do).
     bool AnyDicePendingAssign() const;

@@ -1,9 +1,12 @@
 #include "game/UndoManager.h"
 
+#include <algorithm>
+
 #include "game/GameController.h"
 #include "game/GameInteractionStateAssign.h"
 #include "game/GameInteractionStateNone.h"
 #include "game/GameInteractionStateRoll.h"
+#include "game/ShipDie.h"
 #include "platform/Engine.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
@@ -63,6 +66,15 @@ void UndoManager::UndoLastAction() {
     _lastActions.pop_back();
     last->Undo();
     _gameController->UpdateInteractButton();
+}
+
+void UndoManager::OnThreatEffect() {
+    // An action leaves its die used, or on a mission; any other state is a threat's doing.
+    bool taken = std::any_of(_lastActions.begin(), _lastActions.end(), [](const auto& action) {
+        ShipDie::State state = action->DieUsed().GetState();
+        return state != ShipDie::State::Used && state != ShipDie::State::Mission;
+    });
+    if (taken) ClearLastActions(CantUndoReason::NothingToUndo);
 }
 
 const char* UndoManager::ReasonName(CantUndoReason reason) {

@@ -33,6 +33,9 @@ class UndoManager {
     std::string GetButtonTextKey() const;
     // Takes back the newest action.
     void UndoLastAction();
+    // A threat changed the crew on its own: when it took a die that a listed action used, the
+    // list is emptied, since taking that action back would bring the die back.
+    void OnThreatEffect();
     const std::vector<std::unique_ptr<IPlayerAction>>& LastActions() const { return _lastActions; }
     static const char* ReasonName(CantUndoReason reason);
 

@@ -668,4 +668,21 @@ TEST_F(DrawWhileAimingTest, TheFaceSelectorForATakenDieClosesAndTheCommanderChoo
     EXPECT_EQ(Die(3).GetState(), State::Infirmary);
 }
 
+// An action taken while the card arrived cannot be undone once the card took its die: the undo
+// would bring the die back from the infirmary.
+TEST_F(DrawWhileAimingTest, AnActionWhoseDieWasTakenCannotBeUndone) {
+    StartRolled({"EnemyShipData:tid.enemy.raiders:3:1:-", "EnemyShipData:tid.enemy.bomber:3:1:-"},
+                "EnemyFriendlyFireData", Face::Tactical);
+    ThirdScannerDraws(1);
+    OpenActions(2);
+    Choose(1);
+    Tap("tid.enemy.raiders");
+    ASSERT_EQ(Undo().LastActionsCount(), 1);
+    ASSERT_TRUE(RunUntil([this] { return Die(2).GetState() == State::Infirmary; }, 5.0f));
+    EXPECT_EQ(Undo().LastActionsCount(), 0);
+    Undo().UndoLastAction();
+    EXPECT_EQ(Die(2).GetState(), State::Infirmary);
+    EXPECT_EQ(Health(0), 2);
+}
+
 }  // namespace
