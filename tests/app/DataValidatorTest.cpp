@@ -81,6 +81,7 @@ TEST_F(BrokenDataTest, EveryProblemIsReportedOnItsOwnLine) {
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 7) << report;
     EXPECT_TRUE(out.str().empty());
 
+    fs::remove(root / "Dice/Broken.svg");  // one report of SDL_image's leak is enough
     Write("Data/GameConfig.json", "{ not json");
     validator.Run(out, err);
     EXPECT_TRUE(HasProblem(validator, "Data/GameConfig: not valid JSON"));
