@@ -328,28 +328,27 @@ void Enemy::ShowContent(const Content& content) {
     _views.type->graphic->image = "Card/" + typeImage;
     _views.button->graphic->outline =
         content.internal ? Palette::kInternalThreat : Palette::kExternalThreat;
-    if (_views.stasis->ActiveSelf() != content.stasis) SetStasisVisible(content.stasis);
+    // Against the state the marker is heading to, not its visibility: a marker still fading
+    // out is visible, and a beam that comes back meanwhile must fade it in again.
+    if (_stasisShown != content.stasis) SetStasisVisible(content.stasis);
 }
 
 void Enemy::SetStasisVisible(bool stasis) {
+    _stasisShown = stasis;
     Node& marker = *_views.stasis;
-    if (stasis) {
+    if (stasis && !marker.ActiveSelf()) {
         marker.SetActive(true);
         marker.opacity = 0.0f;
         marker.scale = Vec3{kStasisScale, kStasisScale, kStasisScale};
-        AnimationTarget& runner = AnimationTarget::Of(marker);
-        runner.Run<AnimationFadeTo>(kStasisDuration, 1.0f);
-        runner.Run<AnimationScaleTo>(kStasisDuration, 1.0f);
-    } else {
-        marker.opacity = 1.0f;
-        marker.scale = Vec3{1, 1, 1};
-        AnimationTarget& runner = AnimationTarget::Of(marker);
-        runner.Run<AnimationFadeTo>(kStasisDuration, 0.0f);
-        runner.Run<AnimationScaleTo>(kStasisDuration, kStasisScale);
     }
-    // The marker settles on the threat's stasis as it is 0.2 s from now.
-    GetAnimationTargetInner().RunCallbackAfterDelay(kStasisDuration, [this] {
-        if (_data) _views.stasis->SetActive(_data->IsInStasis());
+    // A fade still running goes on, but this one started last: the runner updates it after
+    // the other every frame and it ends last, so the marker ends where this one takes it.
+    AnimationTarget& runner = AnimationTarget::Of(marker);
+    runner.Run<AnimationFadeTo>(kStasisDuration, stasis ? 1.0f : 0.0f);
+    runner.Run<AnimationScaleTo>(kStasisDuration, stasis ? 1.0f : kStasisScale);
+    const uint32_t change = ++_stasisChange;
+    GetAnimationTargetInner().RunCallbackAfterDelay(kStasisDuration, [this, change] {
+        if (change == _stasisChange) _views.stasis->SetActive(_stasisShown);
     });
 }
 

@@ -113,10 +113,15 @@ class Enemy : public Behaviour {
 
   private:
     AnimationTarget& GetAnimationTargetInner();
+    // Fades the marker towards `stasis` from wherever it is.
     void SetStasisVisible(bool stasis);
 
     Views _views;
     EnemyData* _data = nullptr;
     ThreatArea* _threatArea = nullptr;
     std::map<int32_t, Die6Face*> _dieFaces;
+    // The stasis the marker shows or is fading to, and a count of its changes: only the
+    // latest change settles the marker.
+    bool _stasisShown = false;
+    uint32_t _stasisChange = 0;
 };

@@ -392,6 +392,43 @@ TEST_F(ThreatAreaTest, TheCardShowsItsThreat) {
     EXPECT_FALSE(card.GetViews().stasis->ActiveSelf());
 }
 
+// Beams and undos quicker than the marker's fade: the marker always ends as the threat is,
+// fully shown in stasis and hidden out of it.
+TEST_F(ThreatAreaTest, TheStasisMarkerEndsAsTheThreatIs) {
+    const std::vector<std::string> sequences[] = {
+        {"beam", "undo", "beam"},
+        {"beam", "undo"},
+        {"beam", "undo", "beam", "undo", "beam"},
+        {"beam", "settle", "undo", "beam", "undo"},
+        {"beam", "settle", "undo", "beam"},
+    };
+    StartWithBoard({"EnemyShipData:tid.enemy.raiders:3:1:1"});
+    EnemyData& threat = enemy(0);
+    Node& marker = *threat.GetView()->GetViews().stasis;
+    for (bool animations : {true, false}) {
+        settings().SetValue(GameSettings::Setting::AnimationsActive, animations);
+        for (const std::vector<std::string>& steps : sequences) {
+            std::string trace = animations ? "" : "animations off: ";
+            for (const std::string& step : steps) {
+                trace += step + " ";
+                if (step == "beam") threat.StasisBeam();
+                if (step == "undo") threat.UndoStasisBeam();
+                Tick(step == "settle" ? 0.5f : 0.05f);
+            }
+            SCOPED_TRACE(trace);
+            Tick(0.5f);
+            EXPECT_EQ(marker.ActiveSelf(), threat.IsInStasis());
+            if (threat.IsInStasis()) {
+                EXPECT_FLOAT_EQ(marker.opacity, 1.0f);
+                EXPECT_FLOAT_EQ(marker.scale.x, 1.0f);
+            }
+            threat.UndoStasisBeam();
+            Tick(0.5f);
+            ASSERT_FALSE(marker.ActiveSelf());
+        }
+    }
+}
+
 TEST_F(ThreatAreaTest, ATapOnACardGoesToTheInteractionState) {
     StartWithBoard({"EnemyShipData:tid.enemy.drone:1:1:2"});
     Tap("InteractButton");
