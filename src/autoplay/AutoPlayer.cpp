@@ -220,6 +220,12 @@ bool AutoPlayer::IsCardTappable(const EnemyData& threat) const {
     return view && IsTappable(view->GetViews().button);
 }
 
+bool AutoPlayer::IsCardTarget(const EnemyData& threat) {
+    Enemy* view = threat.GetView();
+    Node* button = view ? view->GetViews().button : nullptr;
+    return button && !button->IsDestroyed() && button->button && button->button->interactable;
+}
+
 AutoPlayer::Reach AutoPlayer::ReachCard(const EnemyData& threat) {
     Enemy* view = threat.GetView();
     if (!view) return Reach::Blocked;
@@ -478,8 +484,7 @@ void AutoPlayer::OnDamage(GameController& controller) {
         Services::Of(_engine).settings.GetValueBool(GameSettings::Setting::FocusDamage);
     const int32_t remaining = state->RemainingDamage();
     MovePlanner planner(controller);
-    EnemyData* best =
-        planner.ChooseDamageTarget(die, remaining, focus, [](const EnemyData&) { return true; });
+    EnemyData* best = planner.ChooseDamageTarget(die, remaining, focus, &IsCardTarget);
     TapTarget(
         controller, die, best,
         [&] {
@@ -495,10 +500,10 @@ void AutoPlayer::OnStasis(GameController& controller) {
     MovePlanner planner(controller);
     EnemyData* best = nullptr;
     if (_move.die == &die && IsOnBoard(*controller.threatArea(), _move.target) &&
-        _move.target->CanBeStasisBeamed()) {
+        _move.target->CanBeStasisBeamed() && IsCardTarget(*_move.target)) {
         best = _move.target;
     } else {
-        best = planner.ChooseStasisTarget([](const EnemyData&) { return true; });
+        best = planner.ChooseStasisTarget(&IsCardTarget);
     }
     TapTarget(
         controller, die, best,
@@ -516,10 +521,10 @@ void AutoPlayer::OnMission(GameController& controller) {
     MovePlanner planner(controller);
     EnemyData* best = nullptr;
     if (_move.die == &die && IsOnBoard(*controller.threatArea(), _move.target) &&
-        _move.target->CanBeAssignedToMission(die.GetFace())) {
+        _move.target->CanBeAssignedToMission(die.GetFace()) && IsCardTarget(*_move.target)) {
         best = _move.target;
     } else {
-        best = planner.ChooseMissionTarget(die, [](const EnemyData&) { return true; });
+        best = planner.ChooseMissionTarget(die, &IsCardTarget);
     }
     TapTarget(
         controller, die, best,

@@ -89,12 +89,15 @@ private:
     bool Tap(Node* node);
     bool IsTappable(Node* node) const;
     bool IsCardTappable(const EnemyData& threat) const;
+    // Whether the game made the card a target of the current prompt (its button interactable),
+    // wherever it is in the column.
+    static bool IsCardTarget(const EnemyData& threat);
     // Taps the card of `threat`; a card outside the column's window is first scrolled into
     // view by a drag on the column, as a finger would.
     enum class Reach : int32_t { Tapped, Scrolling, Blocked };
     Reach ReachCard(const EnemyData& threat);
-    // Taps the chosen target (`best`, chosen among every card) or, when it stays out of reach,
-    // the best one within reach; cancels the prompt when there is none.
+    // Taps the chosen target (`best`, chosen among the cards that are targets) or, when it stays
+    // out of reach, the best one within reach; cancels the prompt when there is none.
     void TapTarget(GameController& controller, ShipDie& die, EnemyData* best,
                    const std::function<EnemyData*()>& bestWithinReach, const std::string& verb);
     void PressBack();
