@@ -94,6 +94,26 @@ TEST(JsonFilePreferences, SurvivesARestartAndIgnoresABrokenFile) {
     EXPECT_EQ(odd.GetInt("Donations", 0), 3);
 }
 
+// Writing never throws: text that is not valid UTF-8 is stored with replacement characters
+// and the other settings are kept.
+TEST(JsonFilePreferences, TextThatIsNotUtf8IsReplacedAndTheRestKept) {
+    TempDir dir;
+    std::string file = (dir.path / "settings.json").string();
+    Log log;
+    log.SetCapture(true);
+    log.SetStderrThreshold(Log::Level::Error);
+    {
+        JsonFilePreferences prefs(file, log);
+        prefs.SetInt("MusicActive", 0);
+        prefs.SetString("Language", "es\xff\xfe");
+        EXPECT_NO_THROW(prefs.Flush());
+        EXPECT_TRUE(log.HasCaptured("Setting Language is not valid UTF-8 text"));
+    }
+    JsonFilePreferences reloaded(file, log);
+    EXPECT_EQ(reloaded.GetInt("MusicActive", 1), 0);
+    EXPECT_EQ(reloaded.GetString("Language"), "es\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(DiskDataFolder, WritesWholeFilesAndRefusesNamesOutsideTheFolder) {
     TempDir dir;
     Log log;
