@@ -74,7 +74,9 @@ Graphic Panel(uint32_t colour, float radius, uint32_t outline = 0, float width =
     return Graphic::Panel(Color::FromHex(colour), radius, Color::FromHex(outline), width);
 }
 
-Graphic Picture(const char* path) { return Graphic::Picture(path); }
+Graphic Picture(const char* path) {
+    return Graphic::Picture(path);
+}
 
 Graphic Text(std::string text, float size, TextAlign align = TextAlign::Left) {
     return Graphic::Label(size, false, align, Color::FromHex(0xE8EEF5), true, std::move(text));

@@ -81,8 +81,7 @@ const nlohmann::json* Lookup(const nlohmann::json& root, const std::string& path
             node = &*it;
         } else if (node->is_array()) {
             long long index = 0;
-            if (!ParseInt(part, index) || index < 0 ||
-                static_cast<size_t>(index) >= node->size()) {
+            if (!ParseInt(part, index) || index < 0 || static_cast<size_t>(index) >= node->size()) {
                 return nullptr;
             }
             node = &(*node)[static_cast<size_t>(index)];
@@ -161,8 +160,8 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
     auto arity = [&](size_t min, size_t max) -> std::string {
         if (args.size() < min || args.size() > max) {
             return "'" + cmd + "' takes " +
-                   (min == max ? std::to_string(min) : std::to_string(min) + " to " +
-                                                           std::to_string(max)) +
+                   (min == max ? std::to_string(min)
+                               : std::to_string(min) + " to " + std::to_string(max)) +
                    " argument(s)";
         }
         return {};
@@ -291,7 +290,8 @@ std::string ScriptRunner::Tap(const std::string& name) {
     Vec2 centre = node->WorldRect().Center();
     Node* target = engine.TapTarget(centre);
     if (target != button) {
-        if (!button->button->interactable) return "tap " + name + ": the button is not interactable";
+        if (!button->button->interactable)
+            return "tap " + name + ": the button is not interactable";
         Node* cover = engine.HitTest(centre);
         return "tap " + name + ": covered by " + (cover ? cover->Name() : std::string("nothing"));
     }

@@ -31,7 +31,7 @@ struct ZelvoCombatData;
 // crew die enters the game through one of its entry points; it keeps the statistics, owns the
 // undo list and the current interaction state, and decides the end of the game.
 class GameController : public Behaviour {
-  public:
+public:
     enum class PhaseState : int32_t {
         PlayerRoll = 0,
         PlayerRolling = 1,
@@ -165,7 +165,7 @@ class GameController : public Behaviour {
     bool IsSetUp() const { return _setUp; }
     static const char* PhaseName(PhaseState phase);
 
-  private:
+private:
     Routine SpawnScanners(std::vector<ShipDie*> scanners);
     void FindAreas();
     void PlaySound(int32_t soundId);

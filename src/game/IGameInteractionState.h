@@ -10,7 +10,7 @@ class ShipDie;
 // controller holds exactly one state, replaces it whole, and asks it which dice are
 // interactable.
 class IGameInteractionState {
-  public:
+public:
     explicit IGameInteractionState(GameController& gameController)
         : _gameController(&gameController) {}
     virtual ~IGameInteractionState() = default;
@@ -29,7 +29,7 @@ class IGameInteractionState {
     // The class name, for the state dump and diagnostics.
     virtual std::string Name() const = 0;
 
-  protected:
+protected:
     // Whether a threat took `die` (sent it to the infirmary, distracted it) while a targeting
     // state had it in use.
     static bool IsTakenByThreat(const ShipDie& die);

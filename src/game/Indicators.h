@@ -17,7 +17,7 @@ struct SerializedGame;
 // damage (shields first), recharge, repair and their undo, and the two bars of pips that show
 // them. The hull and the shield bar also accept dragged Engineering and Science dice.
 class Indicators : public Behaviour {
-  public:
+public:
     // Mask colours of a pip: dark while the point is missing, clear while it is there.
     static constexpr Color kColorOff = Color::FromRgba8(14, 22, 33, 255);
     static constexpr Color kColorOn = Color::FromRgba8(14, 22, 33, 0);
@@ -98,7 +98,7 @@ class Indicators : public Behaviour {
     std::vector<Indicator*> indicatorsHull;
     std::vector<Indicator*> indicatorsShield;
 
-  private:
+private:
     void UpdateBar(std::vector<Indicator*>& pips, int32_t value, int32_t& shown, float delay);
     void BuildPips(Node* anchor, int32_t count, int32_t type, std::vector<Indicator*>& out);
     void PlaySound(int32_t soundId);

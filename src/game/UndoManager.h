@@ -12,7 +12,7 @@ class GameController;
 // The list of the actions taken since the last roll, newest last, and why nothing can be
 // taken back when it is empty.
 class UndoManager {
-  public:
+public:
     enum class CantUndoReason : int32_t {
         None = 0,
         NothingToUndo = 1,
@@ -39,7 +39,7 @@ class UndoManager {
     const std::vector<std::unique_ptr<IPlayerAction>>& LastActions() const { return _lastActions; }
     static const char* ReasonName(CantUndoReason reason);
 
-  private:
+private:
     GameController* _gameController;
     std::vector<std::unique_ptr<IPlayerAction>> _lastActions;
     CantUndoReason _cantUndoReason = CantUndoReason::NothingToUndo;

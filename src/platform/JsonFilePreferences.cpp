@@ -38,8 +38,10 @@ void JsonFilePreferences::Flush() {
     MemoryPreferences::Flush();
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [key, value] : _values) {
-        if (auto* i = std::get_if<int32_t>(&value)) doc[key] = *i;
-        else doc[key] = std::get<std::string>(value);
+        if (auto* i = std::get_if<int32_t>(&value))
+            doc[key] = *i;
+        else
+            doc[key] = std::get<std::string>(value);
     }
     std::string text;
     try {

@@ -18,7 +18,7 @@ class ThreatArea;
 // and the flashes that tell what it just did. A tap on its button goes to the threat area.
 // The card is made by the threat area (MakeCard) and destroyed by it when its threat leaves.
 class Enemy : public Behaviour {
-  public:
+public:
     static constexpr float kDieFaceSize = 40.0f;
     static constexpr float kDurationAppear = 0.25f;
     static constexpr float kDurationDisappear = 0.2f;
@@ -111,7 +111,7 @@ class Enemy : public Behaviour {
     const Views& GetViews() const { return _views; }
     Node* HealthNode() const { return _views.health; }
 
-  private:
+private:
     AnimationTarget& GetAnimationTargetInner();
     // Fades the marker towards `stasis` from wherever it is.
     void SetStasisVisible(bool stasis);

@@ -481,11 +481,17 @@ float ThreatArea::ScrollWindowHeight() const {
     return _scrollRect ? _scrollRect->Size().y : 0.0f;
 }
 
-float ThreatArea::MaxScroll() const { return _scroller.MaxScroll(); }
+float ThreatArea::MaxScroll() const {
+    return _scroller.MaxScroll();
+}
 
-void ThreatArea::SetScrollPosition(float offset) { _scroller.SetScroll(offset); }
+void ThreatArea::SetScrollPosition(float offset) {
+    _scroller.SetScroll(offset);
+}
 
-float ThreatArea::ScrollPosition() const { return _scroller.Scroll(); }
+float ThreatArea::ScrollPosition() const {
+    return _scroller.Scroll();
+}
 
 void ThreatArea::UpdateCounters() {
     Engine* engine = GetNode().GetEngine();

@@ -11,10 +11,10 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Routine.h"
-#include "ui/VerticalScroller.h"
 #include "platform/SeededRandom.h"
 #include "threats/CustomThreatRules.h"
 #include "threats/EnemyData.h"
+#include "ui/VerticalScroller.h"
 
 class Die6Face;
 class Enemy;
@@ -29,7 +29,7 @@ struct ZelvoCombatData;
 // counters, answers the crew side's questions about the threats and runs the enemy phase.
 // It owns every threat of the deck and the board.
 class ThreatArea : public Behaviour {
-  public:
+public:
     // Which threats a crew die may act on.
     enum class InteractableEnemies : int32_t {
         All = 0,
@@ -178,7 +178,7 @@ class ThreatArea : public Behaviour {
     // The next threat-die results, used before any other rule.
     void QueueThreatDieResults(const std::vector<int32_t>& results);
 
-  private:
+private:
     Routine OnInitialThreatsSpawned();
     void StartAddEnemyAnimated(std::function<Routine()> finish);
     void AddEnemyAndRollThreatDie();

@@ -18,7 +18,7 @@ class EnemyData;
 // "tid.enemy.bomber", a plain EnemyShipData fixes nothing. Every ship needs hit points above 0
 // and every threat a name. Each answers an error text, or empty.
 class ThreatFixtures {
-  public:
+public:
     static std::string Deck(Engine& engine, const std::vector<std::string>& args);
     static std::string Board(Engine& engine, const std::vector<std::string>& args);
     static std::string ThreatFaces(Engine& engine, const std::vector<std::string>& args);

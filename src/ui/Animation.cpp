@@ -26,4 +26,6 @@ void Animation::UpdateToEnd() {
     Update(0.0f);
 }
 
-bool Animation::ShouldSkipAnimation() const { return _target && !_target->AnimationsActive(); }
+bool Animation::ShouldSkipAnimation() const {
+    return _target && !_target->AnimationsActive();
+}

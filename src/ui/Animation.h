@@ -14,7 +14,9 @@ public:
     Animation& operator=(const Animation&) = delete;
 
     bool IsFinished() const { return _ellapsed >= _duration; }
-    void SetFinishCallback(std::function<void()> callback) { _finishCallback = std::move(callback); }
+    void SetFinishCallback(std::function<void()> callback) {
+        _finishCallback = std::move(callback);
+    }
     float GetDuration() const { return _duration; }
     float GetEllapsed() const { return _ellapsed; }
     float GetRemaining() const { return _duration - _ellapsed; }

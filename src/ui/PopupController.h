@@ -20,7 +20,7 @@ class PopupYesNo;
 // A popup is created inside a free slot from its template (PopupTemplates); the slot fades and
 // scales in and, when the popup is closed, out again, and is free once its fade has ended.
 class PopupController : public Behaviour {
-  public:
+public:
     static constexpr int32_t kDefaultSlotCount = 5;
     static constexpr const char* kNodeName = "PopupController";
     // Slots are named kSlotName followed by their number from 01.
@@ -82,7 +82,7 @@ class PopupController : public Behaviour {
     void OnEnable() override;
     void OnDestroy() override;
 
-  private:
+private:
     struct OpenPopup {
         std::string resource;
         Node* slot = nullptr;

@@ -533,8 +533,8 @@ TEST_F(SerializationManagerTest, OnDiskAFileFarLargerThanAnyRecordIsNoSavedGameA
         device.log.ClearCaptured();
         EXPECT_EQ(SerializationManager::LoadSavedData(platform), std::nullopt);
         ASSERT_EQ(Lines(device), 1u);
-        EXPECT_TRUE(device.log.Captured().front().starts_with("Could not read " + file.string() +
-                                                              ": "))
+        EXPECT_TRUE(
+            device.log.Captured().front().starts_with("Could not read " + file.string() + ": "))
             << device.log.Captured().front();
         EXPECT_TRUE(device.log.HasCaptured(std::to_string(kHuge) + " bytes"));
         EXPECT_EQ(std::filesystem::file_size(file), kHuge);

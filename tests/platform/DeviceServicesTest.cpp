@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 class TempDir {
 public:
     TempDir() {
-        path = fs::temp_directory_path() /
-               ("crewroll-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path =
+            fs::temp_directory_path() /
+            ("crewroll-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -170,8 +171,8 @@ TEST(IResources, PathsCannotLeaveTheResourceFolder) {
     for (const char* good : {"Localization/en", "DieFaces/Tactical", "Data/GameConfig"}) {
         EXPECT_TRUE(IResources::IsSafePath(good)) << good;
     }
-    for (const char* bad : {"../secret", "Localization/../../x", "/etc/passwd", "", "a//b",
-                            "a\\b", "./x"}) {
+    for (const char* bad :
+         {"../secret", "Localization/../../x", "/etc/passwd", "", "a//b", "a\\b", "./x"}) {
         EXPECT_FALSE(IResources::IsSafePath(bad)) << bad;
     }
 }

@@ -92,7 +92,9 @@ Graphic Panel(uint32_t colour, float radius = 0, uint32_t outline = 0, float wid
     return Graphic::Panel(Color::FromHex(colour), radius, Color::FromHex(outline), width);
 }
 
-Graphic Picture(const char* path) { return Graphic::Picture(path); }
+Graphic Picture(const char* path) {
+    return Graphic::Picture(path);
+}
 
 Graphic Text(const char* text, float size) {
     return Graphic::Label(size, false, TextAlign::Center, Color::FromHex(0xE8EEF5), true, text);

@@ -65,10 +65,9 @@ TEST_F(AnimationTest, OneLongTickCompletesEveryChildOfASequenceInOrder) {
     node->opacity = 1.0f;
     std::vector<std::string> order;
     auto seq = std::make_unique<AnimationSequence>();
-    seq->Add<AnimationFadeTo>(0.1f, 0.0f)
-        .Add<AnimationDelay>(0.2f)
-        .Add<AnimationCallback>([&] { order.push_back("callback at opacity " +
-                                                      std::to_string(node->opacity)); });
+    seq->Add<AnimationFadeTo>(0.1f, 0.0f).Add<AnimationDelay>(0.2f).Add<AnimationCallback>([&] {
+        order.push_back("callback at opacity " + std::to_string(node->opacity));
+    });
     runner->RunAnimation(std::move(seq));
     Step(1.0f);
     ASSERT_EQ(order.size(), 1u);
@@ -229,8 +228,9 @@ TEST_F(AnimationTest, AnimationRunByACallbackIsUpdatedInTheSameTick) {
 TEST_F(AnimationTest, CallbackThatHidesItsOwnObjectEndsTheTick) {
     int later = 0;
     auto seq = std::make_unique<AnimationSequence>();
-    seq->Add<AnimationCallback>([&] { node->SetActive(false); })
-        .Add<AnimationCallback>([&] { ++later; });
+    seq->Add<AnimationCallback>([&] { node->SetActive(false); }).Add<AnimationCallback>([&] {
+        ++later;
+    });
     runner->RunAnimation(std::move(seq));
     Step(0.1f);
     EXPECT_EQ(later, 0);
