@@ -9,7 +9,6 @@
 #include "app/AppPlatform.h"
 #include "autoplay/AutoplaySession.h"
 #include "autoplay/AutoplaySummary.h"
-#include "persistence/GameSettings.h"
 #include "platform/DiskResources.h"
 #include "platform/SeededRandom.h"
 
@@ -18,12 +17,7 @@ namespace {
 int Play(const AppOptions& options, int games, bool narrate, std::ostream& out, std::ostream& err) {
     DiskResources resources(AppPlatform::FindResourceDir(options));
     AutoplaySession session(resources);
-    std::optional<GameSettings::Difficulty> difficulty;
-    if (!options.difficulty.empty()) {
-        GameSettings::Difficulty d;
-        if (GameSettings::DifficultyFromName(options.difficulty, d)) difficulty = d;
-    }
-    session.SetDifficulty(difficulty);
+    session.SetDifficulty(options.ChosenDifficulty());
     const uint32_t seed = options.seed ? *options.seed : SeededRandom::ClockSeed();
 
     AutoplaySummary summary;
