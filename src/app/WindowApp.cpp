@@ -20,7 +20,6 @@
 #include "platform/sdl/SdlMixerAudioOutput.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/GameRuntime.h"
-#include "scenes/SceneNames.h"
 
 namespace {
 
@@ -36,10 +35,6 @@ void ApplyDifficulty(const AppOptions& options, GameRuntime& runtime) {
 }
 
 }  // namespace
-
-const char* WindowApp::StartScene() {
-    return SceneNames::kTest;
-}
 
 int WindowApp::RunWithoutDisplay(const AppOptions& options, const std::string& reason) {
     std::cout << "crewroll: no display is available (" << reason << ").\n"

@@ -7,8 +7,6 @@
 // The program in a window: opens it, runs the frame loop (input, Engine::Tick, draw,
 // present) until the window closes or the game asks to quit, and sleeps while nothing moves.
 namespace WindowApp {
-// The first scene shown in the window.
-const char* StartScene();
 // Plays in a window; without a display, falls back to RunWithoutDisplay.
 int Run(const AppOptions& options);
 // What the program does when no window can be opened (`reason` says why).
