@@ -1,10 +1,11 @@
 #include "ui/AchievementNotification.h"
 
 #include "platform/Node.h"
+#include "ui/Palette.h"
 #include "ui/PopupWidgets.h"
 
 namespace {
-constexpr Color kGold = Color::FromHex(0xFFC94A);
+constexpr Color kGold = Palette::kGold;
 constexpr float kImageSize = 72;
 constexpr float kPadding = 12;
 }  // namespace
@@ -23,19 +24,11 @@ AchievementNotification& AchievementNotification::Create(Node& parent) {
 
     Node& frame = node.CreateChild("AchievementNotificationFrame");
     PopupWidgets::Place(frame, {0, 0.5f}, {0, 0.5f}, {kPadding, 0}, {kImageSize, kImageSize});
-    Graphic frameGraphic;
-    frameGraphic.kind = Graphic::Kind::Image;
-    frameGraphic.image = "UI/MedalFrame";
-    frameGraphic.raycastTarget = false;
-    frame.graphic = frameGraphic;
+    frame.graphic = Graphic::Picture("UI/MedalFrame");
 
     Node& image = frame.CreateChild(kImageName);
     PopupWidgets::Stretch(image, 14);
-    Graphic imageGraphic;
-    imageGraphic.kind = Graphic::Kind::Image;
-    imageGraphic.color = kGold;
-    imageGraphic.raycastTarget = false;
-    image.graphic = imageGraphic;
+    image.graphic = Graphic::Picture("", kGold);
     notification.Image = &image;
 
     Node& text = PopupWidgets::AddText(node, kDescriptionName, "", 17, false);

@@ -6,6 +6,7 @@
 #include "persistence/AchievementStatus.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
+#include "ui/Palette.h"
 
 class Node;
 
@@ -17,9 +18,9 @@ class AchievementRow : public Behaviour {
     static constexpr const char* kNodeName = "AchievementRow";  // followed by the name
     static constexpr float kHeight = 96;
     static constexpr float kTickSize = 40;
-    static constexpr Color kColorAchieved = Color::FromHex(0xFFC94A);
-    static constexpr Color kColorNotAchieved = Color::FromHex(0x5B6878);
-    static constexpr Color kColorProgressText = Color::FromHex(0x9AA8B8);
+    static constexpr Color kColorAchieved = Palette::kGold;
+    static constexpr Color kColorNotAchieved = Palette::kTextDisabled;
+    static constexpr Color kColorProgressText = Palette::kTextSecondary;
     static constexpr Color kColorComplete{1, 1, 1, 1};
 
     // The template: an empty row as the last child of `parent`, `width` wide.

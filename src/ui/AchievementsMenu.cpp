@@ -24,12 +24,7 @@ Node& AddBadge(Node& parent, const char* name, const char* network) {
     PopupWidgets::Place(badge, {1, 0}, {1, 0}, {-kMargin, kMargin}, {kBadgeWidth, kHeaderHeight});
     Node& icon = badge.CreateChild(std::string(name) + "Icon");
     PopupWidgets::Place(icon, {0, 0.5f}, {0, 0.5f}, {0, 0}, {32, 32});
-    Graphic picture;
-    picture.kind = Graphic::Kind::Image;
-    picture.image = "UI/Leaderboard";
-    picture.color = PopupWidgets::kAccentColor;
-    picture.raycastTarget = false;
-    icon.graphic = picture;
+    icon.graphic = Graphic::Picture("UI/Leaderboard", PopupWidgets::kAccentColor);
     // The service's own name, which is not translated.
     Node& label = PopupWidgets::AddText(badge, std::string(name) + "Label", network, 15, true);
     PopupWidgets::Place(label, {0, 0.5f}, {0, 0.5f}, {38, 0}, {kBadgeWidth - 38, kHeaderHeight});

@@ -7,6 +7,7 @@
 #include "persistence/GameSettings.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
+#include "ui/Palette.h"
 
 class GameController;
 class Node;
@@ -27,8 +28,8 @@ class PopupGameResult : public Behaviour {
     static constexpr const char* kMainMenuName = "ButtonMainMenu";
     static constexpr const char* kMainMenuScene = "Scenes/SplashMobile";
     // The best-score line: a new best, and every other case.
-    static constexpr Color kColorNewHighscore = Color::FromHex(0xFFC94A);
-    static constexpr Color kColorHighscore = Color::FromHex(0x9AA8B8);
+    static constexpr Color kColorNewHighscore = Palette::kGold;
+    static constexpr Color kColorHighscore = Palette::kTextSecondary;
 
     // What the popup reads of the ended game.
     struct GameOutcome {
