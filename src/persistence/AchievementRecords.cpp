@@ -20,10 +20,6 @@ bool IsStatusList(const std::string& className) {
 
 }  // namespace
 
-int32_t AchievementRecords::GrownCapacity(int32_t count) {
-    return SerializationManager::GrownCapacity(count);
-}
-
 NrbfValue AchievementRecords::ToNrbf(const std::vector<AchievementStatus>& statuses) {
     std::vector<NrbfValue> elements;
     elements.reserve(statuses.size());
@@ -35,8 +31,9 @@ NrbfValue AchievementRecords::ToNrbf(const std::vector<AchievementStatus>& statu
                 .Add("_currentRepetitions", NrbfValue::Int32(status.Repetitions()))));
     }
     const auto count = static_cast<int32_t>(statuses.size());
-    return NrbfList::Make(NrbfMemberType::Class(kElementClassName, kGame), std::move(elements),
-                          {.capacity = GrownCapacity(count), .version = count});
+    return NrbfList::Make(
+        NrbfMemberType::Class(kElementClassName, kGame), std::move(elements),
+        {.capacity = SerializationManager::GrownCapacity(count), .version = count});
 }
 
 NrbfResult<std::vector<AchievementStatus>> AchievementRecords::FromNrbf(const NrbfValue& root) {

@@ -16,7 +16,7 @@ struct Platform;
 // list's array has the capacity a list filled by adding would have; the slots past the count
 // are null.
 class AchievementRecords {
-  public:
+public:
     static constexpr const char* kElementClassName = "AchievementStatus";
     static constexpr const char* kEnumClassName = "Achievement";
     static constexpr const char* kFileName = "/achievements.save";
@@ -31,7 +31,4 @@ class AchievementRecords {
     // The stored statuses: nothing when the file is missing, or (with one error line) when it
     // cannot be read. Logs "Data read from " and the path after a good read.
     static std::optional<std::vector<AchievementStatus>> Read(Platform& platform);
-
-    // The capacity of a list after `count` additions: 0, then 4, doubling as it fills.
-    static int32_t GrownCapacity(int32_t count);
 };

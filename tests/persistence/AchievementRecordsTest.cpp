@@ -2,6 +2,7 @@
 
 #include "persistence/AchievementRecords.h"
 #include "persistence/AchievementTestSupport.h"
+#include "persistence/SerializationManager.h"
 #include "platform/nrbf/NrbfClass.h"
 #include "platform/nrbf/NrbfLibrary.h"
 #include "platform/nrbf/NrbfList.h"
@@ -60,10 +61,10 @@ TEST(AchievementRecordsTest, RoundTripsShortListsAndValuesOutsideTheEnumeration)
         ASSERT_TRUE(AchievementRecords::Write(test.platform, list));
         EXPECT_EQ(AchievementRecords::Read(test.platform), list);
     }
-    EXPECT_EQ(AchievementRecords::GrownCapacity(0), 0);
-    EXPECT_EQ(AchievementRecords::GrownCapacity(4), 4);
-    EXPECT_EQ(AchievementRecords::GrownCapacity(5), 8);
-    EXPECT_EQ(AchievementRecords::GrownCapacity(17), 32);
+    EXPECT_EQ(SerializationManager::GrownCapacity(0), 0);
+    EXPECT_EQ(SerializationManager::GrownCapacity(4), 4);
+    EXPECT_EQ(SerializationManager::GrownCapacity(5), 8);
+    EXPECT_EQ(SerializationManager::GrownCapacity(17), 32);
 }
 
 TEST(AchievementRecordsTest, AMissingFileIsNoRecordAndABrokenOneAlsoLogsOneError) {
