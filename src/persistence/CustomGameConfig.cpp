@@ -5,10 +5,6 @@
 #include "platform/nrbf/NrbfLibrary.h"
 #include "platform/nrbf/NrbfList.h"
 
-namespace {
-constexpr int32_t kDifficultyCount = 5;
-}  // namespace
-
 CustomGameConfig CustomGameConfig::Deserialize(Platform& platform) {
     return SerializationManager::DeserializeData<CustomGameConfig>(platform, kFileName)
         .value_or(CustomGameConfig{});
@@ -57,8 +53,8 @@ NrbfResult<CustomGameConfig> CustomGameConfig::FromNrbf(const NrbfValue& root) {
     }
     SerializationManager::MemberReader r(*record, "the custom-game parameters");
     CustomGameConfig config;
-    config.Difficulty = static_cast<GameSettings::Difficulty>(
-        r.Enum("Difficulty", SerializationManager::kDifficultyClassName, kDifficultyCount));
+    config.Difficulty = static_cast<GameSettings::Difficulty>(r.Enum(
+        "Difficulty", SerializationManager::kDifficultyClassName, GameSettings::kDifficultyCount));
     r.StringList("ExcludedEnemies", config.ExcludedEnemies);
     config.NDontPanics = r.Int32("NDontPanics");
     config.NTotalThreats = r.Int32("NTotalThreats");

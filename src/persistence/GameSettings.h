@@ -35,6 +35,7 @@ public:
     static constexpr int kSettingCount = 18;
 
     enum class Difficulty : int32_t { Easy = 0, Medium = 1, Hard = 2, Tutorial = 3, Custom = 4 };
+    static constexpr int32_t kDifficultyCount = 5;
 
     static constexpr std::array<int32_t, kSettingCount> DefaultValue = {
         0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};

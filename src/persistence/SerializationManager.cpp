@@ -32,7 +32,6 @@ namespace {
 const std::string kGame(NrbfLibrary::kGame);
 const std::string kPlatform(NrbfLibrary::kPlatform);
 constexpr size_t kDiceInRow = 6;
-constexpr int32_t kDifficultyCount = 5;
 constexpr int32_t kThreatDieFaces = 6;
 
 std::string TimeOfDay() {
@@ -560,7 +559,7 @@ NrbfResult<SerializedGame> SerializationManager::FromNrbf(const NrbfValue& root)
     game.ShipHpShield = r.Int32("ShipHpShield");
     game.ShieldOnline = r.Boolean("ShieldOnline");
     game.Difficulty = static_cast<GameSettings::Difficulty>(
-        r.Enum("Difficulty", kDifficultyClassName, kDifficultyCount));
+        r.Enum("Difficulty", kDifficultyClassName, GameSettings::kDifficultyCount));
     if (const NrbfClass* stats = r.Class("GameStats", kStatsClassName, true)) {
         MemberReader s(*stats, "the statistics");
         game.GameStats = std::make_shared<GameStats>(StatsFromNrbf(s));
