@@ -70,7 +70,6 @@ public:
     Outcome Step();
     // Steps until the result popup is shown or the game is stuck.
     Result Play();
-    const Result& GetResult() const { return _result; }
 
     static const char* OutcomeName(Outcome outcome);
 

@@ -14,10 +14,7 @@ class AutoplaySummary {
 public:
     void Add(const AutoPlayer::Result& result);
 
-    int32_t Games() const { return _games; }
-    int32_t Wins() const { return _wins; }
     int32_t Stuck() const { return _stuck; }
-    uint64_t Frames() const { return _frames; }
     double GameSeconds() const { return _gameSeconds; }
 
     // games, wins, win_rate, losses {hull_destroyed, crew_blocked, other}, stuck, mean_score
