@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,14 +22,8 @@ namespace {
 
 const std::string kGame(NrbfLibrary::kGame);
 
-std::vector<uint8_t> ReferenceBytes(const std::string& name) {
-    std::ifstream in(std::string(CREWROLL_TESTDATA_DIR) + "/nrbf/" + name + ".save",
-                     std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(NrbfArenaTest, ValuesTakenFromADecodedGraphOutliveIt) {
-    const std::vector<uint8_t> bytes = ReferenceBytes("game");
+    const std::vector<uint8_t> bytes = NrbfReferenceGraphs::Bytes("game");
     NrbfValue deck;
     NrbfValue firstName;
     std::shared_ptr<const NrbfClass> stats;
@@ -126,7 +118,7 @@ TEST(NrbfArenaTest, ABuiltGraphIsWrittenAsTheSameGraphOfLoneRecordsAndOutlivesIt
 }
 
 TEST(NrbfArenaTest, GraphsMoveBetweenThreadsAndThreadsReadAndWriteAtOnce) {
-    const std::vector<uint8_t> bytes = ReferenceBytes("game");
+    const std::vector<uint8_t> bytes = NrbfReferenceGraphs::Bytes("game");
     NrbfResult<NrbfValue> read = NrbfReader::Read(bytes);
     ASSERT_TRUE(read);
     NrbfValue graph = std::move(*read);

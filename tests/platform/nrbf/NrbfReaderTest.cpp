@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,12 +17,6 @@ namespace {
 
 constexpr std::string_view kLibrary =
     "Crewroll, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-
-std::vector<uint8_t> ReferenceBytes(const std::string& name) {
-    std::ifstream in(std::string(CREWROLL_TESTDATA_DIR) + "/nrbf/" + name + ".save",
-                     std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // The failure message of reading the bytes; empty when they read.
 std::string ReadError(const std::vector<uint8_t>& bytes) {
@@ -92,7 +84,7 @@ TEST(NrbfReaderTest, AcceptsAnyLibraryNameAndIgnoresBytesAfterTheMessageEnd) {
     ASSERT_TRUE(bytes);
     // What an earlier, longer stream left behind when a shorter one was written over it.
     std::vector<uint8_t> withTail = *bytes;
-    const std::vector<uint8_t> old = ReferenceBytes("game");
+    const std::vector<uint8_t> old = NrbfReferenceGraphs::Bytes("game");
     withTail.insert(withTail.end(), old.begin() + 40, old.end());
 
     auto root = NrbfReader::Read(withTail);
@@ -103,7 +95,7 @@ TEST(NrbfReaderTest, AcceptsAnyLibraryNameAndIgnoresBytesAfterTheMessageEnd) {
 
 TEST(NrbfReaderTest, EveryCutOfAReferenceFileFails) {
     for (const std::string& name : NrbfReferenceGraphs::Names()) {
-        const std::vector<uint8_t> bytes = ReferenceBytes(name);
+        const std::vector<uint8_t> bytes = NrbfReferenceGraphs::Bytes(name);
         ASSERT_FALSE(bytes.empty());
         for (size_t length = 0; length < bytes.size(); ++length) {
             const std::vector<uint8_t> cut(bytes.begin(),
@@ -120,7 +112,7 @@ TEST(NrbfReaderTest, RandomlyCorruptedFilesFailOrReadConsistently) {
     int failures = 0;
     int total = 0;
     for (const std::string& name : NrbfReferenceGraphs::Names()) {
-        const std::vector<uint8_t> original = ReferenceBytes(name);
+        const std::vector<uint8_t> original = NrbfReferenceGraphs::Bytes(name);
         for (int round = 0; round < 1000; ++round) {
             std::vector<uint8_t> bytes = original;
             const int edits = 1 + static_cast<int>(random() % 4);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,6 @@ std::string TestDataPath(const std::string& file) {
     return std::string(CREWROLL_TESTDATA_DIR) + "/nrbf/" + file;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -32,8 +26,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 class NrbfReferenceFileTest : public testing::TestWithParam<std::string> {
-  protected:
-    std::vector<uint8_t> Reference() const { return ReadBytes(TestDataPath(GetParam() + ".save")); }
+protected:
+    std::vector<uint8_t> Reference() const { return NrbfReferenceGraphs::Bytes(GetParam()); }
     std::vector<std::string> Expected() const {
         return ReadLines(TestDataPath(GetParam() + ".expected.txt"));
     }

@@ -1,5 +1,7 @@
 #include "NrbfReferenceGraphs.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "platform/nrbf/NrbfClass.h"
@@ -71,6 +73,12 @@ NrbfValue SerializedDie(int32_t face, int32_t state) {
 std::vector<std::string> NrbfReferenceGraphs::Names() {
     return {"highscore",    "customgame", "customgame-default",
             "achievements", "game",       "game-nullstats"};
+}
+
+std::vector<uint8_t> NrbfReferenceGraphs::Bytes(const std::string& name) {
+    std::ifstream in(std::string(CREWROLL_TESTDATA_DIR) + "/nrbf/" + name + ".save",
+                     std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 NrbfValue NrbfReferenceGraphs::Build(const std::string& name) {

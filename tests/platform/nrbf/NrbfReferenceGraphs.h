@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 // shape as the reference writer laid them out (list capacities, change counters, the shared
 // empty array of empty lists), so that writing them must give the reference bytes.
 class NrbfReferenceGraphs {
-  public:
+public:
     // The reference file names without ".save".
     static std::vector<std::string> Names();
+    // The bytes of one reference file, by its name without ".save".
+    static std::vector<uint8_t> Bytes(const std::string& name);
     // The graph of one reference file.
     static NrbfValue Build(const std::string& name);
 
