@@ -133,9 +133,7 @@ uint32_t ToArgb(SDL_Color c) {
 NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const IResources& resources, FontLibrary& fonts,
                            Log& log)
     : _renderer(renderer), _pictures(renderer, resources, log), _texts(renderer, fonts) {
-    SDL_RendererInfo info{};
-    _software =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _software = IsSoftwareRenderer(renderer);
 }
 
 void NodeRenderer::SetTargetSurface(SDL_Surface* surface) {

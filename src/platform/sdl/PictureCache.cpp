@@ -46,9 +46,7 @@ bool IsOpaque(SDL_Surface* surface) {
 PictureCache::PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,
                            size_t maxCount, size_t maxBytes)
     : _renderer(renderer), _resources(resources), _log(log), _cache(maxCount, maxBytes) {
-    SDL_RendererInfo info{};
-    _software =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _software = IsSoftwareRenderer(renderer);
 }
 
 void PictureCache::ReportOnce(const std::string& path, const std::string& reason) {

@@ -31,3 +31,9 @@ inline bool IsReadableArgb(SDL_Texture* texture) {
     return SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 &&
            format == SDL_PIXELFORMAT_ARGB8888 && access == SDL_TEXTUREACCESS_STREAMING;
 }
+
+// Whether `renderer` is SDL's software renderer.
+inline bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}

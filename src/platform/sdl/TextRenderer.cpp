@@ -16,9 +16,7 @@ constexpr int kMaxSide = 4096;
 TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts, size_t maxCount,
                            size_t maxBytes)
     : _renderer(renderer), _fonts(fonts), _cache(maxCount, maxBytes) {
-    SDL_RendererInfo info{};
-    _software =
-        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _software = IsSoftwareRenderer(renderer);
 }
 
 const TextRenderer::Block* TextRenderer::Get(const std::string& markup, bool bold,
