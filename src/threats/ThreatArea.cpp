@@ -130,7 +130,7 @@ void ThreatArea::FindViews() {
         window.clipChildren = true;
         _scrollContent = &window.CreateChild("EnemyScrollViewContent");
     }
-    _scrollRect = _scrollContent->Parent();
+    Node& viewport = *_scrollContent->Parent();
     // The column hangs from the window's top edge and spans its width.
     _scrollContent->rect.anchorMin = {0, 0};
     _scrollContent->rect.anchorMax = {1, 0};
@@ -138,7 +138,7 @@ void ThreatArea::FindViews() {
     _scrollContent->rect.sizeDelta.x = 0;
     // A drag anywhere on the column scrolls it, so the cards that do not fit the window can
     // be reached.
-    _scroller.Attach(*_scrollRect, *_scrollContent);
+    _scroller.Attach(viewport, *_scrollContent);
     _counterThreat = node.FindIncludingInactive("ThreatCounter");
     _counterRound = node.FindIncludingInactive("RoundCounter");
     Engine* engine = node.GetEngine();
@@ -375,7 +375,7 @@ Routine ThreatArea::AddEnemyAnimated(std::function<Routine()> finish) {
     co_await WaitSeconds{kPlacementWait};
     co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialManager::Event::StartEnemyPhase));
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()) + 1);
-    float target = std::max(0.0f, _scrollContent->Size().y - ScrollWindowHeight());
+    const float target = MaxScroll();
     if (std::fabs(ScrollPosition() - target) > 1.0f) {
         Vec2 position{_scrollContent->rect.anchoredPosition.x, -target};
         AnimationTarget::Of(*_scrollContent).Run<AnimationMoveTo>(kScrollDuration, position);
@@ -475,10 +475,6 @@ void ThreatArea::ComputeScrollContentSize(int32_t enemiesCount) {
     if (!_scrollContent) return;
     _scrollContent->rect.sizeDelta.y =
         kEnemyHeight * static_cast<float>(enemiesCount) - kEnemyStartY;
-}
-
-float ThreatArea::ScrollWindowHeight() const {
-    return _scrollRect ? _scrollRect->Size().y : 0.0f;
 }
 
 float ThreatArea::MaxScroll() const {

@@ -194,7 +194,6 @@ private:
     SavedThreats SavedThreatsOf(const SerializedGame& save) const;
     void PlaceInitialThreats(int32_t initialThreats);
     void ComputeScrollContentSize(int32_t enemiesCount);
-    float ScrollWindowHeight() const;
     void UpdateCounters();
     void FindViews();
     bool InteractableTest(const EnemyData& enemy, ShipDie::Face face,
@@ -211,7 +210,6 @@ private:
     std::vector<std::unique_ptr<EnemyData>> TutorialDeck() const;
 
     Node* _scrollContent = nullptr;
-    Node* _scrollRect = nullptr;
     VerticalScroller _scroller;
     Node* _counterThreat = nullptr;
     Node* _counterRound = nullptr;
