@@ -287,8 +287,7 @@ int32_t MovePlanner::OtherTacticalBudget(const ShipDie* exclude) const {
     return 2 * FreeDiceOfFace(Face::Tactical, exclude);
 }
 
-double MovePlanner::DamageWorth(const ShipDie& die, Face face, EnemyData** bestTarget) const {
-    (void)face;
+double MovePlanner::DamageWorth(const ShipDie& die, EnemyData** bestTarget) const {
     const int32_t amount = _ship.GetAmountToDamage();
     const int32_t budget = amount + OtherTacticalBudget(&die);
     double best = 0;
@@ -404,7 +403,7 @@ MovePlanner::Move MovePlanner::BestForFace(ShipDie& die, Face face,
             }
             case Face::Tactical: {
                 EnemyData* target = nullptr;
-                double worth = DamageWorth(die, face, &target);
+                double worth = DamageWorth(die, &target);
                 if (target) consider(Action::DealDamage, worth, target);
                 break;
             }

@@ -85,7 +85,7 @@ private:
                      const std::function<bool(Action)>& allowed) const;
     Move BestCommanderMove(ShipDie& die, const std::set<const ShipDie*>& skipped,
                            const std::function<bool(Action)>& allowed) const;
-    double DamageWorth(const ShipDie& die, ShipDie::Face face, EnemyData** bestTarget) const;
+    double DamageWorth(const ShipDie& die, EnemyData** bestTarget) const;
     double MissionWorth(const ShipDie& die, ShipDie::Face face, const EnemyData& threat) const;
     double StasisWorth(const EnemyData& threat) const;
     bool FaceBlocked(ShipDie::Face face) const;
