@@ -14,6 +14,8 @@ protected:
     void SetFocus(bool on) { services().settings.SetValue(GameSettings::Setting::FocusDamage, on); }
 };
 
+class UndoRecordTest;
+
 // Every record, made by taps as a player would, and taken back by the undo: the game is
 // exactly as it was before the action, statistics and section counts included.
 struct RecordCase {
@@ -21,9 +23,9 @@ struct RecordCase {
     std::vector<std::string> board;
     std::vector<Face> faces;
     // Positions the game after the roll (not part of the action).
-    std::function<void(UndoTest&)> setUp;
+    std::function<void(UndoRecordTest&)> setUp;
     // The action, by taps.
-    std::function<void(UndoTest&)> act;
+    std::function<void(UndoRecordTest&)> act;
     const char* label;  // the undo button's text once the action is done
     std::vector<const char*> undoSounds;
 };
@@ -77,30 +79,24 @@ TEST_P(UndoRecordTest, UndoRestoresExactlyWhatTheActionChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRecord, UndoRecordTest,
-    ::testing::Values(RecordCase{
-                          "RechargeFromOne",
-                          kOneShip,
-                          kMixed,
-                          [](UndoTest& test) {
-                              static_cast<UndoRecordTest&>(test).DoBars().SetShieldForTesting(1);
-                          },
-                          [](UndoTest& test) {
-                              auto& u = static_cast<UndoRecordTest&>(test);
-                              u.DoOpen(4);
-                              u.DoChoose(1);
-                          },
-                          "Undo: Recharge shields",
-                          {}},
+    ::testing::Values(RecordCase{"RechargeFromOne",
+                                 kOneShip,
+                                 kMixed,
+                                 [](UndoRecordTest& u) { u.DoBars().SetShieldForTesting(1); },
+                                 [](UndoRecordTest& u) {
+                                     u.DoOpen(4);
+                                     u.DoChoose(1);
+                                 },
+                                 "Undo: Recharge shields",
+                                 {}},
                       RecordCase{"RepairTwoAtSevenRepairsOne",
                                  kOneShip,
                                  kMixed,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoBars().SetHullForTesting(7);
                                      u.DoShip().OnDieUsed(Face::Engineering);
                                  },
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(2);
                                      u.DoChoose(1);
                                  },
@@ -109,44 +105,37 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"ReturnThreeFromTheInfirmary",
                                  kOneShip,
                                  kMixed,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoSetDie(1, Face::None, State::Infirmary);
                                      u.DoSetDie(2, Face::None, State::Infirmary);
                                      u.DoSetDie(6, Face::None, State::Infirmary);
                                  },
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(3);
                                      u.DoChoose(1);
                                  },
                                  "Undo: Return crew from the infirmary",
                                  {"Infirmary", "Infirmary", "Infirmary"}},
-                      RecordCase{"ReturnAScanner",
-                                 kOneShip,
-                                 kMixed,
-                                 [](UndoTest& test) {
-                                     static_cast<UndoRecordTest&>(test).DoSetDie(6, Face::Scanner,
-                                                                                 State::Scanner);
-                                 },
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
-                                     u.DoOpen(3);
-                                     u.DoChoose(2);
-                                 },
-                                 "Undo: Free a locked scanner",
-                                 {}},
+                      RecordCase{
+                          "ReturnAScanner",
+                          kOneShip,
+                          kMixed,
+                          [](UndoRecordTest& u) { u.DoSetDie(6, Face::Scanner, State::Scanner); },
+                          [](UndoRecordTest& u) {
+                              u.DoOpen(3);
+                              u.DoChoose(2);
+                          },
+                          "Undo: Free a locked scanner",
+                          {}},
                       RecordCase{"DamageSplitOverTwoThreats",
                                  {"EnemyShipData:tid.enemy.raiders:3:1:1",
                                   "EnemyShipData:tid.enemy.bomber:3:1:2"},
                                  kMixed,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoShip().OnDieUsed(Face::Tactical);
                                      u.DoFocus(false);
                                  },
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(5);
                                      u.DoChoose(1);
                                      u.DoTap("tid.enemy.raiders");
@@ -158,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOneShip,
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(4);
                                      u.DoChoose(2);
                                  },
@@ -169,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"EnemyInvadersData"},
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(5);
                                      u.DoChoose(2);
                                  },
@@ -179,14 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"ReturnFromAMission",
                                  {"EnemyInvadersData"},
                                  kMixed,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(5);
                                      u.DoChoose(2);
                                      u.DoTick(0.3f);
                                  },
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoTap("ShipDie05");
                                      u.DoTap("ButtonYes");
                                  },
@@ -196,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOneShip,
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(1);
                                      u.DoChoose(1);
                                      u.DoTap("ShipDie03");
@@ -212,8 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOneShip,
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(1);
                                      u.DoChoose(1);
                                      u.DoTap("ShipDie03");
@@ -226,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kOneShip,
                                  kMixed,
                                  nullptr,
-                                 [](UndoTest& test) {
-                                     auto& u = static_cast<UndoRecordTest&>(test);
+                                 [](UndoRecordTest& u) {
                                      u.DoOpen(2);  // Engineering at full hull can do nothing
                                      u.DoChoose(3);
                                  },
