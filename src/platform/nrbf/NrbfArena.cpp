@@ -1,7 +1,6 @@
 #include "platform/nrbf/NrbfArena.h"
 
 #include <algorithm>
-#include <functional>
 #include <new>
 #include <utility>
 

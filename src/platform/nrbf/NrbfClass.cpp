@@ -19,9 +19,7 @@ NrbfClass::NrbfClass(std::shared_ptr<const Layout> layout, std::vector<NrbfValue
         _ownLayout = true;
     }
     _layout = _layoutOwner.get();
-    const size_t count = _layout->members.size();
-    if (values.size() > count) values.resize(count);
-    values.resize(count);
+    values.resize(_layout->members.size());
     _heap = std::move(values);
     Sync();
 }
