@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
+#include <utility>
 
 #include "autoplay/AutoPlayer.h"
 #include "persistence/GameSettings.h"
