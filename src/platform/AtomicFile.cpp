@@ -55,6 +55,11 @@ bool WriteText(const std::string& path, const std::string& text, std::string* er
     return Write(path, std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 
+std::string SizeRefusal(uintmax_t size, size_t maxBytes) {
+    return "the file holds " + std::to_string(size) + " bytes, more than the " +
+           std::to_string(maxBytes) + " a read allows";
+}
+
 std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxBytes,
                                          std::string* error) {
     using Bytes = std::optional<std::vector<uint8_t>>;
@@ -64,10 +69,6 @@ std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxByte
         if (fd >= 0) ::close(fd);
         return std::nullopt;
     };
-    auto tooLarge = [&](uintmax_t size) {
-        return fail("the file holds " + std::to_string(size) + " bytes, more than the " +
-                    std::to_string(maxBytes) + " a read allows");
-    };
     if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(std::string("cannot stat: ") + std::strerror(errno));
@@ -75,7 +76,7 @@ std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxByte
     if (S_ISREG(info.st_mode)) {
         // The size is known before a byte is read; a larger file is refused unread.
         const auto size = static_cast<uintmax_t>(info.st_size);
-        if (size > maxBytes) return tooLarge(size);
+        if (size > maxBytes) return fail(SizeRefusal(size, maxBytes));
         bytes.reserve(static_cast<size_t>(size) + 1);  // one more to see the end at once
     }
     // Read to the end, and never more than one byte past the cap: the file may have grown

@@ -201,9 +201,7 @@ void Engine::LayoutNode(Node& node) {
             c.rect.anchorMax = {group.controlChildSize ? 1.0f : 0.0f, 0.0f};
             c.rect.pivot = {0.5f, 0.0f};
             if (group.controlChildSize) c.rect.sizeDelta.x = -2 * group.padding;
-            float width = group.controlChildSize ? size.x - 2 * group.padding : childSize.x;
             c.rect.anchoredPosition = {group.controlChildSize ? 0.0f : size.x * 0.5f, cursor};
-            (void)width;
             cursor += childSize.y + group.spacing;
         } else {
             c.rect.anchorMin = {0.0f, 0.0f};

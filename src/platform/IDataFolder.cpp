@@ -9,8 +9,3 @@ bool IDataFolder::IsSafeName(const std::string& name) {
     }
     return true;
 }
-
-std::string IDataFolder::SizeRefusal(uintmax_t size, size_t maxBytes) {
-    return "the file holds " + std::to_string(size) + " bytes, more than the " +
-           std::to_string(maxBytes) + " a read allows";
-}

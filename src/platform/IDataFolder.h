@@ -28,6 +28,4 @@ public:
 
     // Whether `name` is a plain file name that cannot leave the folder.
     static bool IsSafeName(const std::string& name);
-    // Why a file of `size` bytes is refused by a read that allows `maxBytes`.
-    static std::string SizeRefusal(uintmax_t size, size_t maxBytes);
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/AtomicFile.h"
 #include "platform/IDataFolder.h"
 
 // A data folder kept in memory, for tests.
@@ -17,7 +18,7 @@ public:
             return std::nullopt;
         }
         if (it->second.size() > kMaxFileBytes) {
-            if (error) *error = SizeRefusal(it->second.size(), kMaxFileBytes);
+            if (error) *error = AtomicFile::SizeRefusal(it->second.size(), kMaxFileBytes);
             return std::nullopt;
         }
         return it->second;
