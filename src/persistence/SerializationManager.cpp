@@ -338,17 +338,6 @@ SerializedGame::SerializedDie DieFromNrbf(SerializationManager::MemberReader& r,
     return {face, state};
 }
 
-// Whether the registry knows the threat class: its names hashed once (a saved game names a
-// class for each of its few dozen threats).
-bool IsKnownThreatClass(const std::string& className) {
-    static const std::unordered_set<std::string_view> kNames = [] {
-        std::unordered_set<std::string_view> names;
-        for (const EnemyRegistry::Entry& entry : EnemyRegistry::Entries()) names.insert(entry.name);
-        return names;
-    }();
-    return kNames.count(className) != 0;
-}
-
 // Whether threats of the class have hit points (and so read the three numbers of their record).
 bool HasHitPoints(const std::string& className) {
     static const std::unordered_set<std::string_view> kNames = [] {
@@ -618,7 +607,7 @@ std::string SerializationManager::CheckResumable(const SerializedGame& game) {
         const bool board = list == &game.EnemiesActive;
         for (size_t i = 0; i < list->size(); ++i) {
             const EnemyData::SerializedEnemy& enemy = (*list)[i];
-            if (!IsKnownThreatClass(enemy.ClassName)) {
+            if (!EnemyRegistry::IsKnown(enemy.ClassName)) {
                 return "unknown threat class \"" + enemy.ClassName + "\"";
             }
             problem = CheckThreat(enemy, board, i);

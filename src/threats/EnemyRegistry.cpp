@@ -1,7 +1,8 @@
 #include "threats/EnemyRegistry.h"
 
-#include <algorithm>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "threats/external/EnemyMercenaryData.h"
 #include "threats/external/EnemyScoutingShipData.h"
@@ -80,6 +81,11 @@ std::string EnemyRegistry::NameOf(const EnemyData& enemy) {
 }
 
 bool EnemyRegistry::IsKnown(const std::string& className) {
-    return std::any_of(Entries().begin(), Entries().end(),
-                       [&className](const Entry& e) { return className == e.name; });
+    // Asked for every threat of a saved game: a set, made once.
+    static const std::unordered_set<std::string_view> kNames = [] {
+        std::unordered_set<std::string_view> names;
+        for (const Entry& entry : Entries()) names.insert(entry.name);
+        return names;
+    }();
+    return kNames.count(className) != 0;
 }
