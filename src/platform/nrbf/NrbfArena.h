@@ -118,8 +118,10 @@ public:
     static constexpr uint8_t kClassTag = NrbfValue::kClass;
     static constexpr uint8_t kArrayTag = NrbfValue::kArray;
     static NrbfValue Inner(uint8_t tag, NrbfNode* node) { return NrbfValue::Adopt(tag, node); }
-    NrbfValue Outer(uint8_t tag, NrbfNode* node) {
-        Acquire();
+    // A node of the arena holds the arena; a lone node (a shared text) holds itself, so that
+    // releasing the value never takes from the arena a reference it did not give.
+    static NrbfValue Outer(uint8_t tag, NrbfNode* node) {
+        NrbfNode::Acquire(node);
         return NrbfValue::Adopt(tag, node);
     }
     // The node of a text, class or array value; null for the others.

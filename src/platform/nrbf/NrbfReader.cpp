@@ -545,7 +545,7 @@ NrbfResult<NrbfValue> NrbfReaderParser::Run() {
         return NrbfFailure{_error};
     }
     if (!Resolve() || !CheckShape(root)) return NrbfFailure{_error};
-    return _arena->Outer(_objects[root].tag, _objects[root].node);
+    return NrbfArena::Outer(_objects[root].tag, _objects[root].node);
 }
 
 bool NrbfReaderParser::ReadString(std::string_view& out, const char* what) {

@@ -93,6 +93,28 @@ TEST(NrbfReaderTest, AcceptsAnyLibraryNameAndIgnoresBytesAfterTheMessageEnd) {
     EXPECT_EQ(root->AsClass()->GetInt32("HighScore"), 412);
 }
 
+// A root that is a text record: a short text is the thread's shared node, a long one a node of
+// the graph's block. Either way dropping the value frees the graph (the sanitizer build reports
+// a block that stays).
+TEST(NrbfReaderTest, ATextRootReadsAndIsFreedWithItsValue) {
+    for (const std::string& text : {std::string("short"), std::string(200, 'x')}) {
+        for (int pass = 0; pass < 2; ++pass) {
+            NrbfStreamBytes s;
+            s.Header().Library(2, kLibrary);
+            s.Record(NrbfRecordType::BinaryObjectString).Int32(1).String(text);
+            auto root = NrbfReader::Read(s.End().bytes);
+            ASSERT_TRUE(root) << root.Error();
+            ASSERT_NE(root->AsString(), nullptr);
+            EXPECT_EQ(*root->AsString(), text);
+            auto written = NrbfWriter::Write(*root);
+            ASSERT_TRUE(written);
+            auto reread = NrbfReader::Read(*written);
+            ASSERT_TRUE(reread) << reread.Error();
+            EXPECT_EQ(*reread->AsString(), text);
+        }
+    }
+}
+
 TEST(NrbfReaderTest, EveryCutOfAReferenceFileFails) {
     for (const std::string& name : NrbfReferenceGraphs::Names()) {
         const std::vector<uint8_t> bytes = NrbfReferenceGraphs::Bytes(name);
