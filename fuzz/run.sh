@@ -3,6 +3,8 @@
 # codec's target for SECONDS on a copy of its seed corpus, the reference record files.
 #   fuzz/run.sh 30
 # FUZZ_BUILD_DIR overrides the build folder (default: the preset's build/fuzz).
+# FUZZ_SEED fixes libFuzzer's seed: a run then tries the same inputs in the same order, so a
+# shorter run on a slower machine tries a part of what a longer one tried (CI uses this).
 set -euo pipefail
 
 seconds="${1:-30}"
@@ -22,6 +24,15 @@ cmake --preset fuzz -B "$build" > "$build/configure.log" 2>&1 || {
 }
 cmake --build "$build" --target crewroll_fuzz_nrbf -j8
 
+seed=()
+if [ -n "${FUZZ_SEED:-}" ]; then
+    if ! [[ "$FUZZ_SEED" =~ ^[0-9]+$ ]]; then
+        echo "FUZZ_SEED must be a number" >&2
+        exit 2
+    fi
+    seed=(-seed="$FUZZ_SEED")
+fi
+
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/tests/testdata/nrbf/*.save "$corpus"/
@@ -29,4 +40,4 @@ cp "$root"/tests/testdata/nrbf/*.save "$corpus"/
 # -rss_limit_mb bounds the memory of one input; -timeout the time of one input.
 "$build/fuzz/crewroll_fuzz_nrbf" "$corpus" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=16384 \
-    -print_final_stats=1 -artifact_prefix="$build/"
+    -print_final_stats=1 -artifact_prefix="$build/" "${seed[@]}"

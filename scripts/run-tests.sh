@@ -47,5 +47,6 @@ done
 # Optional stages: each runs when its piece of the project exists.
 if [ -x fuzz/run.sh ] && command -v clang++ >/dev/null 2>&1; then
   echo "== fuzzing the record reader briefly"
-  fuzz/run.sh 30
+  # A fixed seed keeps the gate repeatable; longer runs with other seeds are for hunting.
+  FUZZ_SEED=1 fuzz/run.sh 30
 fi
