@@ -19,7 +19,8 @@ inline constexpr size_t kNoLimit = SIZE_MAX;
 // bytes, which is found before any of it is read. The reason goes to `error` when given.
 std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxBytes = kNoLimit,
                                          std::string* error = nullptr);
-std::optional<std::string> ReadText(const std::string& path);
+std::optional<std::string> ReadText(const std::string& path, size_t maxBytes = kNoLimit,
+                                    std::string* error = nullptr);
 // Why a file of `size` bytes is refused by a read that allows `maxBytes`.
 std::string SizeRefusal(uintmax_t size, size_t maxBytes);
 // Creates the folder and its parents; true when it exists afterwards.

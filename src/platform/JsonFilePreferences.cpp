@@ -1,5 +1,8 @@
 #include "platform/JsonFilePreferences.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/AtomicFile.h"
@@ -11,8 +14,15 @@ JsonFilePreferences::JsonFilePreferences(std::string path, Log& log)
 }
 
 void JsonFilePreferences::Load() {
-    auto text = AtomicFile::ReadText(_path);
-    if (!text) return;  // first start: no settings yet
+    std::error_code ec;
+    if (!std::filesystem::exists(_path, ec)) return;  // first start: no settings yet
+    std::string error;
+    auto text = AtomicFile::ReadText(_path, kMaxFileBytes, &error);
+    if (!text) {
+        _log.Warning("Settings file " + _path + " cannot be read (" + error +
+                     "); starting from the defaults");
+        return;
+    }
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         _log.Warning("Settings file " + _path + " is broken; starting from the defaults");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/MemoryPreferences.h"
@@ -11,6 +12,9 @@ class Log;
 // flush. A missing or broken file starts empty, with a diagnostic.
 class JsonFilePreferences : public MemoryPreferences {
 public:
+    // A settings file is a few hundred bytes; a larger one than this is not read.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
     JsonFilePreferences(std::string path, Log& log);
     void Flush() override;
     const std::string& Path() const { return _path; }

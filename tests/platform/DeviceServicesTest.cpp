@@ -93,6 +93,11 @@ TEST(JsonFilePreferences, SurvivesARestartAndIgnoresABrokenFile) {
     EXPECT_FALSE(odd.HasKey("Difficulty"));
     EXPECT_FALSE(odd.HasKey("Debug"));
     EXPECT_EQ(odd.GetInt("Donations", 0), 3);
+    // A file far larger than any settings is refused unread.
+    std::filesystem::resize_file(file, JsonFilePreferences::kMaxFileBytes + 1);
+    JsonFilePreferences huge(file, log);
+    EXPECT_FALSE(huge.HasKey("Donations"));
+    EXPECT_TRUE(log.HasCaptured("cannot be read"));
 }
 
 // Writing never throws: text that is not valid UTF-8 is stored with replacement characters
