@@ -612,6 +612,7 @@ std::string SerializationManager::CheckResumable(const SerializedGame& game) {
             }
             problem = CheckThreat(enemy, board, i);
             if (!problem.empty()) return problem;
+            std::vector<ShipDie::Face> missionFaces;
             for (const std::string& die : enemy.MissionAssignedDice) {
                 if (!board) return "a threat in the deck holds crew dice";
                 const int32_t index = DieIndex(die);
@@ -619,6 +620,13 @@ std::string SerializationManager::CheckResumable(const SerializedGame& game) {
                 const uint32_t bit = 1u << index;
                 if ((onMission & bit) != 0) return die + " is on two missions";
                 onMission |= bit;
+                missionFaces.push_back(game.ShipDice[static_cast<size_t>(index)].Face);
+            }
+            // A mission is won the moment its last die is assigned and its threat leaves; one
+            // saved complete would stay on the board with its dice for the rest of the game.
+            if (!missionFaces.empty() &&
+                EnemyRegistry::Create(enemy.ClassName)->AwayMission().IsFulfilledBy(missionFaces)) {
+                return "threat on the board " + std::to_string(i) + "'s mission is already complete";
             }
         }
     }

@@ -17,6 +17,22 @@ size_t CountFace(const std::vector<ShipDie*>& dice, ShipDie::Face face) {
         dice.begin(), dice.end(), [face](const ShipDie* d) { return d->GetFace() == face; }));
 }
 
+// Whether `items` cover `requirements`, each item counting once by the face `faceOf` gives it;
+// removes the items it uses from the list.
+template <typename Item, typename FaceOf>
+bool Covers(const EnemyAwayMission::Requirements& requirements, std::vector<Item>& items,
+            FaceOf faceOf) {
+    for (const auto& [face, count] : requirements) {
+        for (int32_t i = 0; i < count; ++i) {
+            auto it = std::find_if(items.begin(), items.end(),
+                                   [&, face = face](const Item& item) { return faceOf(item) == face; });
+            if (it == items.end()) return false;
+            items.erase(it);  // one die never counts twice
+        }
+    }
+    return true;
+}
+
 void SetImageAlpha(Node& image, float alpha) {
     if (!image.graphic) return;
     image.graphic->color = Color{1.0f, 1.0f, 1.0f, alpha};
@@ -84,16 +100,15 @@ bool EnemyAwayMission::IsFulfilled() const {
 
 bool EnemyAwayMission::IsFulfilled(const Requirements& requirements,
                                    std::vector<ShipDie*>& assignedDice) {
-    for (const auto& [face, count] : requirements) {
-        for (int32_t i = 0; i < count; ++i) {
-            auto it =
-                std::find_if(assignedDice.begin(), assignedDice.end(),
-                             [face = face](const ShipDie* d) { return d->GetFace() == face; });
-            if (it == assignedDice.end()) return false;
-            assignedDice.erase(it);  // one die never counts twice
-        }
+    return Covers(requirements, assignedDice, [](const ShipDie* die) { return die->GetFace(); });
+}
+
+bool EnemyAwayMission::IsFulfilledBy(const std::vector<ShipDie::Face>& faces) const {
+    for (const Requirements& set : _missions) {
+        std::vector<ShipDie::Face> copy = faces;
+        if (Covers(set, copy, [](ShipDie::Face face) { return face; })) return true;
     }
-    return true;
+    return false;
 }
 
 void EnemyAwayMission::ReturnAssignedDice() {

@@ -36,6 +36,9 @@ class EnemyAwayMission {
     // Removes the die and restores one covered image of its face.
     void UndoAssign(ShipDie& die);
     bool IsFulfilled() const;
+    // Whether crew dice showing these faces would cover one of the sets (a saved mission's
+    // dice are checked this way before there are dice to assign).
+    bool IsFulfilledBy(const std::vector<ShipDie::Face>& faces) const;
     // Whether `assignedDice` cover `requirements`; removes the dice it uses from the list.
     static bool IsFulfilled(const Requirements& requirements, std::vector<ShipDie*>& assignedDice);
     // Hands every assigned die back (or to the infirmary) when the threat leaves.

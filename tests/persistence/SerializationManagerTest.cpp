@@ -20,6 +20,7 @@
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
 #include "threats/ThreatArea.h"
+#include "threats/internal/EnemyInvadersData.h"
 
 namespace {
 
@@ -361,6 +362,18 @@ SerializedGame ReferenceGame() {
     return game ? *game : SerializedGame{};
 }
 
+// Invaders (two Tactical dice win their mission) in place of the last board threat, with the
+// first `dice` crew dice on the mission showing Tactical.
+void InvadersOnBoard(SerializedGame& g, int dice) {
+    EnemyData::SerializedEnemy& invaders = g.EnemiesActive.back();
+    invaders = EnemyInvadersData().GenerateSerializedEnemy();
+    for (auto& enemy : g.EnemiesActive) enemy.MissionAssignedDice.clear();
+    for (int i = 0; i < dice; ++i) {
+        invaders.MissionAssignedDice.push_back("ShipDie0" + std::to_string(i + 1));
+        g.ShipDice[static_cast<size_t>(i)] = {Face::Tactical, State::Mission};
+    }
+}
+
 TEST_F(SerializationManagerTest, ValuesOutsideWhatAGameCanReachAreNoSavedGame) {
     using Change = std::function<void(SerializedGame&)>;
     // The reference holds 3 threats on the board (a 2/3 ship first) and 2 in the deck (a 2/2
@@ -409,6 +422,7 @@ TEST_F(SerializationManagerTest, ValuesOutsideWhatAGameCanReachAreNoSavedGame) {
          [&](SerializedGame& g) {
              stats(g).GameDuration = std::numeric_limits<float>::infinity();
          }},
+        {"a mission its dice complete", [](SerializedGame& g) { InvadersOnBoard(g, 2); }},
     };
     for (const auto& [what, change] : refused) {
         SerializedGame game = ReferenceGame();
@@ -443,6 +457,9 @@ TEST_F(SerializationManagerTest, ValuesOutsideWhatAGameCanReachAreNoSavedGame) {
         {"the custom difficulty",
          [](SerializedGame& g) { g.Difficulty = GameSettings::Difficulty::Custom; }},
         {"no statistics", [](SerializedGame& g) { g.GameStats.reset(); }},
+        {"a mission one die short", [](SerializedGame& g) { InvadersOnBoard(g, 1); }},
+        {"threats only in the deck", [](SerializedGame& g) { g.EnemiesActive.clear(); }},
+        {"threats only on the board", [](SerializedGame& g) { g.EnemiesPending.clear(); }},
     };
     for (const auto& [what, change] : accepted) {
         SerializedGame game = ReferenceGame();
