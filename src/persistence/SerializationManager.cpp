@@ -626,7 +626,8 @@ std::string SerializationManager::CheckResumable(const SerializedGame& game) {
             // saved complete would stay on the board with its dice for the rest of the game.
             if (!missionFaces.empty() &&
                 EnemyRegistry::Create(enemy.ClassName)->AwayMission().IsFulfilledBy(missionFaces)) {
-                return "threat on the board " + std::to_string(i) + "'s mission is already complete";
+                return "threat on the board " + std::to_string(i) +
+                       "'s mission is already complete";
             }
         }
     }

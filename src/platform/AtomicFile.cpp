@@ -103,8 +103,7 @@ std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxByte
     return bytes;
 }
 
-std::optional<std::string> ReadText(const std::string& path, size_t maxBytes,
-                                    std::string* error) {
+std::optional<std::string> ReadText(const std::string& path, size_t maxBytes, std::string* error) {
     auto bytes = Read(path, maxBytes, error);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());

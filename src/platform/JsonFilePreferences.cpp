@@ -1,9 +1,8 @@
 #include "platform/JsonFilePreferences.h"
 
 #include <filesystem>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"

@@ -24,8 +24,9 @@ bool Covers(const EnemyAwayMission::Requirements& requirements, std::vector<Item
             FaceOf faceOf) {
     for (const auto& [face, count] : requirements) {
         for (int32_t i = 0; i < count; ++i) {
-            auto it = std::find_if(items.begin(), items.end(),
-                                   [&, face = face](const Item& item) { return faceOf(item) == face; });
+            auto it = std::find_if(items.begin(), items.end(), [&, face = face](const Item& item) {
+                return faceOf(item) == face;
+            });
             if (it == items.end()) return false;
             items.erase(it);  // one die never counts twice
         }
