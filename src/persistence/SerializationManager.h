@@ -75,8 +75,8 @@ public:
     // Whether a well-formed record can be resumed by this game: six dice; hull, shields, round,
     // threat total, hit points, damage, activation faces and statistics within what a game
     // reaches (the limits above); a difficulty a saved game is played at; known threat
-    // classes; mission dice that exist and sit on one board threat's mission each. Empty when
-    // it can, else the reason.
+    // classes; mission dice that exist and sit on one board threat's mission each, short of
+    // winning it. Empty when it can, else the reason.
     static std::string CheckResumable(const SerializedGame& game);
 
     // --- Every record file ------------------------------------------------------------------
