@@ -67,12 +67,19 @@ TEST(SeededRandom, AllZeroStateIsRepaired) {
     EXPECT_NE(r.NextUInt(), 0u);
 }
 
-TEST(JsonFilePreferences, SurvivesARestartAndIgnoresABrokenFile) {
+// A settings file in a fresh folder, and a log that keeps what it is told.
+class JsonFilePreferencesTest : public ::testing::Test {
+protected:
+    JsonFilePreferencesTest() {
+        log.SetCapture(true);
+        log.SetStderrThreshold(Log::Level::Error);
+    }
     TempDir dir;
     std::string file = (dir.path / "settings.json").string();
     Log log;
-    log.SetCapture(true);
-    log.SetStderrThreshold(Log::Level::Error);
+};
+
+TEST_F(JsonFilePreferencesTest, SurvivesARestartAndIgnoresABrokenFile) {
     {
         JsonFilePreferences prefs(file, log);
         prefs.SetInt("MusicActive", 0);
@@ -102,12 +109,7 @@ TEST(JsonFilePreferences, SurvivesARestartAndIgnoresABrokenFile) {
 
 // Writing never throws: text that is not valid UTF-8 is stored with replacement characters
 // and the other settings are kept.
-TEST(JsonFilePreferences, TextThatIsNotUtf8IsReplacedAndTheRestKept) {
-    TempDir dir;
-    std::string file = (dir.path / "settings.json").string();
-    Log log;
-    log.SetCapture(true);
-    log.SetStderrThreshold(Log::Level::Error);
+TEST_F(JsonFilePreferencesTest, TextThatIsNotUtf8IsReplacedAndTheRestKept) {
     {
         JsonFilePreferences prefs(file, log);
         prefs.SetInt("MusicActive", 0);
