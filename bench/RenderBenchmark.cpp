@@ -28,7 +28,7 @@
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlMixerAudioOutput.h"
 #include "scenes/GameRuntime.h"
-#include "scenes/SceneNames.h"
+#include "services/SceneNames.h"
 
 // Counts the allocations of the process, so that the benchmark shows whether drawing a frame
 // allocates.

@@ -11,6 +11,7 @@
 #include "platform/RecordingAudioOutput.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "scenes/GameRuntime.h"
+#include "services/SceneNames.h"
 
 int HeadlessApp::RunScript(const AppOptions& options) {
     std::ifstream script(options.scriptFile);
@@ -29,7 +30,7 @@ int HeadlessApp::RunScript(const AppOptions& options) {
         runtime.services().settings.SetDifficulty(*difficulty);
     }
     // Until the main menu exists the program starts straight into a game.
-    engine.LoadSceneNow(GameController::GameplaySceneName(engine.GetPlatform().screen));
+    engine.LoadSceneNow(SceneNames::StartScene(engine.GetPlatform().screen));
     ScriptRunner runner(runtime, std::cout, std::cerr);
     runner.SetSoundRecorder(recorderPtr);
     // Screenshots draw through the real renderer on SDL's offscreen video, made on first use.
@@ -41,8 +42,8 @@ int HeadlessApp::RunScript(const AppOptions& options) {
         if (!engine.Root()) return "there is no scene to photograph";
         if (!camera) {
             OffscreenRenderer::UseOffscreenVideo();
-            camera = std::make_unique<OffscreenRenderer>(device.platform().resources,
-                                                         Log::Global(), options.font);
+            camera = std::make_unique<OffscreenRenderer>(device.platform().resources, Log::Global(),
+                                                         options.font);
         }
         const ScreenMetrics& screen = device.screen();
         return camera->SavePng(*engine.Root(), engine.ReferenceSize(), screen.widthPixels,

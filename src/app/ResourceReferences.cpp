@@ -20,13 +20,14 @@
 #include "platform/ScreenMetrics.h"
 #include "platform/SeededRandom.h"
 #include "scenes/GameRuntime.h"
-#include "scenes/SceneNames.h"
+#include "screens/AchievementNotification.h"
+#include "screens/AchievementsMenu.h"
+#include "services/SceneNames.h"
 #include "threats/Enemy.h"
 #include "threats/EnemyData.h"
 #include "threats/EnemyRegistry.h"
 #include "threats/ThreatArea.h"
-#include "ui/AchievementNotification.h"
-#include "ui/AchievementsMenu.h"
+#include "ui/PopupController.h"
 #include "ui/PopupTemplates.h"
 #include "ui/UIToggle.h"
 
@@ -130,8 +131,11 @@ void CollectDice(Node& root, Collector& out) {
 
 // Every popup template built on its own, outside the popup stack.
 void CollectPopups(Node& root, Collector& out) {
-    for (const std::string& name : PopupTemplates::Names()) {
-        const PopupTemplates::Factory* factory = PopupTemplates::Find(name);
+    PopupController* popups = root.GetBehaviourInChildren<PopupController>();
+    if (!popups) return;
+    const PopupTemplates& templates = popups->Templates();
+    for (const std::string& name : templates.Names()) {
+        const PopupTemplates::Factory* factory = templates.Find(name);
         if (!factory) continue;
         Node& holder = root.CreateChild("PictureCheck" + name);
         (*factory)(holder);
@@ -170,9 +174,9 @@ std::vector<ResourceReferences::Use> ResourceReferences::Pictures(const std::str
         if (ThreatArea* area = root->GetBehaviourInChildren<ThreatArea>()) {
             CollectThreatCards(*area, out);
             CollectDice(*root, out);
-            CollectPopups(*root, out);
             CollectScreenParts(*root, out);
         }
+        CollectPopups(*root, out);
         // What the started scene made for itself (the ship's pips, the threats it dealt).
         out.Walk(*root, std::string("scene ") + scene);
     }

@@ -20,6 +20,7 @@
 #include "platform/sdl/SdlMixerAudioOutput.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/GameRuntime.h"
+#include "services/SceneNames.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int WindowApp::Run(const AppOptions& options) {
     ApplyDifficulty(options, runtime);
     // Until the main menu exists the program starts straight into a game, in the layout
     // that the screen calls for.
-    if (!engine.LoadSceneNow(GameController::GameplaySceneName(device.screen()))) return 1;
+    if (!engine.LoadSceneNow(SceneNames::StartScene(device.screen()))) return 1;
 
     InputTranslator input;
     FramePacer pacer;

@@ -11,6 +11,7 @@
 #include "platform/ScreenMetrics.h"
 #include "platform/SeededRandom.h"
 #include "scenes/GameRuntime.h"
+#include "services/SceneNames.h"
 
 AutoPlayer::Result AutoplaySession::PlayGame(uint32_t seed) const {
     // Settings and records live in memory, so no game sees another's saved game or best score
@@ -36,7 +37,7 @@ AutoPlayer::Result AutoplaySession::PlayGame(uint32_t seed) const {
     settings.SetValue(GameSettings::Setting::MusicActive, false);
     settings.SetValue(GameSettings::Setting::SoundActive, false);
     Engine& engine = runtime.engine();
-    if (!engine.LoadSceneNow(GameController::GameplaySceneName(screen))) {
+    if (!engine.LoadSceneNow(SceneNames::GameSceneFor(screen))) {
         AutoPlayer::Result failed;
         failed.outcome = AutoPlayer::Outcome::Stuck;
         failed.stuckReason = "the game scene could not be loaded";

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/GameController.h"
-#include "game/IGameInteractionState.h"
 #include "game/Indicators.h"
 #include "game/ShipArea.h"
+#include "game/states/IGameInteractionState.h"
 #include "persistence/SerializedGame.h"
 #include "platform/Node.h"
 #include "threats/ThreatArea.h"

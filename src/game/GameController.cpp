@@ -4,44 +4,43 @@
 #include <cmath>
 
 #include "game/DiceArea.h"
-#include "game/DieActionSelector.h"
-#include "game/DieFaceSelector.h"
-#include "game/GameInteractionStateAssign.h"
-#include "game/GameInteractionStateAssignToMission.h"
-#include "game/GameInteractionStateChangeDie.h"
-#include "game/GameInteractionStateDamageEnemy.h"
-#include "game/GameInteractionStateNone.h"
-#include "game/GameInteractionStateRoll.h"
-#include "game/GameInteractionStateStasisBeam.h"
 #include "game/GameStats.h"
+#include "game/IGameScreens.h"
 #include "game/ISavedGameStore.h"
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
-#include "game/PlayerActionDiscardDie.h"
-#include "game/PlayerActionRechargeShields.h"
-#include "game/PlayerActionRepairHull.h"
-#include "game/PlayerActionReturnInfirmary.h"
-#include "game/PlayerActionReturnScanner.h"
-#include "game/SelectionPrompt.h"
 #include "game/ShipArea.h"
-#include "game/UndoManager.h"
 #include "game/ZelvoCombatData.h"
+#include "game/actions/PlayerActionDiscardDie.h"
+#include "game/actions/PlayerActionRechargeShields.h"
+#include "game/actions/PlayerActionRepairHull.h"
+#include "game/actions/PlayerActionReturnInfirmary.h"
+#include "game/actions/PlayerActionReturnScanner.h"
+#include "game/actions/UndoManager.h"
+#include "game/popups/DieActionSelector.h"
+#include "game/popups/DieFaceSelector.h"
+#include "game/popups/SelectionPrompt.h"
+#include "game/states/GameInteractionStateAssign.h"
+#include "game/states/GameInteractionStateAssignToMission.h"
+#include "game/states/GameInteractionStateChangeDie.h"
+#include "game/states/GameInteractionStateDamageEnemy.h"
+#include "game/states/GameInteractionStateNone.h"
+#include "game/states/GameInteractionStateRoll.h"
+#include "game/states/GameInteractionStateStasisBeam.h"
 #include "persistence/GameSettings.h"
 #include "persistence/SerializedGame.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/SeededRandom.h"
-#include "scenes/SceneNames.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
+#include "services/SceneNames.h"
 #include "services/Services.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
 #include "ui/AnimationTarget.h"
-#include "ui/PauseMenu.h"
 #include "ui/PopupController.h"
-#include "ui/PopupGameResult.h"
 #include "ui/PopupPaths.h"
 
 GameController::GameController()
@@ -52,21 +51,9 @@ GameController::~GameController() = default;
 
 // --- Scenes ---------------------------------------------------------------------------------
 
-bool GameController::IsTablet(const ScreenMetrics& screen) {
-    return screen.ShorterSideInches() > kTabletMinInches;
-}
-
 Vec2 GameController::TabletReferenceSize(const ScreenMetrics& screen) {
     float inches = screen.ShorterSideInches();
     return {750.0f + 100.0f * std::max(0.0f, inches - 4.5f), 1000.0f};
-}
-
-const char* GameController::GameplaySceneName(const ScreenMetrics& screen) {
-    return IsTablet(screen) ? SceneNames::kGameTablet : SceneNames::kGamePhone;
-}
-
-void GameController::LoadGameplayScene(Engine& engine) {
-    engine.LoadScene(GameplaySceneName(engine.GetPlatform().screen));
 }
 
 const char* GameController::PhaseName(PhaseState phase) {
@@ -92,6 +79,7 @@ void GameController::FindAreas() {
     _shipArea = root->GetBehaviourInChildren<ShipArea>();
     _threatArea = root->GetBehaviourInChildren<ThreatArea>();
     _popupController = PopupController::Of(GetEngine());
+    _screens = root->GetBehaviourInChildren<IGameScreens>();
     if (_threatArea && _diceArea) _threatArea->SetEnemyDie(_diceArea->ThreatDie());
 }
 
@@ -99,7 +87,7 @@ void GameController::Start() {
     Engine& engine = GetEngine();
     Services& services = Services::Of(engine);
     const ScreenMetrics& screen = engine.GetPlatform().screen;
-    if (IsTablet(screen)) engine.SetReferenceSize(TabletReferenceSize(screen));
+    if (SceneNames::IsTablet(screen)) engine.SetReferenceSize(TabletReferenceSize(screen));
 
     FindAreas();
     InteractButton* interact = _diceArea ? _diceArea->GetInteractButton() : nullptr;
@@ -575,16 +563,11 @@ void GameController::ShowMenu() {
 }
 
 void GameController::ShowPauseMenu(bool fromBackKey) {
-    if (!_popupController) return;
-    auto* menu = _popupController->ShowPopup<PauseMenu>(fromBackKey ? PopupPaths::BackButton
-                                                                    : PopupPaths::PauseMenu);
-    if (menu) menu->Init(*this);
+    if (_screens) _screens->ShowPauseMenu(*this, fromBackKey);
 }
 
 void GameController::ShowResultPopup(bool victory) {
-    if (!_popupController) return;
-    auto* result = _popupController->ShowPopup<PopupGameResult>(PopupPaths::GameResult);
-    if (result) result->Init(*this, victory);
+    if (_screens) _screens->ShowGameResult(*this, victory);
 }
 
 void GameController::OnPopupBackgroundTapped() {

@@ -15,6 +15,7 @@ class Engine;
 class EnemyData;
 class IGameInteractionState;
 class ISavedGameStore;
+class IGameScreens;
 class PopupController;
 class ScreenMetrics;
 class SelectionPrompt;
@@ -45,7 +46,6 @@ public:
     static constexpr float kScannerLockStagger = 0.2f;   // between two locks
     static constexpr float kSpawnScannersDelay = 0.24f;  // after the last lock
     static constexpr int32_t kScannersForThreat = 3;
-    static constexpr float kTabletMinInches = 3.7f;
     static constexpr const char* kInteractButtonName = "InteractButton";
     static constexpr const char* kPauseButtonName = "PauseButton";
     static constexpr const char* kPopupBackgroundName = "PopupBackground";
@@ -62,14 +62,8 @@ public:
     void Update(float dt) override;
 
     // --- Scenes (class-level) ---------------------------------------------------------------
-    // The shorter side of the screen in inches exceeds 3.7.
-    static bool IsTablet(const ScreenMetrics& screen);
     // The reference layout size of the tablet scene for this screen.
     static Vec2 TabletReferenceSize(const ScreenMetrics& screen);
-    // "Scenes/MainSceneTablet" on a tablet, else "Scenes/MainScenePhone".
-    static const char* GameplaySceneName(const ScreenMetrics& screen);
-    // Loads the game scene for this screen in place of the current one.
-    static void LoadGameplayScene(Engine& engine);
 
     // --- Entry points -----------------------------------------------------------------------
     // The threats of the start of the game are on the board: the interact button appears.
@@ -185,6 +179,8 @@ private:
     ShipArea* _shipArea = nullptr;
     DiceArea* _diceArea = nullptr;
     PopupController* _popupController = nullptr;
+    // The pause menu and the result popup, which the scene supplies.
+    IGameScreens* _screens = nullptr;
     std::unique_ptr<IGameInteractionState> _interactionState;
     SelectionPrompt* _currentSelectionPrompt = nullptr;
     bool _gameEnded = false;

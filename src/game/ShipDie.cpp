@@ -1,8 +1,8 @@
 #include "game/ShipDie.h"
 
 #include "game/GameController.h"
-#include "game/IGameInteractionState.h"
 #include "game/ShipDiceDelegate.h"
+#include "game/states/IGameInteractionState.h"
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"

@@ -15,9 +15,9 @@
 #include "platform/IGameServices.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "screens/AchievementShower.h"
+#include "screens/AchievementsMenu.h"
 #include "services/Services.h"
-#include "ui/AchievementShower.h"
-#include "ui/AchievementsMenu.h"
 
 namespace {
 

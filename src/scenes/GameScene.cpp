@@ -10,20 +10,21 @@
 #include "game/Die6Face.h"
 #include "game/GameController.h"
 #include "game/GameStats.h"
-#include "game/IGameInteractionState.h"
 #include "game/Indicator.h"
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
 #include "game/ShipArea.h"
 #include "game/ShipDie.h"
 #include "game/ShipSection.h"
+#include "game/states/IGameInteractionState.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "screens/AchievementShower.h"
+#include "screens/GameScreens.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizedText.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
-#include "ui/AchievementShower.h"
 #include "ui/Palette.h"
 #include "ui/PopupController.h"
 
@@ -365,7 +366,9 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     // Last of the game objects, so every area has started before the controller sets the
     // game up; the popups come after it and are drawn over everything.
     root->CreateChild("GameController").AddBehaviour<GameController>();
-    PopupController::Create(*root);
+    PopupController& popups = PopupController::Create(*root);
+    GameScreens::RegisterPopups(popups.Templates());
+    root->CreateChild("GameScreens").AddBehaviour<GameScreens>();
     // Achievement banners slide in over the popups too (the result popup's victory).
     AchievementShower::Create(*root);
     return root;

@@ -12,7 +12,6 @@
 #include "ui/AnimationScaleTo.h"
 #include "ui/AnimationTarget.h"
 #include "ui/PopupPaths.h"
-#include "ui/PopupTemplates.h"
 #include "ui/PopupWidgets.h"
 #include "ui/PopupYesNo.h"
 
@@ -104,7 +103,7 @@ void PopupController::ReleaseSlot(Node& slot) {
 
 Behaviour* PopupController::ShowPopupBehaviour(std::string_view resource) {
     Log* log = LogOf(GetNode());
-    const PopupTemplates::Factory* factory = PopupTemplates::Find(resource);
+    const PopupTemplates::Factory* factory = _templates.Find(resource);
     if (!factory) {
         if (log) log->Error(fmt::format("No popup template named {}", resource));
         return nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "ui/PopupTemplates.h"
 
 class Engine;
 class Node;
@@ -17,7 +18,7 @@ class PopupYesNo;
 // one is closed). Each scene has one, which registers itself as the scene's instance.
 //     auto* menu = popups.ShowPopup<PauseMenu>(PopupPaths::PauseMenu);
 //     if (menu) menu->Init(gameController);
-// A popup is created inside a free slot from its template (PopupTemplates); the slot fades and
+// A popup is created inside a free slot from its template (Templates()); the slot fades and
 // scales in and, when the popup is closed, out again, and is free once its fade has ended.
 class PopupController : public Behaviour {
 public:
@@ -48,6 +49,9 @@ public:
         return typed;
     }
     Behaviour* ShowPopupBehaviour(std::string_view resource);
+    // The templates this stack builds its popups from; the scene registers its popups here.
+    PopupTemplates& Templates() { return _templates; }
+    const PopupTemplates& Templates() const { return _templates; }
     // Opens the question popup with `text` (already translated); an empty `yesCallback` makes
     // it an information popup with a single OK button.
     PopupYesNo* ShowPopupYesNo(const std::string& text, std::function<void()> yesCallback);
@@ -101,6 +105,7 @@ private:
     void AbandonWrongType(Behaviour& popup, std::string_view resource);
 
     int32_t _slotCount;
+    PopupTemplates _templates;
     std::vector<Node*> _popupBackgrounds;
     float _popupDurationShow = 0.2f;
     float _popupDurationHide = 0.15f;

@@ -7,12 +7,12 @@
 #include "game/DiceArea.h"
 #include "game/GameController.h"
 #include "game/GameStats.h"
-#include "game/IGameInteractionState.h"
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
 #include "game/ShipArea.h"
 #include "game/ShipDie.h"
-#include "scenes/SceneNames.h"
+#include "game/states/IGameInteractionState.h"
+#include "services/SceneNames.h"
 #include "support/GameHarness.h"
 #include "threats/ThreatArea.h"
 #include "threats/external/EnemyShipData.h"
@@ -21,7 +21,7 @@
 // The phone game scene with a deck of plain ships that never activate, so that a test decides
 // every crew face (QueueFaces) and nothing else moves on its own.
 class GameSceneHarness : public GameHarness {
-  protected:
+protected:
     // Loads the game scene with `deck` ships in the deck (the first two are placed at the
     // start) and runs until the roll button is up.
     void StartGame(int deck = 8) {

@@ -1,7 +1,7 @@
 #include "game/GameSceneHarness.h"
 #include "game/Indicator.h"
 #include "game/ShipSection.h"
-#include "game/UndoManager.h"
+#include "game/actions/UndoManager.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ using Face = ShipDie::Face;
 using State = ShipDie::State;
 
 class IndicatorsTest : public GameSceneHarness {
-  protected:
+protected:
     void SetUp() override { StartGame(); }
     static float MaskAlpha(const Indicator* pip) { return pip->mask->graphic->color.a; }
 };
@@ -120,7 +120,7 @@ TEST(IndicatorColors, PipsTakeTheirTypeColour) {
 
 // The pip bars, on a scene of their own so that the start-up timings can be watched.
 class PipBarsTest : public GameHarness {
-  protected:
+protected:
     void SetUp() override {
         engine().RegisterScene("Test/Pips", [this](Engine&) {
             auto root = std::make_unique<Node>("Root");

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "game/ActionsHarness.h"
+#include "services/SceneNames.h"
 #include "threats/Enemy.h"
 
 // A seeded property test: from many positions reached by playing real games with the full

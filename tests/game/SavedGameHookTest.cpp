@@ -1,6 +1,7 @@
 #include "game/GameSceneHarness.h"
 #include "game/ISavedGameStore.h"
 #include "game/ZelvoCombatData.h"
+#include "services/SceneNames.h"
 #include "services/Services.h"
 #include "ui/PopupController.h"
 
@@ -12,7 +13,7 @@ using Phase = GameController::PhaseState;
 
 // Hands out one record and counts the saves.
 class FakeSavedGames : public ISavedGameStore {
-  public:
+public:
     std::optional<SerializedGame> LoadSavedData() override { return saved; }
     void SerializeGameState(GameController& gameController) override {
         ++saves;
@@ -24,7 +25,7 @@ class FakeSavedGames : public ISavedGameStore {
 };
 
 class SavedGameHookTest : public GameSceneHarness {
-  protected:
+protected:
     void SetUp() override { services().savedGameStore = &store; }
     void TearDown() override { services().savedGameStore = nullptr; }
     void PlayOneRound() {

@@ -2,7 +2,8 @@
 #include <map>
 
 #include "game/GameSceneHarness.h"
-#include "game/UndoManager.h"
+#include "game/actions/UndoManager.h"
+#include "services/SceneNames.h"
 #include "ui/PopupController.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/nrbf/NrbfList.h"
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
+#include "services/SceneNames.h"
 
 namespace {
 

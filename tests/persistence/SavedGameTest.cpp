@@ -7,6 +7,7 @@
 #include "persistence/SerializationManager.h"
 #include "platform/nrbf/NrbfWriter.h"
 #include "scenes/StateDump.h"
+#include "services/SceneNames.h"
 #include "threats/external/EnemyShipData.h"
 #include "threats/internal/EnemyInvadersData.h"
 #include "ui/PopupController.h"

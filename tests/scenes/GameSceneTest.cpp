@@ -1,7 +1,7 @@
 #include "game/DiceArea.h"
 #include "game/GameController.h"
 #include "game/ShipDie.h"
-#include "scenes/SceneNames.h"
+#include "services/SceneNames.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -25,8 +25,8 @@ TEST(GameSceneChoice, TabletsHaveAShorterSideOfMoreThan3_7Inches) {
         screen.widthPixels = c.width;
         screen.heightPixels = c.height;
         screen.dotsPerInch = c.dpi;
-        EXPECT_EQ(GameController::IsTablet(screen), c.tablet) << c.width << "x" << c.height;
-        EXPECT_STREQ(GameController::GameplaySceneName(screen),
+        EXPECT_EQ(SceneNames::IsTablet(screen), c.tablet) << c.width << "x" << c.height;
+        EXPECT_STREQ(SceneNames::GameSceneFor(screen),
                      c.tablet ? SceneNames::kGameTablet : SceneNames::kGamePhone);
         Vec2 size = GameController::TabletReferenceSize(screen);
         EXPECT_NEAR(size.x, c.referenceWidth, 0.01f);
@@ -35,7 +35,7 @@ TEST(GameSceneChoice, TabletsHaveAShorterSideOfMoreThan3_7Inches) {
 }
 
 class GameSceneTest : public GameHarness {
-  protected:
+protected:
     // Every object the tutorial and the other parts find by name, inside the screen.
     void ExpectNamedObjectsOnScreen() {
         Rect screen = engine().Root()->WorldRect();
@@ -96,12 +96,12 @@ TEST_F(GameSceneTest, APhoneLayoutOnATabletIsWidenedAndStaysCentred) {
     ExpectNamedObjectsOnScreen();
 }
 
-TEST_F(GameSceneTest, LoadGameplaySceneFollowsTheScreen) {
+TEST_F(GameSceneTest, TheGameSceneFollowsTheScreen) {
     LoadScene(SceneNames::kGamePhone);
     device->screen.widthPixels = 1536;
     device->screen.heightPixels = 2048;
     device->screen.dotsPerInch = 264;
-    GameController::LoadGameplayScene(engine());
+    engine().LoadScene(SceneNames::GameSceneFor(engine().GetPlatform().screen));
     Tick(kStep);
     EXPECT_EQ(engine().SceneName(), SceneNames::kGameTablet);
 }

@@ -13,7 +13,7 @@
 #include "platform/sdl/NodeRenderer.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "scenes/GameRuntime.h"
-#include "scenes/SceneNames.h"
+#include "services/SceneNames.h"
 #include "support/TestPlatform.h"
 
 // The renderer's shortcuts (leaving out what is covered, cutting draws into visible parts,

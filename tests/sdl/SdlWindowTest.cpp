@@ -6,6 +6,7 @@
 #include "platform/ScreenMetrics.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "services/SceneNames.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool TabletLayout(int width, int height, float displayDpi, const char* platform)
     screen.widthPixels = width;
     screen.heightPixels = height;
     screen.dotsPerInch = SdlWindow::LayoutDotsPerInch(displayDpi, platform);
-    return GameController::IsTablet(screen);
+    return SceneNames::IsTablet(screen);
 }
 
 // A desktop window is laid out as a handheld screen seen from nearer: the default window is a

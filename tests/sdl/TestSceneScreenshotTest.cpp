@@ -5,8 +5,8 @@
 
 #include "platform/sdl/OffscreenRenderer.h"
 #include "scenes/GameRuntime.h"
-#include "scenes/SceneNames.h"
 #include "sdl/RenderTestSupport.h"
+#include "services/SceneNames.h"
 #include "support/TestPlatform.h"
 #include "ui/AnimationTarget.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 // The test scene drawn by the real renderer, as the script runner's screenshot does.
 class TestSceneScreenshotTest : public ::testing::Test {
-  protected:
+protected:
     TestSceneScreenshotTest() : runtime(device.platform), camera(device.resources, device.log) {
         OffscreenRenderer::UseOffscreenVideo();
         EXPECT_TRUE(runtime.engine().LoadSceneNow(SceneNames::kTest));

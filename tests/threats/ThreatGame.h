@@ -16,7 +16,7 @@
 #include "persistence/SerializationManager.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
-#include "scenes/SceneNames.h"
+#include "services/SceneNames.h"
 #include "support/GameHarness.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
@@ -26,7 +26,7 @@
 // deck and a board given as threat descriptions ("EnemyShipData:tid.enemy.drone:1:1:2,4"),
 // and helpers to run an enemy phase with chosen threat-die results.
 class ThreatGame : public GameHarness {
-  public:
+public:
     // A threat that is drawn at the start of an enemy phase and does nothing.
     static constexpr const char* kIdle = "EnemyShipData:tid.enemy.drone:1:0:-";
 

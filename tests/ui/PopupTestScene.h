@@ -14,19 +14,19 @@
 // A small scene for the popup tests: a button that popups cover, the audio object, a popup
 // controller whose background tap is counted, and the back key closing the top popup.
 class PopupTestScene : public GameHarness {
-  protected:
+protected:
     static constexpr const char* kScene = "PopupTest";
     static constexpr const char* kTestPopup = "TestPopup";
 
     // A plain popup: a panel with a close button, tagged so tests can tell instances apart.
     class TestPopup : public Behaviour {
-      public:
+    public:
         std::string tag;
     };
 
     // Closes the top popup on the back key, as the game scene does.
     class BackCloses : public Behaviour {
-      public:
+    public:
         void Update(float) override {
             if (!GetEngine().BackPressedThisFrame()) return;
             if (auto* popups = PopupController::Of(GetEngine())) popups->ClosePopup();
@@ -34,14 +34,6 @@ class PopupTestScene : public GameHarness {
     };
 
     void SetUp() override {
-        PopupTemplates::Register(kTestPopup, [](Node& slot) -> Behaviour* {
-            Node& panel = PopupWidgets::AddPanel(slot, "TestPopupPanel", {300, 200});
-            PopupWidgets::AddButton(
-                panel, "TestPopupClose", "tid.close",
-                [&panel] { PopupController::Of(*panel.GetEngine())->ClosePopup(); },
-                PopupWidgets::ButtonStyle::Primary, {200, 64});
-            return &panel.AddBehaviour<TestPopup>();
-        });
         engine().RegisterScene(kScene, [this](Engine&) {
             auto root = std::make_unique<Node>("PopupTestRoot");
             root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();
@@ -53,6 +45,14 @@ class PopupTestScene : public GameHarness {
             under.button = b;
             root->AddBehaviour<BackCloses>();
             PopupController& popups = PopupController::Create(*root);
+            popups.Templates().Register(kTestPopup, [](Node& slot) -> Behaviour* {
+                Node& panel = PopupWidgets::AddPanel(slot, "TestPopupPanel", {300, 200});
+                PopupWidgets::AddButton(
+                    panel, "TestPopupClose", "tid.close",
+                    [&panel] { PopupController::Of(*panel.GetEngine())->ClosePopup(); },
+                    PopupWidgets::ButtonStyle::Primary, {200, 64});
+                return &panel.AddBehaviour<TestPopup>();
+            });
             popups.SetBackgroundTapHandler([this] { ++backgroundTaps; });
             return root;
         });

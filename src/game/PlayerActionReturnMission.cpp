@@ -1,7 +1,0 @@
-#include "game/PlayerActionReturnMission.h"
-
-#include "threats/EnemyData.h"
-
-void PlayerActionReturnMission::UndoImpl() {
-    _enemy->AssignToMission(*_dieUsed);
-}

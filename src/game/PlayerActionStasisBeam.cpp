@@ -1,7 +1,0 @@
-#include "game/PlayerActionStasisBeam.h"
-
-#include "threats/EnemyData.h"
-
-void PlayerActionStasisBeam::UndoImpl() {
-    _enemy->UndoStasisBeam();
-}

@@ -1,0 +1,28 @@
+#include "game/actions/PlayerActionRepairHull.h"
+
+#include "game/GameController.h"
+#include "game/GameStats.h"
+#include "game/Indicators.h"
+#include "game/ShipArea.h"
+#include "persistence/AchievementManager.h"
+#include "platform/Engine.h"
+
+PlayerActionRepairHull::PlayerActionRepairHull(GameController& gameController, ShipDie& dieUsed,
+                                               int32_t amountRepaired)
+    : IPlayerAction(gameController, dieUsed), _amountRepaired(amountRepaired) {
+    GameStats& stats = gameController.GetGameStats();
+    stats.HullRepaired += amountRepaired;
+    stats.RoundHullRepaired += amountRepaired;
+    AchievementManager::Of(gameController.GetEngine()).OnHullRepaired(stats);
+}
+
+void PlayerActionRepairHull::UndoImpl() {
+    if (ShipArea* ship = _gameController->shipArea()) {
+        if (Indicators* indicators = ship->GetIndicators()) {
+            indicators->UndoHullRepair(_amountRepaired);
+        }
+    }
+    GameStats& stats = _gameController->GetGameStats();
+    stats.HullRepaired -= _amountRepaired;
+    stats.RoundHullRepaired -= _amountRepaired;
+}

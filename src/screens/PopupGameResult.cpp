@@ -1,0 +1,216 @@
+#include "screens/PopupGameResult.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+#include "game/GameController.h"
+#include "game/Indicators.h"
+#include "game/ShipArea.h"
+#include "persistence/AchievementManager.h"
+#include "persistence/HighScoreManager.h"
+#include "persistence/SerializationManager.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "services/LocalizationManager.h"
+#include "services/SceneNames.h"
+#include "services/Services.h"
+#include "threats/ThreatArea.h"
+#include "ui/PopupWidgets.h"
+
+namespace {
+constexpr float kWidth = 480;
+constexpr float kMargin = 28;
+constexpr float kInnerWidth = kWidth - 2 * kMargin;
+constexpr float kTitleHeight = 48;
+constexpr float kDetailsHeight = 270;
+constexpr float kHighscoreHeight = 34;
+constexpr float kButtonWidth = 196;
+constexpr float kButtonGap = 24;
+constexpr float kScoreWidth = 110;
+constexpr float kHeight = kMargin + kTitleHeight + 16 + kDetailsHeight + 16 + kHighscoreHeight +
+                          24 + PopupWidgets::kPrimaryButtonHeight + kMargin;
+}  // namespace
+
+Behaviour* PopupGameResult::BuildTemplate(Node& slot) {
+    Node& panel = PopupWidgets::AddPanel(slot, kNodeName, {kWidth, kHeight});
+    auto& popup = panel.AddBehaviour<PopupGameResult>();
+    float y = kMargin;
+
+    Node& title = PopupWidgets::AddText(panel, kTitleName, "", PopupWidgets::kTitleSize, true);
+    PopupWidgets::Place(title, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, kTitleHeight});
+    popup._title = &title;
+    y += kTitleHeight + 16;
+
+    // The labels and the values share one box, both set against its bottom, so each value
+    // stands beside its label whatever text comes before the labels.
+    Node& description =
+        PopupWidgets::AddText(panel, kDescriptionName, "", PopupWidgets::kBodySize, false);
+    PopupWidgets::Place(description, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, kDetailsHeight});
+    description.graphic->align = TextAlign::Left;
+    description.graphic->verticalAlign = VerticalAlign::Bottom;
+    popup._description = &description;
+
+    Node& score = PopupWidgets::AddText(panel, kScoreName, "", PopupWidgets::kBodySize, true);
+    PopupWidgets::Place(score, {1, 0}, {1, 0}, {-kMargin, y}, {kScoreWidth, kDetailsHeight});
+    score.graphic->align = TextAlign::Right;
+    score.graphic->verticalAlign = VerticalAlign::Bottom;
+    popup._score = &score;
+    y += kDetailsHeight + 16;
+
+    Node& highscore = PopupWidgets::AddText(panel, kHighscoreName, "", 24, true);
+    PopupWidgets::Place(highscore, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, kHighscoreHeight});
+    highscore.graphic->color = kColorHighscore;
+    popup._highscore = &highscore;
+
+    const Vec2 buttonSize{kButtonWidth, PopupWidgets::kPrimaryButtonHeight};
+    Node& menu = PopupWidgets::AddButton(
+        panel, kMainMenuName, "tid.game_result.main_menu", [&popup] { popup.ReturnToMainMenu(); },
+        PopupWidgets::ButtonStyle::Secondary, buttonSize);
+    PopupWidgets::Place(menu, {0.5f, 1}, {1, 1}, {-kButtonGap / 2, -kMargin}, buttonSize);
+    popup._buttonMainMenu = &menu;
+
+    Node& again = PopupWidgets::AddButton(
+        panel, kPlayAgainName, "tid.game_result.play_again", [&popup] { popup.OnPlayAgain(); },
+        PopupWidgets::ButtonStyle::Primary, buttonSize);
+    PopupWidgets::Place(again, {0.5f, 1}, {0, 1}, {kButtonGap / 2, -kMargin}, buttonSize);
+    popup._buttonPlayAgain = &again;
+    return &popup;
+}
+
+int32_t PopupGameResult::GetScoreByDifficulty(GameSettings::Difficulty difficulty) {
+    if (difficulty == GameSettings::Difficulty::Tutorial ||
+        difficulty == GameSettings::Difficulty::Custom) {
+        return 50;
+    }
+    return 100 * static_cast<int32_t>(difficulty) + 200;
+}
+
+int32_t PopupGameResult::ComputeScore(int32_t bonus, int32_t hull, int32_t shield, int32_t rounds,
+                                      int32_t damageTaken) {
+    // Summed wide and wrapped to 32 bits, as 32-bit arithmetic would, without overflowing.
+    const int64_t sum = int64_t{bonus} + hull + shield - rounds - damageTaken;
+    return static_cast<int32_t>(static_cast<uint32_t>(sum));
+}
+
+std::string PopupGameResult::DurationText(bool counted, float seconds) {
+    if (!counted) return "-";
+    // Whole seconds toward zero; a broken value (negative, not a number, huge) reads as 0.
+    int64_t whole = 0;
+    if (std::isfinite(seconds) && seconds > 0 &&
+        seconds < static_cast<float>(std::numeric_limits<int32_t>::max())) {
+        whole = static_cast<int64_t>(seconds);
+    }
+    // A time span of 0 hours, whole / 60 minutes and whole % 60 seconds shown as "mm:ss": the
+    // minutes within the hour, so 62 minutes 5 seconds read 02:05.
+    return fmt::format("{:02}:{:02}", (whole / 60) % 60, whole % 60);
+}
+
+void PopupGameResult::Init(GameController& controller, bool victory) {
+    GameOutcome outcome;
+    if (ThreatArea* threats = controller.threatArea()) outcome.rounds = threats->Round();
+    if (ShipArea* ship = controller.shipArea(); ship && ship->GetIndicators()) {
+        outcome.hull = ship->GetIndicators()->HpHull();
+        outcome.shield = ship->GetIndicators()->HpShield();
+    }
+    outcome.stats = &controller.GetGameStats();
+    Init(outcome, victory);
+}
+
+void PopupGameResult::Init(const GameOutcome& outcome, bool victory) {
+    Engine* engine = GetNode().GetEngine();
+    if (!engine || !engine->GameContext()) return;
+    Services& services = Services::Of(*engine);
+    GameSettings& settings = services.settings;
+    LocalizationManager& localization = LocalizationManager::Of(services);
+    _stats = outcome.stats ? outcome.stats : &_freshStats;
+    const GameStats& stats = *_stats;
+
+    // 1. The game is over: it can no longer be continued.
+    SerializationManager::RemoveSaveData(services.platform);
+    // 2. Count it.
+    settings.SetValue(GameSettings::Setting::GamesPlayed,
+                      settings.GetValueInt(GameSettings::Setting::GamesPlayed) + 1);
+    // 3. A tutorial is not played again from here.
+    const bool tutorial = settings.Tutorial();
+    _buttonPlayAgain->SetActive(!tutorial);
+    if (tutorial) {
+        _buttonMainMenu->rect.pivot = {0.5f, 1};
+        _buttonMainMenu->rect.anchoredPosition.x = 0;
+    }
+    // 4. The difficulty and the duration.
+    const GameSettings::Difficulty difficulty = settings.GetDifficulty();
+    const std::string duration = DurationText(stats.GameDurationCounted, stats.GameDuration);
+    // 5. The terms of the score.
+    const int32_t rounds = outcome.rounds;
+    const int32_t damageTaken = stats.DamageTaken;
+    const int32_t hull = outcome.hull;
+    const int32_t shield = outcome.shield;
+    const int32_t bonus = GetScoreByDifficulty(difficulty);
+    // 6. The best-score line, against the best held before this game.
+    const int32_t heldBest = HighScoreManager::Of(services).Highscore();
+    int32_t score = 0;
+    bool newBest = false;
+    if (victory) {
+        score = ComputeScore(bonus, hull, shield, rounds, damageTaken);
+        newBest = heldBest < score;
+    }
+    _highscore->graphic->text =
+        newBest ? localization.Translate("tid.game_result.new_personal_best")
+                : localization.TranslateFormat("tid.game_result.personal_highscore", heldBest);
+    _highscore->graphic->color = newBest ? kColorNewHighscore : kColorHighscore;
+
+    if (!victory) {
+        // 7. Defeat: locked out with hull left, or destroyed.
+        _title->graphic->text = localization.Translate("tid.game_result.defeat");
+        _description->graphic->text =
+            localization.Translate(hull > 0 ? "tid.game_result.defeat_locked"
+                                            : "tid.game_result.defeat_destroyed") +
+            "\n\n" + localization.Translate("tid.game_result.defeat_details");
+        _score->graphic->text = fmt::format("{}\n{}", rounds, damageTaken);
+        AchievementManager::Of(services).OnGameLost();
+        return;
+    }
+
+    // 8. Victory.
+    _title->graphic->text = localization.Translate("tid.game_result.victory");
+    _description->graphic->text = localization.TranslateFormat(
+        "tid.game_result.score_details",
+        localization.Translate(GameSettings::DifficultyName(difficulty)));
+    _score->graphic->text = fmt::format("{}\n+{}\n+{}\n+{}\n-{}\n-{}\n{}", duration, bonus, hull,
+                                        shield, rounds, damageTaken, score);
+    // Easy, Medium and Hard only; a stored value outside the enumeration reports nothing.
+    const auto value = static_cast<int32_t>(difficulty);
+    if (value >= 0 && value <= static_cast<int32_t>(GameSettings::Difficulty::Hard)) {
+        ReportHighscoreAndAchievements(score, rounds);
+    } else if (difficulty == GameSettings::Difficulty::Custom) {
+        AchievementManager::Of(services).OnCustomGameWon();
+    }
+}
+
+void PopupGameResult::ReportHighscoreAndAchievements(int32_t totalScore, int32_t rounds) {
+    Engine* engine = GetNode().GetEngine();
+    if (!engine || !engine->GameContext()) return;
+    Services& services = Services::Of(*engine);
+    HighScoreManager& highScores = HighScoreManager::Of(services);
+    highScores.OnGameWon(totalScore);
+    highScores.ReportScore(totalScore);
+    AchievementManager::Of(services).OnGameWon(_stats ? *_stats : _freshStats, totalScore, rounds);
+}
+
+void PopupGameResult::OnPlayAgain() {
+    Engine* engine = GetNode().GetEngine();
+    if (!engine || _left) return;
+    _left = true;
+    PopupWidgets::PlayClick(GetNode());
+    engine->LoadScene(SceneNames::GameSceneFor(engine->GetPlatform().screen));
+}
+
+void PopupGameResult::ReturnToMainMenu() {
+    Engine* engine = GetNode().GetEngine();
+    if (!engine || _left) return;
+    _left = true;
+    PopupWidgets::PlayClick(GetNode());
+    engine->LoadScene(SceneNames::kMenu);
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "game/GameSceneHarness.h"
+#include "screens/AchievementNotification.h"
+#include "screens/AchievementShower.h"
+#include "screens/AchievementViewsTestScene.h"
+
+namespace {
+
+class AchievementShowerTest : public AchievementViewsTestScene {
+protected:
+    void SetUp() override {
+        LoadTestScene([this](Node& root) { shower = &AchievementShower::Create(root); });
+    }
+    std::vector<AchievementNotification*> Banners() {
+        std::vector<AchievementNotification*> banners;
+        for (const auto& child : shower->GetNode().Children()) {
+            auto* banner = child->GetBehaviour<AchievementNotification>();
+            if (banner && !child->IsDestroyed()) banners.push_back(banner);
+        }
+        return banners;
+    }
+    static float Y(AchievementNotification* banner) {
+        return banner->GetNode().rect.anchoredPosition.y;
+    }
+
+    AchievementShower* shower = nullptr;
+    static constexpr float kRest = AchievementNotification::kTopMargin;
+};
+
+TEST_F(AchievementShowerTest, TwoCompletionsInOneFrameShowStacked120ApartForSixSeconds) {
+    Achievements().OnAchievementProgress(Achievement::WonEasyGame);
+    Achievements().OnAchievementProgress(Achievement::SpeedRun);
+    EXPECT_EQ(shower->Queue().size(), 2u);
+    Tick(kStep);
+    ASSERT_EQ(Banners().size(), 2u);
+    EXPECT_TRUE(shower->Queue().empty());
+    auto banners = Banners();
+    EXPECT_EQ(banners[0]->Description->graphic->text, "<b>Cadet:</b> Win a game on Easy.");
+    EXPECT_EQ(banners[0]->Image->graphic->image, "Achievements/WonEasyGame");
+    EXPECT_EQ(banners[1]->Image->graphic->image, "Achievements/SpeedRun");
+    // They start 200 above their place and slide down in 0.2 s, the second 120 lower.
+    EXPECT_LT(Y(banners[0]), kRest - 150);
+    Tick(0.25f);
+    EXPECT_FLOAT_EQ(Y(banners[0]), kRest);
+    EXPECT_FLOAT_EQ(Y(banners[1]), kRest + 120);
+    // Six seconds on screen, then back up; removed 6.5 s after they were made.
+    Tick(6.0f - 0.25f);
+    EXPECT_FLOAT_EQ(Y(banners[1]), kRest + 120);
+    Tick(0.42f);
+    EXPECT_FLOAT_EQ(Y(banners[0]), kRest - 200);
+    EXPECT_FLOAT_EQ(Y(banners[1]), kRest - 200);
+    ASSERT_EQ(Banners().size(), 2u);
+    Tick(0.1f);
+    EXPECT_TRUE(Banners().empty());
+}
+
+TEST_F(AchievementShowerTest, ALaterCompletionStacksUnderTheBannersStillShownForFourSeconds) {
+    Achievements().OnAchievementProgress(Achievement::WonEasyGame);
+    Tick(1.0f);
+    Achievements().OnAchievementProgress(Achievement::WonNormalGame);
+    Tick(0.5f);
+    auto banners = Banners();
+    ASSERT_EQ(banners.size(), 2u);
+    EXPECT_FLOAT_EQ(Y(banners[1]), kRest + 120);
+    // The first one goes after 2 x 1 + 2 + 0.5 s, the second 4.5 s after its own start.
+    Tick(3.1f);
+    EXPECT_EQ(Banners().size(), 1u);
+    Tick(1.0f);
+    EXPECT_TRUE(Banners().empty());
+}
+
+TEST_F(AchievementShowerTest, NothingIsShownWhileSignedInOrForProgressThatDoesNotComplete) {
+    fake.services.authenticated = true;
+    Achievements().OnAchievementProgress(Achievement::WonEasyGame);
+    fake.services.authenticated = false;
+    Achievements().OnThreatDefeated();                               // 1 of 10
+    Achievements().OnAchievementProgress(Achievement::WonEasyGame);  // already complete
+    Tick(kStep);
+    EXPECT_TRUE(Banners().empty());
+    EXPECT_EQ(Count(Achievement::WonEasyGame), 1);
+    EXPECT_EQ(fake.services.reportedProgress.size(), 1u);
+}
+
+TEST_F(AchievementShowerTest, AShowerThatLeavesTheSceneTakesItsBannersAndIsNoLongerCalled) {
+    Achievements().OnAchievementProgress(Achievement::WonEasyGame);
+    Tick(kStep);
+    ASSERT_EQ(Banners().size(), 1u);
+    shower->GetNode().SetActive(false);
+    EXPECT_EQ(Achievements().Shower(), nullptr);
+    EXPECT_TRUE(Banners().empty());
+    Achievements().OnAchievementProgress(Achievement::SpeedRun);
+    EXPECT_TRUE(shower->Queue().empty());
+    shower->GetNode().SetActive(true);
+    EXPECT_EQ(Achievements().Shower(), shower);
+}
+
+}  // namespace
+
+namespace {
+
+class AchievementShowerGameTest : public GameSceneHarness {};
+
+TEST_F(AchievementShowerGameTest, TheGameSceneAnnouncesACompletionOverEverything) {
+    StartGame();
+    AchievementManager::Of(engine()).OnAchievementProgress(Achievement::WonEasyGame);
+    Tick(0.3f);
+    Node* banner = Find(AchievementNotification::kNodeName);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->Parent()->Name(), AchievementShower::kNodeName);
+    EXPECT_EQ(banner->Parent()->SiblingIndex() + 1, engine().Root()->Children().size());
+}
+
+}  // namespace
