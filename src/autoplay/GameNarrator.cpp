@@ -10,6 +10,7 @@
 #include "game/ShipArea.h"
 #include "platform/Engine.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
 #include "threats/external/EnemyShipData.h"
@@ -17,7 +18,7 @@
 GameNarrator::GameNarrator(Engine& engine, Sink sink) : _engine(engine), _sink(std::move(sink)) {}
 
 std::string GameNarrator::NameOf(const EnemyData& threat) const {
-    std::string name = LocalizationManager::Of(_engine).Translate(threat.GetName());
+    std::string name = Services::Of(_engine).Localization().Translate(threat.GetName());
     if (auto* ship = dynamic_cast<const EnemyShipData*>(&threat)) {
         name += fmt::format(" ({}/{} hp)", ship->Health(), ship->HealthMax());
     }
@@ -79,7 +80,7 @@ void GameNarrator::ObserveBoard(GameController& controller) {
     }
     for (const EnemyData* threat : now) {
         if (std::find(_board.begin(), _board.end(), threat) == _board.end()) {
-            _names[threat] = LocalizationManager::Of(_engine).Translate(threat->GetName());
+            _names[threat] = Services::Of(_engine).Localization().Translate(threat->GetName());
             Say(Prefix(controller) + fmt::format("threat drawn: {} ({} left in the deck)",
                                                  NameOf(*threat),
                                                  controller.threatArea()->DeckSize()));

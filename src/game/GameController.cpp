@@ -78,7 +78,7 @@ void GameController::FindAreas() {
     _diceArea = root->GetBehaviourInChildren<DiceArea>();
     _shipArea = root->GetBehaviourInChildren<ShipArea>();
     _threatArea = root->GetBehaviourInChildren<ThreatArea>();
-    _popupController = PopupController::Of(GetEngine());
+    _popupController = Services::Of(GetEngine()).popupController;
     _screens = root->GetBehaviourInChildren<IGameScreens>();
     if (_threatArea && _diceArea) _threatArea->SetEnemyDie(_diceArea->ThreatDie());
 }
@@ -428,10 +428,10 @@ void GameController::OnEndTurnClicked() {
         DiscardDice();
         return;
     }
-    ShowYesNoPopup(LocalizationManager::Of(GetEngine()).Translate("tid.interact_discard.confirm"),
-                   [this] {
-                       if (_phaseState == PhaseState::PlayerAssign) DiscardDice();
-                   });
+    ShowYesNoPopup(
+        Services::Of(GetEngine()).Localization().Translate("tid.interact_discard.confirm"), [this] {
+            if (_phaseState == PhaseState::PlayerAssign) DiscardDice();
+        });
 }
 
 void GameController::DiscardDice() {
@@ -587,16 +587,16 @@ void GameController::PlaySound(int32_t soundId) {
 }
 
 bool GameController::TutorialAllowsButton(const std::string& name) const {
-    TutorialManager* tutorial = TutorialManager::Instance(GetEngine());
+    TutorialManager* tutorial = Services::Of(GetEngine()).tutorialManager;
     return !tutorial || tutorial->IsButtonAllowed(name);
 }
 
 bool GameController::TutorialInProgress() const {
-    TutorialManager* tutorial = TutorialManager::Instance(GetEngine());
+    TutorialManager* tutorial = Services::Of(GetEngine()).tutorialManager;
     return tutorial && tutorial->IsTutorialInProgress();
 }
 
 bool GameController::TutorialAllowsEvent(int32_t event) const {
-    TutorialManager* tutorial = TutorialManager::Instance(GetEngine());
+    TutorialManager* tutorial = Services::Of(GetEngine()).tutorialManager;
     return !tutorial || tutorial->IsEventAllowed(static_cast<TutorialManager::Event>(event));
 }

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "ui/AnimationFadeTo.h"
 #include "ui/AnimationScaleTo.h"
 #include "ui/AnimationTarget.h"
@@ -90,7 +91,7 @@ void InteractButton::SetText(const std::string& tid) {
         _text->graphic->kind = Graphic::Kind::Text;
     }
     Engine* engine = _text->GetEngine();
-    _text->graphic->text = engine ? LocalizationManager::Of(*engine).Translate(tid) : tid;
+    _text->graphic->text = engine ? Services::Of(*engine).Localization().Translate(tid) : tid;
 }
 
 void InteractButton::SetColor(Color color) {

@@ -112,7 +112,7 @@ std::string ShipDie::GetFaceName() const {
     const char* tid = tidForFace[Index(face)];
     if (!*tid) return {};
     Engine* engine = GetNode().GetEngine();
-    return engine ? LocalizationManager::Of(*engine).Translate(tid) : std::string(tid);
+    return engine ? Services::Of(*engine).Localization().Translate(tid) : std::string(tid);
 }
 
 // --- Model ----------------------------------------------------------------------------------
@@ -121,7 +121,7 @@ bool ShipDie::Roll(float delay) {
     if (_state != State::None) return false;
     Face newFace = Face::None;
     Engine* engine = GetNode().GetEngine();
-    TutorialManager* tutorial = engine ? TutorialManager::Instance(*engine) : nullptr;
+    TutorialManager* tutorial = engine ? Services::Of(*engine).tutorialManager : nullptr;
     std::optional<Face> fixed = tutorial ? tutorial->GetNextHardcodedShipFace() : std::nullopt;
     if (fixed) {
         newFace = *fixed;
@@ -320,7 +320,7 @@ void ShipDie::UpdateInteractability() {
     if (engine && engine->GameContext()) {
         dragAndDrop =
             Services::Of(*engine).settings.GetValueBool(GameSettings::Setting::DragAndDrop);
-        TutorialManager* manager = TutorialManager::Instance(*engine);
+        TutorialManager* manager = Services::Of(*engine).tutorialManager;
         tutorial = manager && manager->IsTutorialInProgress();
     }
     _draggable.Active = _interactable && dragAndDrop && !tutorial && _state == State::None;
@@ -332,7 +332,7 @@ void ShipDie::UpdateInteractability() {
 
 void ShipDie::OnPressed() {
     Engine* engine = GetNode().GetEngine();
-    TutorialManager* tutorial = engine ? TutorialManager::Instance(*engine) : nullptr;
+    TutorialManager* tutorial = engine ? Services::Of(*engine).tutorialManager : nullptr;
     if (tutorial && !tutorial->IsButtonAllowed(GetNode().Name())) return;
     PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
     if (_delegate) _delegate->OnDieClicked(*this);

@@ -15,9 +15,6 @@
 #include "platform/IGameServices.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "screens/AchievementShower.h"
-#include "screens/AchievementsMenu.h"
-#include "services/Services.h"
 
 namespace {
 
@@ -37,19 +34,6 @@ AchievementManager::AchievementManager(Platform& platform, GameSettings& setting
 }
 
 AchievementManager::~AchievementManager() = default;
-
-AchievementManager& AchievementManager::Of(Services& services) {
-    if (!services.achievements) {
-        services.achievements = std::make_unique<AchievementManager>(
-            services.platform, services.settings,
-            GameConfigProvider::Of(services).GameConfig().AchievementList);
-    }
-    return *services.achievements;
-}
-
-AchievementManager& AchievementManager::Of(Engine& engine) {
-    return Of(Services::Of(engine));
-}
 
 // --- Loading and saving --------------------------------------------------------------------
 
@@ -143,8 +127,11 @@ void AchievementManager::OnAchievementProgress(Achievement achievement) {
         // The game services show their own banner; their answer is not awaited.
         const double percent = static_cast<double>(status->Repetitions()) * 100.0 / target;
         services.ReportProgress(config->Id, percent, nullptr);
-    } else if (!wasComplete && status->IsComplete(target) && _shower) {
-        _shower->OnAchievementCompleted(*config);
+    } else if (!wasComplete && status->IsComplete(target)) {
+        // A copy: a listener may leave while it is told.
+        for (IAchievementListener* listener : std::vector(_listeners)) {
+            listener->OnAchievementCompleted(*config);
+        }
     }
 }
 
@@ -268,7 +255,9 @@ void AchievementManager::SyncAchievements(DebugCallback debug) {
                     send("    using online value");
                 }
             }
-            if (_menu) _menu->ReloadData();
+            for (IAchievementListener* listener : std::vector(_listeners)) {
+                listener->OnAchievementsReloaded();
+            }
             SerializeProgress();
         });
 }
@@ -285,4 +274,18 @@ void AchievementManager::All() {
         }
     }
     SerializeProgress();
+}
+
+// --- Listeners -----------------------------------------------------------------------------
+
+void AchievementManager::AddListener(IAchievementListener& listener) {
+    if (!HasListener(listener)) _listeners.push_back(&listener);
+}
+
+void AchievementManager::RemoveListener(const IAchievementListener& listener) {
+    std::erase(_listeners, &listener);
+}
+
+bool AchievementManager::HasListener(const IAchievementListener& listener) const {
+    return std::find(_listeners.begin(), _listeners.end(), &listener) != _listeners.end();
 }

@@ -8,9 +8,8 @@
 
 #include "persistence/AchievementList.h"
 #include "persistence/AchievementStatus.h"
+#include "persistence/IAchievementListener.h"
 
-class AchievementShower;
-class AchievementsMenu;
 class Engine;
 class GameSettings;
 class GameStats;
@@ -38,11 +37,6 @@ public:
     ~AchievementManager();
     AchievementManager(const AchievementManager&) = delete;
     AchievementManager& operator=(const AchievementManager&) = delete;
-
-    // The manager of the run that `engine` or `services` belongs to, made (and loaded) on
-    // first use with the run's configuration.
-    static AchievementManager& Of(Engine& engine);
-    static AchievementManager& Of(Services& services);
 
     // --- Hooks of the game's rules ------------------------------------------------------------
     // A threat left the board defeated in a way that counts: the three defeated-threat counts.
@@ -87,16 +81,10 @@ public:
     void SerializeProgress();
 
     // --- Scene objects ------------------------------------------------------------------------
-    // The scene's notification area and achievements menu register here while they exist.
-    void SetShower(AchievementShower* shower) { _shower = shower; }
-    void RemoveShower(const AchievementShower* shower) {
-        if (_shower == shower) _shower = nullptr;
-    }
-    AchievementShower* Shower() const { return _shower; }
-    void SetMenu(AchievementsMenu* menu) { _menu = menu; }
-    void RemoveMenu(const AchievementsMenu* menu) {
-        if (_menu == menu) _menu = nullptr;
-    }
+    // The scene's notification area and achievements menu listen while they exist.
+    void AddListener(IAchievementListener& listener);
+    void RemoveListener(const IAchievementListener& listener);
+    bool HasListener(const IAchievementListener& listener) const;
     // Where OnCustomGameWon reads the stored custom-game parameters; by default
     // CustomGameConfig::Deserialize (the defaults when the file is missing or broken).
     void SetCustomRulesReader(CustomRulesReader reader) { _customRulesReader = std::move(reader); }
@@ -110,8 +98,7 @@ private:
     GameSettings& _settings;
     std::vector<AchievementStatus> _achievements;
     AchievementList _achievementsConfig;
-    AchievementShower* _shower = nullptr;
-    AchievementsMenu* _menu = nullptr;
+    std::vector<IAchievementListener*> _listeners;
     CustomRulesReader _customRulesReader;
     // Answers of the game services that arrive after this manager is gone are dropped.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -5,7 +5,6 @@
 
 #include "platform/IResources.h"
 #include "platform/Log.h"
-#include "services/Services.h"
 
 GameConfigProvider::GameConfigProvider(const IResources& resources, Log& log) {
     std::optional<std::string> text = resources.LoadText(GameConfig::kResourcePath);
@@ -22,16 +21,4 @@ GameConfigProvider::GameConfigProvider(const IResources& resources, Log& log) {
                        " has problems (built-in entries used instead):";
     for (size_t i = 0; i < problems.size(); ++i) line += (i == 0 ? " " : "; ") + problems[i];
     log.Error(line);
-}
-
-GameConfigProvider& GameConfigProvider::Of(Services& services) {
-    if (!services.gameConfig) {
-        services.gameConfig = std::make_unique<GameConfigProvider>(services.platform.resources,
-                                                                   services.platform.log);
-    }
-    return *services.gameConfig;
-}
-
-GameConfigProvider& GameConfigProvider::Of(Engine& engine) {
-    return Of(Services::Of(engine));
 }

@@ -11,15 +11,11 @@ class Services;
 // missing or broken resource (or a broken entry) writes one diagnostic and falls back to the
 // built-in entries, so every achievement is always configured.
 class GameConfigProvider {
-  public:
+public:
     GameConfigProvider(const IResources& resources, Log& log);
-
-    // The provider of the run that `engine` or `services` belongs to, made on first use.
-    static GameConfigProvider& Of(Engine& engine);
-    static GameConfigProvider& Of(Services& services);
 
     const ::GameConfig& GameConfig() const { return _gameConfig; }
 
-  private:
+private:
     ::GameConfig _gameConfig;
 };

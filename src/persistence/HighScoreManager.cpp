@@ -6,24 +6,12 @@
 #include "platform/IGameServices.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "services/Services.h"
 
 HighScoreManager::HighScoreManager(Platform& platform) : _platform(platform) {
     if (std::optional<int32_t> stored = HighScoreRecord::Read(platform)) _data.HighScore = *stored;
 }
 
 HighScoreManager::~HighScoreManager() = default;
-
-HighScoreManager& HighScoreManager::Of(Services& services) {
-    if (!services.highScores) {
-        services.highScores = std::make_unique<HighScoreManager>(services.platform);
-    }
-    return *services.highScores;
-}
-
-HighScoreManager& HighScoreManager::Of(Engine& engine) {
-    return Of(Services::Of(engine));
-}
 
 void HighScoreManager::OnGameWon(int32_t score) {
     if (score <= _data.HighScore) return;

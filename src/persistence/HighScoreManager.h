@@ -14,7 +14,7 @@ struct Platform;
 // reads the file when it is made (a missing or unreadable file starts at 0) and writes it only
 // when a new best is reached.
 class HighScoreManager {
-  public:
+public:
     // The stored record.
     struct HighScoreData {
         int32_t HighScore = 0;
@@ -30,10 +30,6 @@ class HighScoreManager {
     HighScoreManager(const HighScoreManager&) = delete;
     HighScoreManager& operator=(const HighScoreManager&) = delete;
 
-    // The manager of the run that `engine` or `services` belongs to, made on first use.
-    static HighScoreManager& Of(Engine& engine);
-    static HighScoreManager& Of(Services& services);
-
     int32_t Highscore() const { return _data.HighScore; }
     // Holds `score` and writes the file when it beats the held best; otherwise nothing.
     void OnGameWon(int32_t score);
@@ -44,7 +40,7 @@ class HighScoreManager {
     // Reports `score` to the leaderboard; the answer is not looked at.
     void ReportScore(int64_t score);
 
-  private:
+private:
     Platform& _platform;
     HighScoreData _data;
     // Answers of the game services that arrive after this manager is gone are dropped.

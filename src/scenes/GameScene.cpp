@@ -23,6 +23,7 @@
 #include "screens/GameScreens.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizedText.h"
+#include "services/Services.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
 #include "ui/Palette.h"
@@ -572,7 +573,7 @@ std::map<std::string, GameScene::Fixture> GameScene::Fixtures() {
             }
             faces.push_back(face);
         }
-        TutorialManager* tutorial = TutorialManager::Instance(engine);
+        TutorialManager* tutorial = Services::Of(engine).tutorialManager;
         if (!tutorial) return "this command needs a game scene";
         tutorial->QueueShipFaces(faces);
         return {};

@@ -27,7 +27,7 @@ nlohmann::json DumpSettings(const GameSettings& settings) {
 // The template names of the open popups, oldest first: the top one is last.
 nlohmann::json DumpPopups(Engine& engine) {
     nlohmann::json out = nlohmann::json::array();
-    if (PopupController* popups = PopupController::Of(engine)) {
+    if (PopupController* popups = Services::Of(engine).popupController) {
         for (const std::string& name : popups->OpenPopupNames()) out.push_back(name);
     }
     return out;

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "screens/AchievementNotification.h"
+#include "services/Services.h"
 #include "ui/AnimationDelay.h"
 #include "ui/AnimationMoveTo.h"
 #include "ui/AnimationSequence.h"
@@ -21,7 +22,7 @@ AchievementShower& AchievementShower::Create(Node& parent) {
 void AchievementShower::OnEnable() {
     Engine* engine = GetNode().GetEngine();
     if (!engine || !engine->GameContext()) return;
-    AchievementManager::Of(*engine).SetShower(this);
+    Services::Of(*engine).Achievements().AddListener(*this);
     _registered = true;
 }
 
@@ -33,7 +34,7 @@ void AchievementShower::OnDisable() {
     if (!_registered) return;
     _registered = false;
     if (Engine* engine = GetNode().GetEngine(); engine && engine->GameContext()) {
-        AchievementManager::Of(*engine).RemoveShower(this);
+        Services::Of(*engine).Achievements().RemoveListener(*this);
     }
 }
 

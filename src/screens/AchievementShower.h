@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "persistence/AchievementConfig.h"
+#include "persistence/IAchievementListener.h"
 #include "platform/Behaviour.h"
 
 class Node;
@@ -12,7 +13,7 @@ class Node;
 // game services. Completions are queued and shown at the next update, all together: each
 // banner slides down from above the screen to its place (stacked below the banners already
 // shown), stays for 2 s per queued completion plus 2 s, slides back up and is removed.
-class AchievementShower : public Behaviour {
+class AchievementShower : public Behaviour, public IAchievementListener {
 public:
     static constexpr const char* kNodeName = "AchievementShower";
     static constexpr float kSlideDistance = 200;  // above the resting place, at both ends
@@ -24,7 +25,7 @@ public:
     static AchievementShower& Create(Node& parent);
 
     // Queues `achievement` for the next update.
-    void OnAchievementCompleted(const AchievementConfig& achievement);
+    void OnAchievementCompleted(const AchievementConfig& achievement) override;
     const std::vector<AchievementConfig>& Queue() const { return _list; }
     // The banners on screen now.
     int32_t NotificationCount() const;

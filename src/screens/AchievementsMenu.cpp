@@ -10,6 +10,7 @@
 #include "platform/Node.h"
 #include "platform/ScreenMetrics.h"
 #include "screens/AchievementRow.h"
+#include "services/Services.h"
 #include "ui/PopupWidgets.h"
 
 namespace {
@@ -93,7 +94,7 @@ void AchievementsMenu::OnEnable() {
     if (_gameCenterBadge) _gameCenterBadge->SetActive(!android);
     if (_googlePlayBadge) _googlePlayBadge->SetActive(android);
     if (engine && engine->GameContext()) {
-        AchievementManager::Of(*engine).SetMenu(this);
+        Services::Of(*engine).Achievements().AddListener(*this);
         _registered = true;
     }
     ReloadData();
@@ -103,7 +104,7 @@ void AchievementsMenu::OnDisable() {
     if (!_registered) return;
     _registered = false;
     if (Engine* engine = GetNode().GetEngine(); engine && engine->GameContext()) {
-        AchievementManager::Of(*engine).RemoveMenu(this);
+        Services::Of(*engine).Achievements().RemoveListener(*this);
     }
 }
 
@@ -125,7 +126,7 @@ void AchievementsMenu::ReloadData() {
     Engine* engine = GetNode().GetEngine();
     if (!_content || !engine || !engine->GameContext()) return;
     _content->DestroyChildren();
-    const AchievementManager& manager = AchievementManager::Of(*engine);
+    const AchievementManager& manager = Services::Of(*engine).Achievements();
     const float width = _viewport ? _viewport->Size().x : 500;
     int32_t complete = 0;
     int32_t total = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "persistence/IAchievementListener.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 #include "ui/VerticalScroller.h"
@@ -14,7 +15,7 @@ class Node;
 // the game-services badge of the platform, "complete/total", a progress bar and one row per
 // configured achievement in the configuration's order. While it exists it is the run's
 // achievements menu, which a sync reloads.
-class AchievementsMenu : public Behaviour {
+class AchievementsMenu : public Behaviour, public IAchievementListener {
 public:
     static constexpr const char* kNodeName = "AchievementsMenu";
     static constexpr const char* kTitleName = "AchievementsTitle";
@@ -36,6 +37,7 @@ public:
     void OnDestroy() override;
     // Rebuilds every row and the completion from the current progress.
     void ReloadData();
+    void OnAchievementsReloaded() override { ReloadData(); }
 
     Node* Content() const { return _content; }
     Node* CompletionText() const { return _completionText; }

@@ -6,6 +6,7 @@
 #include "screens/PauseMenu.h"
 #include "screens/PopupGameResult.h"
 #include "screens/QuickReference.h"
+#include "services/Services.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupTemplates.h"
@@ -24,7 +25,7 @@ void GameScreens::RegisterPopups(PopupTemplates& templates) {
 }
 
 void GameScreens::ShowPauseMenu(GameController& controller, bool fromBackKey) {
-    PopupController* popups = PopupController::Of(GetEngine());
+    PopupController* popups = Services::Of(GetEngine()).popupController;
     if (!popups) return;
     auto* menu =
         popups->ShowPopup<PauseMenu>(fromBackKey ? PopupPaths::BackButton : PopupPaths::PauseMenu);
@@ -32,7 +33,7 @@ void GameScreens::ShowPauseMenu(GameController& controller, bool fromBackKey) {
 }
 
 void GameScreens::ShowGameResult(GameController& controller, bool victory) {
-    PopupController* popups = PopupController::Of(GetEngine());
+    PopupController* popups = Services::Of(GetEngine()).popupController;
     if (!popups) return;
     auto* result = popups->ShowPopup<PopupGameResult>(PopupPaths::GameResult);
     if (result) result->Init(controller, victory);

@@ -6,6 +6,7 @@
 #include "platform/Node.h"
 #include "screens/QuickReference.h"
 #include "services/SceneNames.h"
+#include "services/Services.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupWidgets.h"
@@ -83,7 +84,7 @@ void PauseMenu::Init(GameController& controller) {
 PopupController* PauseMenu::Popups() const {
     if (_controller && _controller->GetPopupController()) return _controller->GetPopupController();
     Engine* engine = GetNode().GetEngine();
-    return engine ? PopupController::Of(*engine) : nullptr;
+    return engine ? Services::Of(*engine).popupController : nullptr;
 }
 
 bool PauseMenu::IsOpen() const {

@@ -123,7 +123,7 @@ void PopupGameResult::Init(const GameOutcome& outcome, bool victory) {
     if (!engine || !engine->GameContext()) return;
     Services& services = Services::Of(*engine);
     GameSettings& settings = services.settings;
-    LocalizationManager& localization = LocalizationManager::Of(services);
+    LocalizationManager& localization = services.Localization();
     _stats = outcome.stats ? outcome.stats : &_freshStats;
     const GameStats& stats = *_stats;
 
@@ -149,7 +149,7 @@ void PopupGameResult::Init(const GameOutcome& outcome, bool victory) {
     const int32_t shield = outcome.shield;
     const int32_t bonus = GetScoreByDifficulty(difficulty);
     // 6. The best-score line, against the best held before this game.
-    const int32_t heldBest = HighScoreManager::Of(services).Highscore();
+    const int32_t heldBest = services.HighScores().Highscore();
     int32_t score = 0;
     bool newBest = false;
     if (victory) {
@@ -169,7 +169,7 @@ void PopupGameResult::Init(const GameOutcome& outcome, bool victory) {
                                             : "tid.game_result.defeat_destroyed") +
             "\n\n" + localization.Translate("tid.game_result.defeat_details");
         _score->graphic->text = fmt::format("{}\n{}", rounds, damageTaken);
-        AchievementManager::Of(services).OnGameLost();
+        services.Achievements().OnGameLost();
         return;
     }
 
@@ -185,7 +185,7 @@ void PopupGameResult::Init(const GameOutcome& outcome, bool victory) {
     if (value >= 0 && value <= static_cast<int32_t>(GameSettings::Difficulty::Hard)) {
         ReportHighscoreAndAchievements(score, rounds);
     } else if (difficulty == GameSettings::Difficulty::Custom) {
-        AchievementManager::Of(services).OnCustomGameWon();
+        services.Achievements().OnCustomGameWon();
     }
 }
 
@@ -193,10 +193,10 @@ void PopupGameResult::ReportHighscoreAndAchievements(int32_t totalScore, int32_t
     Engine* engine = GetNode().GetEngine();
     if (!engine || !engine->GameContext()) return;
     Services& services = Services::Of(*engine);
-    HighScoreManager& highScores = HighScoreManager::Of(services);
+    HighScoreManager& highScores = services.HighScores();
     highScores.OnGameWon(totalScore);
     highScores.ReportScore(totalScore);
-    AchievementManager::Of(services).OnGameWon(_stats ? *_stats : _freshStats, totalScore, rounds);
+    services.Achievements().OnGameWon(_stats ? *_stats : _freshStats, totalScore, rounds);
 }
 
 void PopupGameResult::OnPlayAgain() {

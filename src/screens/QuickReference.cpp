@@ -7,6 +7,7 @@
 #include "game/GameController.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "services/Services.h"
 #include "ui/PopupController.h"
 #include "ui/PopupWidgets.h"
 
@@ -73,7 +74,7 @@ Behaviour* QuickReference::BuildTemplate(Node& slot) {
 void QuickReference::OnClose() {
     Engine* engine = GetNode().GetEngine();
     if (!engine) return;
-    PopupController* popups = PopupController::Of(*engine);
+    PopupController* popups = Services::Of(*engine).popupController;
     // A second press while the popup fades out must not close the pause menu beneath it.
     if (!popups || !popups->IsOpen(*this)) return;
     if (_gameController) {

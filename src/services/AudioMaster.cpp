@@ -11,12 +11,8 @@
 #include "ui/AnimationTarget.h"
 
 void AudioMaster::Play(Engine& engine, SoundId soundId) {
-    if (AudioMaster* master = Instance(engine)) master->PlaysSound(soundId);
-}
-
-AudioMaster* AudioMaster::Instance(Engine& engine) {
-    if (!engine.GameContext()) return nullptr;
-    return Services::Of(engine).audioMaster;
+    if (!engine.GameContext()) return;
+    if (AudioMaster* master = Services::Of(engine).audioMaster) master->PlaysSound(soundId);
 }
 
 void AudioMaster::OnEnable() {
@@ -42,7 +38,7 @@ SoundBank* AudioMaster::Bank() {
     if (!_bank) {
         Engine* engine = GetNode().GetEngine();
         if (!engine || !engine->GameContext()) return nullptr;
-        _bank = &SoundBank::Of(Services::Of(*engine));
+        _bank = &Services::Of(*engine).Sounds();
     }
     return _bank;
 }

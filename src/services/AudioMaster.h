@@ -13,7 +13,7 @@ class SoundBank;
 // from the settings whether it is heard:
 //     AudioMaster::Play(GetEngine(), AudioMaster::SoundId::Click);
 class AudioMaster : public Behaviour {
-  public:
+public:
     enum class SoundId : int32_t {
         Click = 0,
         DiceRoll = 1,
@@ -37,8 +37,6 @@ class AudioMaster : public Behaviour {
 
     // Plays `soundId` through the scene's audio object; nothing when the scene has none.
     static void Play(Engine& engine, SoundId soundId);
-    // The scene's shared audio object, or null.
-    static AudioMaster* Instance(Engine& engine);
 
     // Plays the clip of `soundId` once when the setting SoundActive is on (read at every call).
     void PlaysSound(SoundId soundId);
@@ -53,7 +51,7 @@ class AudioMaster : public Behaviour {
     void OnEnable() override;
     void OnDestroy() override;
 
-  private:
+private:
     SoundBank* Bank();
 
     SoundBank* _bank = nullptr;

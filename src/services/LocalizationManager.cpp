@@ -42,19 +42,6 @@ LocalizationManager::LocalizationManager(IResources& resources, GameSettings& se
                                          const ScreenMetrics& screen, Log& log)
     : _resources(resources), _settings(settings), _screen(screen), _log(log) {}
 
-LocalizationManager& LocalizationManager::Of(Services& services) {
-    if (!services.localization) {
-        services.localization =
-            std::make_unique<LocalizationManager>(services.platform.resources, services.settings,
-                                                  services.platform.screen, services.platform.log);
-    }
-    return *services.localization;
-}
-
-LocalizationManager& LocalizationManager::Of(Engine& engine) {
-    return Of(Services::Of(engine));
-}
-
 bool LocalizationManager::IsShippedLanguage(std::string_view code) {
     return std::find(kLanguages.begin(), kLanguages.end(), code) != kLanguages.end();
 }
@@ -142,7 +129,7 @@ bool LocalizationManager::SetLanguage(const std::string& code) {
 }
 
 bool LocalizationManager::ChangeLanguage(Engine& engine, const std::string& code) {
-    if (!Of(engine).SetLanguage(code)) return false;
+    if (!SetLanguage(code)) return false;
     LocalizedText::TranslateAll(engine);
     return true;
 }

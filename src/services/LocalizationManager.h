@@ -16,10 +16,10 @@ class Services;
 
 // The table of translations for the current language: every text the player reads is looked
 // up here by its "tid." key. The table is loaded at first use and replaced only by Reload.
-//     LocalizationManager::Of(engine).Translate("tid.interact.roll")
-//     LocalizationManager::Of(engine).TranslateFormat("tid.interaction.damage", 2)
+//     Services::Of(engine).Localization().Translate("tid.interact.roll")
+//     Services::Of(engine).Localization().TranslateFormat("tid.interaction.damage", 2)
 class LocalizationManager {
-  public:
+public:
     using Table = std::unordered_map<std::string, std::string>;
 
     // The languages the game ships; a stored code is used only when it is one of them, so a
@@ -29,11 +29,6 @@ class LocalizationManager {
 
     LocalizationManager(IResources& resources, GameSettings& settings, const ScreenMetrics& screen,
                         Log& log);
-
-    // The manager of the run that `engine` or `services` belongs to, made (and loaded) on
-    // first use.
-    static LocalizationManager& Of(Engine& engine);
-    static LocalizationManager& Of(Services& services);
 
     // The translation of `tid`, line breaks included; the key itself when the table lacks it.
     std::string Translate(const std::string& tid);
@@ -63,7 +58,7 @@ class LocalizationManager {
     // LocalizedText::TranslateAll, or both at once by ChangeLanguage.
     bool SetLanguage(const std::string& code);
     // The language popup's whole change: store, reload, re-translate every label of the scene.
-    static bool ChangeLanguage(Engine& engine, const std::string& code);
+    bool ChangeLanguage(Engine& engine, const std::string& code);
 
     static bool IsShippedLanguage(std::string_view code);
     // The code for a device language given by its English name.
@@ -73,7 +68,7 @@ class LocalizationManager {
     // backslash-n standing for a line break.
     static Table Parse(std::string_view text);
 
-  private:
+private:
     void EnsureLoaded();
     void ReportMalformed(const std::string& tid, const char* reason);
 

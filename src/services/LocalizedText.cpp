@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 
 void LocalizedText::SetTid(std::string tid) {
     _tid = std::move(tid);
@@ -21,7 +22,7 @@ void LocalizedText::Translate() {
         text.raycastTarget = false;
         node.graphic = text;
     }
-    node.graphic->text = LocalizationManager::Of(*engine).Translate(_tid);
+    node.graphic->text = Services::Of(*engine).Localization().Translate(_tid);
 }
 
 void LocalizedText::TranslateAll(Engine& engine) {

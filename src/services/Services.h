@@ -28,33 +28,40 @@ public:
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
-    // The services of the run that `engine` belongs to.
+    // The services of the run that `engine` belongs to: the one way a behaviour reaches a
+    // shared service.
     static Services& Of(Engine& engine);
+
+    // The shared services of the run, each made (and loaded) on first use.
+    LocalizationManager& Localization();
+    // The achievement configuration resource ("Data/GameConfig").
+    GameConfigProvider& GameConfig();
+    AchievementManager& Achievements();
+    HighScoreManager& HighScores();
+    // The run's sound clips.
+    SoundBank& Sounds();
 
     Platform& platform;
     Engine& engine;
     GameSettings settings;
     // The process-wide "game loading" flag: true until the main menu is first shown.
     bool gameLoading = true;
-    // The translations, made and loaded on first use (LocalizationManager::Of).
-    std::unique_ptr<LocalizationManager> localization;
-    // The achievement configuration, the achievement progress and the best score, each made
-    // (and loaded) on first use (GameConfigProvider::Of, AchievementManager::Of,
-    // HighScoreManager::Of).
-    std::unique_ptr<GameConfigProvider> gameConfig;
-    std::unique_ptr<AchievementManager> achievements;
-    std::unique_ptr<HighScoreManager> highScores;
-    // The run's sound clips, made on first use (SoundBank::Of).
-    std::unique_ptr<SoundBank> soundBank;
     // The current scene's audio object while it exists (AudioMaster::Play uses it).
     AudioMaster* audioMaster = nullptr;
-    // The current scene's popup stack while it exists (PopupController::Of uses it).
+    // The current scene's popup stack while it exists .
     PopupController* popupController = nullptr;
-    // The game scene's tutorial gates while that scene runs (TutorialManager::Instance).
+    // The game scene's tutorial gates while that scene runs.
     TutorialManager* tutorialManager = nullptr;
     // The saved game in the data folder ("/game.save"), made with the services.
     std::unique_ptr<SerializationManager> serializationManager;
     // Where the game is saved and resumed from: the serialization manager unless a test
     // plugs in another store; when null the game starts new and is never saved.
     ISavedGameStore* savedGameStore = nullptr;
+
+private:
+    std::unique_ptr<LocalizationManager> _localization;
+    std::unique_ptr<GameConfigProvider> _gameConfig;
+    std::unique_ptr<AchievementManager> _achievements;
+    std::unique_ptr<HighScoreManager> _highScores;
+    std::unique_ptr<SoundBank> _soundBank;
 };

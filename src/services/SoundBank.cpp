@@ -28,11 +28,6 @@ const AudioClip& SharedClip(int index) {
 
 }  // namespace
 
-SoundBank& SoundBank::Of(Services& services) {
-    if (!services.soundBank) services.soundBank = std::make_unique<SoundBank>();
-    return *services.soundBank;
-}
-
 AudioClip SoundBank::FromPcm(PcmClip pcm) {
     AudioClip clip;
     clip.name = std::move(pcm.name);

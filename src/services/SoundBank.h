@@ -12,11 +12,8 @@ class Services;
 // first time each one is asked for and kept for the rest of the run. Clips share their sample
 // buffers, so handing one to the audio device copies no samples.
 class SoundBank {
-  public:
+public:
     static constexpr int kEffectCount = SoundSynthesizer::kEffectCount;
-
-    // The bank of the run that `services` belongs to, made on first use.
-    static SoundBank& Of(Services& services);
 
     // The clip of the effect numbered like `AudioMaster::SoundId`; null outside 0 to 13.
     const AudioClip* Effect(int soundId);
@@ -29,7 +26,7 @@ class SoundBank {
     // An audio clip over a synthesised buffer.
     static AudioClip FromPcm(PcmClip pcm);
 
-  private:
+private:
     std::array<std::optional<AudioClip>, kEffectCount> _effects;
     std::optional<AudioClip> _music;
 };

@@ -7,6 +7,7 @@
 #include "game/ShipDie.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "services/Services.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
@@ -245,7 +246,7 @@ std::string Enemy::ArtFor(const EnemyData& data) {
 void Enemy::OnClicked() {
     if (!_threatArea || !_data) return;
     Engine& engine = GetEngine();
-    if (TutorialManager* tutorial = TutorialManager::Instance(engine)) {
+    if (TutorialManager* tutorial = Services::Of(engine).tutorialManager) {
         if (!tutorial->IsButtonAllowed(_views.button->Name())) return;
     }
     _threatArea->OnEnemyClicked(_data);

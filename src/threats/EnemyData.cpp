@@ -267,13 +267,13 @@ Engine* EnemyData::GetEngine() const {
 std::string EnemyData::Translate(const std::string& tid) const {
     Engine* engine = GetEngine();
     if (!engine) return tid;
-    return LocalizationManager::Of(*engine).Translate(tid);
+    return Services::Of(*engine).Localization().Translate(tid);
 }
 
 std::string EnemyData::TranslateDamage(int32_t damage) const {
     Engine* engine = GetEngine();
     if (!engine) return "tid.enemy_effect.damage";
-    return LocalizationManager::Of(*engine).TranslateFormat("tid.enemy_effect.damage", damage);
+    return Services::Of(*engine).Localization().TranslateFormat("tid.enemy_effect.damage", damage);
 }
 
 void EnemyData::HighlightActivation() {

@@ -492,7 +492,7 @@ float ThreatArea::ScrollPosition() const {
 void ThreatArea::UpdateCounters() {
     Engine* engine = GetNode().GetEngine();
     if (!engine) return;
-    LocalizationManager& localization = LocalizationManager::Of(*engine);
+    LocalizationManager& localization = Services::Of(*engine).Localization();
     if (_counterRound && _counterRound->graphic) {
         _counterRound->graphic->text =
             localization.TranslateFormat("tid.threat_area.round", _round);
@@ -649,7 +649,7 @@ EnemyData* ThreatArea::PlayerReturnedDie(ShipDie& shipDie) {
 
 void ThreatArea::OnThreatDefeated(EnemyData&) {
     ++_threatsDefeated;
-    AchievementManager::Of(GetEngine()).OnThreatDefeated();
+    Services::Of(GetEngine()).Achievements().OnThreatDefeated();
 }
 
 bool ThreatArea::EnemyOnBoard(const EnemyData* enemy) const {
@@ -789,7 +789,7 @@ int32_t ThreatArea::RollThreatDie() {
         _fixedThreatDieResults.pop_front();
         return result;
     }
-    if (TutorialManager* tutorial = TutorialManager::Instance(GetEngine())) {
+    if (TutorialManager* tutorial = Services::Of(GetEngine()).tutorialManager) {
         if (std::optional<int32_t> fixed = tutorial->GetNextHardcodedThreatFace()) return *fixed;
     }
     if (_pendingEnemies.empty() && !_enemies.empty() && _gameController &&
@@ -812,7 +812,7 @@ void ThreatArea::EndEnemyPhase() {
 bool ThreatArea::TutorialAllowsEvent(int32_t event) const {
     Engine* engine = GetNode().GetEngine();
     if (!engine) return true;
-    TutorialManager* tutorial = TutorialManager::Instance(*engine);
+    TutorialManager* tutorial = Services::Of(*engine).tutorialManager;
     return !tutorial || tutorial->IsEventAllowed(static_cast<TutorialManager::Event>(event));
 }
 

@@ -3,11 +3,6 @@
 #include "platform/Engine.h"
 #include "services/Services.h"
 
-TutorialManager* TutorialManager::Instance(Engine& engine) {
-    if (!engine.GameContext()) return nullptr;
-    return Services::Of(engine).tutorialManager;
-}
-
 bool TutorialManager::IsTutorialInProgress() const {
     return false;
 }

@@ -16,7 +16,7 @@ class Engine;
 // except the faces a test queues on purpose (QueueShipFaces). The scripted steps come later;
 // until then this manager is always open.
 class TutorialManager : public Behaviour {
-  public:
+public:
     // The points of the game's flow a tutorial step can hold back.
     enum class Event : int32_t {
         SpawnScannerThreats = 0,
@@ -27,9 +27,6 @@ class TutorialManager : public Behaviour {
         FinishEnemyPhase = 5,
         None = 6,
     };
-
-    // The scene's manager (registered with the run's services while it is enabled), or null.
-    static TutorialManager* Instance(Engine& engine);
 
     bool IsTutorialInProgress() const;
     bool IsButtonAllowed(const std::string& name) const;
@@ -46,7 +43,7 @@ class TutorialManager : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     std::deque<ShipDie::Face> _hardcodedShipFaces;
     std::deque<int32_t> _hardcodedThreatFaces;
 };

@@ -5,6 +5,7 @@
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "services/Services.h"
 #include "ui/AnimationCallback.h"
 #include "ui/AnimationDelay.h"
 #include "ui/AnimationSequence.h"
@@ -32,9 +33,9 @@ void AnimationTarget::RunCallbackAfterDelay(float delay, std::function<void()> c
 
 bool AnimationTarget::AnimationsActive() const {
     Engine* engine = GetNode().GetEngine();
-    if (!engine) return true;
-    return GameSettings(engine->GetPlatform().preferences)
-        .GetValueBool(GameSettings::Setting::AnimationsActive);
+    // A bare engine (no run around it) has no player's options: animations play.
+    if (!engine || !engine->GameContext()) return true;
+    return Services::Of(*engine).settings.GetValueBool(GameSettings::Setting::AnimationsActive);
 }
 
 void AnimationTarget::Update(float dt) {

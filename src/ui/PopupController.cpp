@@ -30,11 +30,6 @@ PopupController& PopupController::Create(Node& parent, int32_t slotCount) {
     return controller;
 }
 
-PopupController* PopupController::Of(Engine& engine) {
-    if (!engine.GameContext()) return nullptr;
-    return Services::Of(engine).popupController;
-}
-
 void PopupController::BuildSlots() {
     if (!_popupBackgrounds.empty()) return;
     Node& root = GetNode();

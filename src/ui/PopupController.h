@@ -35,8 +35,6 @@ public:
     // Adds a full-screen node named "PopupController" with its slots at the end of `parent`,
     // so popups are drawn over everything added before it.
     static PopupController& Create(Node& parent, int32_t slotCount = kDefaultSlotCount);
-    // The popup controller of the scene that runs on `engine`, or null.
-    static PopupController* Of(Engine& engine);
 
     // Opens the popup whose template is named `resource` (a PopupPaths name) and returns its
     // controller behaviour. Null, with a diagnostic, when no template has that name, the

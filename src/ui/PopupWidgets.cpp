@@ -8,6 +8,7 @@
 #include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
 #include "services/LocalizedText.h"
+#include "services/Services.h"
 
 namespace {
 // DejaVu Sans averages a little over half an em per glyph; the margin covers word wrapping.
@@ -131,7 +132,7 @@ float PopupWidgets::EstimateTextHeight(std::string_view text, float width, float
 std::string PopupWidgets::Translate(const Node& node, const std::string& tid) {
     Engine* engine = node.GetEngine();
     if (!engine || !engine->GameContext()) return tid;
-    return LocalizationManager::Of(*engine).Translate(tid);
+    return Services::Of(*engine).Localization().Translate(tid);
 }
 
 void PopupWidgets::PlayClick(const Node& node) {

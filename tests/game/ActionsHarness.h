@@ -20,6 +20,7 @@
 #include "game/popups/SelectionPrompt.h"
 #include "game/states/IGameInteractionState.h"
 #include "services/SceneNames.h"
+#include "services/Services.h"
 #include "support/GameHarness.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
@@ -66,7 +67,7 @@ protected:
 
     // Rolls with these faces for the free dice (in row order) and waits for the assignment.
     void RollWith(const std::vector<ShipDie::Face>& faces) {
-        TutorialManager::Instance(engine())->QueueShipFaces(faces);
+        Services::Of(engine()).tutorialManager->QueueShipFaces(faces);
         Tap("InteractButton");
         ASSERT_TRUE(RunUntil([this] {
             return Controller().Phase() == GameController::PhaseState::PlayerAssign ||

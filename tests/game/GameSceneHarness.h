@@ -13,6 +13,7 @@
 #include "game/ShipDie.h"
 #include "game/states/IGameInteractionState.h"
 #include "services/SceneNames.h"
+#include "services/Services.h"
 #include "support/GameHarness.h"
 #include "threats/ThreatArea.h"
 #include "threats/external/EnemyShipData.h"
@@ -50,7 +51,7 @@ protected:
     InteractButton& Interact() { return *Dice().GetInteractButton(); }
 
     void QueueFaces(const std::vector<ShipDie::Face>& faces) {
-        TutorialManager::Instance(engine())->QueueShipFaces(faces);
+        Services::Of(engine()).tutorialManager->QueueShipFaces(faces);
     }
     // Sets a die the way a restored game does: face, then state.
     void SetDie(int number, ShipDie::Face face, ShipDie::State state) {

@@ -115,7 +115,7 @@ TEST_F(SavedGameHookTest, AHostCombatReadsNoSaveAndEndsThroughItsCallbacks) {
     EXPECT_EQ(ShipBars().HpHull(), 8);
     Controller().DamagePlayer(20, true);
     EXPECT_EQ(defeats, 1);
-    EXPECT_TRUE(PopupController::Of(engine())->OpenPopupNames().empty());
+    EXPECT_TRUE(Services::Of(engine()).popupController->OpenPopupNames().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/GameSceneHarness.h"
 #include "game/actions/UndoManager.h"
 #include "services/SceneNames.h"
+#include "services/Services.h"
 #include "ui/PopupController.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(TurnLoopTest, SixScannersDrawTwoThreatsAndTheTurnEndsWithoutAQuestion) {
     EXPECT_EQ(Interact().Button()->graphic->color, Color::FromHex(0x4FC3F7));
     Tap("InteractButton");
     EXPECT_EQ(Controller().Phase(), Phase::Enemy);
-    EXPECT_TRUE(PopupController::Of(engine())->OpenPopupNames().empty());
+    EXPECT_TRUE(Services::Of(engine()).popupController->OpenPopupNames().empty());
 }
 
 TEST_F(TurnLoopTest, BlockedCrewLosesAfterTheScannerCheck) {
@@ -180,7 +181,8 @@ TEST_F(TurnLoopTest, EndingTheTurnAsksOnlyWhileADieCouldStillAct) {
     EXPECT_FALSE(Interact().IsPinging());
     EXPECT_EQ(Interact().Button()->graphic->color, Color::FromHex(0x5B6878));
     Tap("InteractButton");
-    EXPECT_EQ(PopupController::Of(engine())->OpenPopupNames(), (std::vector<std::string>{"YesNo"}));
+    EXPECT_EQ(Services::Of(engine()).popupController->OpenPopupNames(),
+              (std::vector<std::string>{"YesNo"}));
     EXPECT_EQ(Controller().Phase(), Phase::PlayerAssign);
     Tick(0.5f);
     Tap("ButtonYes");
@@ -289,7 +291,7 @@ TEST_F(TurnLoopTest, TheBackKeyOpensThePauseMenuClosesPopupsAndLeavesAfterTheEnd
         return std::make_unique<Node>("Menu");
     });
     StartGame();
-    PopupController& popups = *PopupController::Of(engine());
+    PopupController& popups = *Services::Of(engine()).popupController;
     Back();
     EXPECT_EQ(popups.OpenPopupNames(), (std::vector<std::string>{"BackButton"}));
     popups.ClosePopup();

@@ -4,6 +4,7 @@
 #include "screens/AchievementNotification.h"
 #include "screens/AchievementShower.h"
 #include "screens/AchievementViewsTestScene.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -87,12 +88,12 @@ TEST_F(AchievementShowerTest, AShowerThatLeavesTheSceneTakesItsBannersAndIsNoLon
     Tick(kStep);
     ASSERT_EQ(Banners().size(), 1u);
     shower->GetNode().SetActive(false);
-    EXPECT_EQ(Achievements().Shower(), nullptr);
+    EXPECT_FALSE(Achievements().HasListener(*shower));
     EXPECT_TRUE(Banners().empty());
     Achievements().OnAchievementProgress(Achievement::SpeedRun);
     EXPECT_TRUE(shower->Queue().empty());
     shower->GetNode().SetActive(true);
-    EXPECT_EQ(Achievements().Shower(), shower);
+    EXPECT_TRUE(Achievements().HasListener(*shower));
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ class AchievementShowerGameTest : public GameSceneHarness {};
 
 TEST_F(AchievementShowerGameTest, TheGameSceneAnnouncesACompletionOverEverything) {
     StartGame();
-    AchievementManager::Of(engine()).OnAchievementProgress(Achievement::WonEasyGame);
+    Services::Of(engine()).Achievements().OnAchievementProgress(Achievement::WonEasyGame);
     Tick(0.3f);
     Node* banner = Find(AchievementNotification::kNodeName);
     ASSERT_NE(banner, nullptr);

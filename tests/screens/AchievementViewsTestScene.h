@@ -8,6 +8,7 @@
 #include "persistence/AchievementTestSupport.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "services/Services.h"
 #include "support/GameHarness.h"
 
 // A scene of the test's making on a device whose game services the test signs in and out
@@ -26,7 +27,7 @@ protected:
         });
         LoadScene(kScene);
     }
-    AchievementManager& Achievements() { return AchievementManager::Of(engine()); }
+    AchievementManager& Achievements() { return Services::Of(engine()).Achievements(); }
     int32_t Count(Achievement achievement) {
         return Achievements().GetAchievementStatus(achievement)->Repetitions();
     }

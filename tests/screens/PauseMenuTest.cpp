@@ -11,6 +11,7 @@
 #include "screens/QuickReference.h"
 #include "services/AudioMaster.h"
 #include "services/SceneNames.h"
+#include "services/Services.h"
 #include "support/GameHarness.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
@@ -62,7 +63,7 @@ protected:
         engine().RegisterScene(SceneNames::kMenu,
                                [](Engine&) { return std::make_unique<Node>("MenuStandIn"); });
         LoadScene("PauseTest");
-        popups = PopupController::Of(engine());
+        popups = Services::Of(engine()).popupController;
         Tick(kStep);  // the controller's scene start
         device->audio.TakePlayedNames();
     }

@@ -8,6 +8,7 @@
 #include "screens/AchievementViewsTestScene.h"
 #include "screens/PopupGameResult.h"
 #include "services/SceneNames.h"
+#include "services/Services.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupTemplates.h"
@@ -72,7 +73,7 @@ TEST_F(PopupGameResultTest, AnEasyVictoryScores194AndIsANewBest) {
 
     EXPECT_FALSE(fake.device.dataFolder.Exists(SerializationManager::kFileName));
     EXPECT_EQ(settings().GetValueInt(Setting::GamesPlayed), 1);
-    EXPECT_EQ(HighScoreManager::Of(engine()).Highscore(), 194);
+    EXPECT_EQ(Services::Of(engine()).HighScores().Highscore(), 194);
     EXPECT_EQ(HighScoreRecord::Read(fake.platform), 194);
     ASSERT_EQ(fake.services.reportedScores.size(), 1u);
     EXPECT_EQ(fake.services.reportedScores[0].second, 194);
@@ -123,7 +124,7 @@ TEST_F(PopupGameResultTest, ACustomVictoryAboveTheBestReadsAsOneButChangesNothin
     End(Difficulty::Custom, true, {.rounds = 10, .hull = 8, .shield = 4});
     EXPECT_EQ(Text(PopupGameResult::kHighscoreName), "New personal best!");
     EXPECT_EQ(ColorOf(PopupGameResult::kHighscoreName), PopupGameResult::kColorNewHighscore);
-    EXPECT_EQ(HighScoreManager::Of(engine()).Highscore(), 40);
+    EXPECT_EQ(Services::Of(engine()).HighScores().Highscore(), 40);
     EXPECT_TRUE(fake.services.reportedScores.empty());
     EXPECT_EQ(customHooks, 1);
     EXPECT_EQ(Count(Achievement::WonHardGame), 0);
@@ -131,7 +132,7 @@ TEST_F(PopupGameResultTest, ACustomVictoryAboveTheBestReadsAsOneButChangesNothin
     Close();
     End(Difficulty::Tutorial, true, {.rounds = 10, .hull = 8, .shield = 4});
     EXPECT_EQ(customHooks, 1);
-    EXPECT_EQ(HighScoreManager::Of(engine()).Highscore(), 40);
+    EXPECT_EQ(Services::Of(engine()).HighScores().Highscore(), 40);
     EXPECT_EQ(settings().GetValueInt(Setting::GamesPlayed), 2);
 }
 
@@ -186,7 +187,7 @@ TEST_F(PopupGameResultTest, PlayAgainStartsANewGameAndTheOtherButtonReturnsToThe
     EXPECT_EQ(engine().SceneName(), SceneNames::GameSceneFor(fake.device.screen));
 
     LoadScene(kScene);
-    popups = PopupController::Of(engine());
+    popups = Services::Of(engine()).popupController;
     End(Difficulty::Easy, false, {.rounds = 12, .hull = 0, .shield = 0});
     Tick(0.3f);
     Tap(PopupGameResult::kMainMenuName);
@@ -210,7 +211,7 @@ TEST_F(PopupGameResultGameTest,
     const int32_t rounds = Threats().Round();
     Controller().OnGameEnded(true);
     Tick(0.3f);
-    auto* popups = PopupController::Of(engine());
+    auto* popups = Services::Of(engine()).popupController;
     ASSERT_NE(popups, nullptr);
     EXPECT_EQ(popups->OpenPopupNames(), std::vector<std::string>{PopupPaths::GameResult});
     Node* score = Find(PopupGameResult::kScoreName);
@@ -218,12 +219,12 @@ TEST_F(PopupGameResultGameTest,
     const std::string expected = "+200\n+5\n+4\n-" + std::to_string(rounds) + "\n-3\n" +
                                  std::to_string(200 + 5 + 4 - rounds - 3);
     EXPECT_TRUE(score->graphic->text.ends_with(expected)) << score->graphic->text;
-    EXPECT_EQ(HighScoreManager::Of(engine()).Highscore(), 200 + 5 + 4 - rounds - 3);
+    EXPECT_EQ(Services::Of(engine()).HighScores().Highscore(), 200 + 5 + 4 - rounds - 3);
 
     Tap(PopupGameResult::kPlayAgainName);
     Tick(kStep);
     EXPECT_EQ(engine().SceneName(), SceneNames::GameSceneFor(device->screen));
-    EXPECT_EQ(PopupController::Of(engine())->PopupsCount(), 0);
+    EXPECT_EQ(Services::Of(engine()).popupController->PopupsCount(), 0);
     EXPECT_FALSE(engine().Root()->GetBehaviourInChildren<GameController>()->IsGameEnded());
 }
 

@@ -15,7 +15,7 @@ using Setting = GameSettings::Setting;
 
 // A scene holding only its audio object, as every real scene does.
 class AudioMasterTest : public GameHarness {
-  protected:
+protected:
     static constexpr const char* kScene = "AudioTest";
 
     void StartScene() {
@@ -25,7 +25,7 @@ class AudioMasterTest : public GameHarness {
             return root;
         });
         LoadScene(kScene);
-        master = AudioMaster::Instance(engine());
+        master = Services::Of(engine()).audioMaster;
         ASSERT_NE(master, nullptr);
     }
 
@@ -128,12 +128,12 @@ TEST_F(AudioMasterTest, SharedInstanceEndsWithItsObject) {
     // Hiding and showing the object again neither drops the instance nor restarts the music.
     holder->SetActive(false);
     holder->SetActive(true);
-    EXPECT_EQ(AudioMaster::Instance(engine()), master);
+    EXPECT_EQ(Services::Of(engine()).audioMaster, master);
     EXPECT_EQ(device->audio.musicStarts, 1);
 
     holder->Destroy();
     Tick(kStep);
-    EXPECT_EQ(AudioMaster::Instance(engine()), nullptr);
+    EXPECT_EQ(Services::Of(engine()).audioMaster, nullptr);
     EXPECT_FALSE(device->audio.musicPlaying);
     AudioMaster::Play(engine(), SoundId::Click);  // no audio object: nothing, no crash
     EXPECT_TRUE(device->audio.played.empty());

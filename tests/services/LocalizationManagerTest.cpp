@@ -12,6 +12,7 @@
 #include "platform/ScreenMetrics.h"
 #include "services/LocalizationManager.h"
 #include "services/LocalizedText.h"
+#include "services/Services.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -21,7 +22,7 @@ using Setting = GameSettings::Setting;
 // Text resources from a map; remembers every path asked for, so a test can show that no
 // other file was ever opened.
 class FakeResources : public IResources {
-  public:
+public:
     std::optional<std::string> LoadText(const std::string& path) const override {
         requested.push_back(path);
         auto found = texts.find(path);
@@ -38,7 +39,7 @@ class FakeResources : public IResources {
 // A manager over in-memory settings and resources; Restart makes a new one over the same
 // settings, as a new run of the game would.
 class LocalizationManagerTest : public ::testing::Test {
-  protected:
+protected:
     LocalizationManagerTest() {
         log.SetCapture(true);
         log.SetStderrThreshold(Log::Level::Error);
@@ -187,7 +188,7 @@ TEST_F(LocalizationManagerTest, TranslateFormatFillsPlaceholdersOrShowsTheKey) {
 
 // The manager of a run and its labels, with the shipped translation files.
 class LocalizedTextTest : public GameHarness {
-  protected:
+protected:
     void StartScene() {
         engine().RegisterScene("LabelTest", [](Engine&) {
             auto root = std::make_unique<Node>("LabelTestRoot");
@@ -213,7 +214,7 @@ TEST_F(LocalizedTextTest, LabelsTranslateWhenShownAndFollowALanguageChange) {
     engine().Root()->FindIncludingInactive("Hidden")->SetActive(true);
     EXPECT_EQ(TextOf("Hidden"), "No");
 
-    ASSERT_TRUE(LocalizationManager::ChangeLanguage(engine(), "es"));
+    ASSERT_TRUE(Services::Of(engine()).Localization().ChangeLanguage(engine(), "es"));
     EXPECT_EQ(settings().GetValueString(Setting::Language), "es");
     EXPECT_EQ(TextOf("Yes"), "Sí");
     EXPECT_EQ(TextOf("Hidden"), "No");
@@ -228,7 +229,7 @@ TEST_F(LocalizedTextTest, LabelsTranslateWhenShownAndFollowALanguageChange) {
 
 TEST_F(LocalizedTextTest, ShippedTablesLoadForEveryDeviceChoice) {
     device->screen.systemLanguage = "Catalan";
-    LocalizationManager& manager = LocalizationManager::Of(engine());
+    LocalizationManager& manager = Services::Of(engine()).Localization();
     EXPECT_EQ(manager.Translate("tid.back"), "Enrere");
     EXPECT_EQ(manager.LoadedLanguage(), "cat");
     EXPECT_FALSE(device->log.HasCaptured("missing"));

@@ -7,6 +7,7 @@
 #include "game/ISavedGameStore.h"
 #include "persistence/AchievementManager.h"
 #include "persistence/SerializedGame.h"
+#include "services/Services.h"
 #include "threats/Enemy.h"
 #include "threats/ThreatGame.h"
 #include "threats/external/EnemyShipData.h"
@@ -298,7 +299,7 @@ TEST_F(ThreatAreaTest, MissionsDefeatThreatsAndReturnTheirDice) {
     EXPECT_EQ(die(3).GetState(), State::Infirmary) << "the boarding ship's die";
     EXPECT_EQ(area->ThreatsDefeated(), 2);
     const AchievementStatus* defeated =
-        AchievementManager::Of(engine()).GetAchievementStatus(Achievement::Defeated10Threats);
+        Services::Of(engine()).Achievements().GetAchievementStatus(Achievement::Defeated10Threats);
     ASSERT_NE(defeated, nullptr);
     EXPECT_EQ(defeated->Repetitions(), 2);
 }

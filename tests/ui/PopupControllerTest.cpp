@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scenes/StateDump.h"
+#include "services/Services.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupTestScene.h"
@@ -188,10 +189,10 @@ TEST_F(PopupControllerTest, DumpListsTheOpenPopupsTopLastWithoutClosingOnes) {
 }
 
 TEST_F(PopupControllerTest, TheSceneInstanceEndsWithItsScene) {
-    EXPECT_EQ(PopupController::Of(engine()), popups);
+    EXPECT_EQ(Services::Of(engine()).popupController, popups);
     Open("A");
     engine().UnloadScene();
-    EXPECT_EQ(PopupController::Of(engine()), nullptr);
+    EXPECT_EQ(Services::Of(engine()).popupController, nullptr);
 }
 
 }  // namespace

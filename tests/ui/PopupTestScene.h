@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "services/AudioMaster.h"
+#include "services/Services.h"
 #include "support/GameHarness.h"
 #include "ui/PopupController.h"
 #include "ui/PopupTemplates.h"
@@ -29,7 +30,7 @@ protected:
     public:
         void Update(float) override {
             if (!GetEngine().BackPressedThisFrame()) return;
-            if (auto* popups = PopupController::Of(GetEngine())) popups->ClosePopup();
+            if (auto* popups = Services::Of(GetEngine()).popupController) popups->ClosePopup();
         }
     };
 
@@ -49,7 +50,7 @@ protected:
                 Node& panel = PopupWidgets::AddPanel(slot, "TestPopupPanel", {300, 200});
                 PopupWidgets::AddButton(
                     panel, "TestPopupClose", "tid.close",
-                    [&panel] { PopupController::Of(*panel.GetEngine())->ClosePopup(); },
+                    [&panel] { Services::Of(*panel.GetEngine()).popupController->ClosePopup(); },
                     PopupWidgets::ButtonStyle::Primary, {200, 64});
                 return &panel.AddBehaviour<TestPopup>();
             });
@@ -57,7 +58,7 @@ protected:
             return root;
         });
         LoadScene(kScene);
-        popups = PopupController::Of(engine());
+        popups = Services::Of(engine()).popupController;
         ASSERT_NE(popups, nullptr);
         device->audio.TakePlayedNames();
     }

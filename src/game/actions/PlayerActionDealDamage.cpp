@@ -7,6 +7,7 @@
 #include "game/GameStats.h"
 #include "persistence/AchievementManager.h"
 #include "platform/Engine.h"
+#include "services/Services.h"
 #include "threats/EnemyData.h"
 
 void PlayerActionDealDamage::AddDamage(EnemyData& enemy, int32_t damage) {
@@ -19,7 +20,7 @@ void PlayerActionDealDamage::AddDamage(EnemyData& enemy, int32_t damage) {
     it->second += damage;
     GameStats& stats = _gameController->GetGameStats();
     stats.RoundDamageDealt += damage;
-    AchievementManager::Of(_gameController->GetEngine()).OnThreatDamaged(stats);
+    Services::Of(_gameController->GetEngine()).Achievements().OnThreatDamaged(stats);
 }
 
 int32_t PlayerActionDealDamage::TotalDamage() const {

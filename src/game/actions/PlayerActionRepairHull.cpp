@@ -6,6 +6,7 @@
 #include "game/ShipArea.h"
 #include "persistence/AchievementManager.h"
 #include "platform/Engine.h"
+#include "services/Services.h"
 
 PlayerActionRepairHull::PlayerActionRepairHull(GameController& gameController, ShipDie& dieUsed,
                                                int32_t amountRepaired)
@@ -13,7 +14,7 @@ PlayerActionRepairHull::PlayerActionRepairHull(GameController& gameController, S
     GameStats& stats = gameController.GetGameStats();
     stats.HullRepaired += amountRepaired;
     stats.RoundHullRepaired += amountRepaired;
-    AchievementManager::Of(gameController.GetEngine()).OnHullRepaired(stats);
+    Services::Of(gameController.GetEngine()).Achievements().OnHullRepaired(stats);
 }
 
 void PlayerActionRepairHull::UndoImpl() {

@@ -5,6 +5,7 @@
 #include "game/ShipDie.h"
 #include "persistence/AchievementManager.h"
 #include "platform/Engine.h"
+#include "services/Services.h"
 
 PlayerActionReturnInfirmary::PlayerActionReturnInfirmary(GameController& gameController,
                                                          ShipDie& dieUsed,
@@ -12,7 +13,7 @@ PlayerActionReturnInfirmary::PlayerActionReturnInfirmary(GameController& gameCon
     : IPlayerAction(gameController, dieUsed), _dieReturned(std::move(dieReturned)) {
     GameStats& stats = gameController.GetGameStats();
     stats.RoundDiceReturned += static_cast<int32_t>(_dieReturned.size());
-    AchievementManager::Of(gameController.GetEngine()).OnInfirmaryDiceReturned(stats);
+    Services::Of(gameController.GetEngine()).Achievements().OnInfirmaryDiceReturned(stats);
 }
 
 void PlayerActionReturnInfirmary::UndoImpl() {

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 
 void UndoManager::AddLastAction(std::unique_ptr<IPlayerAction> action) {
     if (action) _lastActions.push_back(std::move(action));
@@ -47,7 +48,7 @@ std::string UndoManager::GetButtonTextKey() const {
 }
 
 std::string UndoManager::GetButtonText() const {
-    LocalizationManager& localization = LocalizationManager::Of(_gameController->GetEngine());
+    LocalizationManager& localization = Services::Of(_gameController->GetEngine()).Localization();
     std::string key = GetButtonTextKey();
     if (CanUndoLastAction() != CantUndoReason::None) return localization.Translate(key);
     const IPlayerAction& last = *_lastActions.back();

@@ -12,6 +12,7 @@
 #include "platform/Node.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
@@ -31,7 +32,7 @@ constexpr float kRowTextSize = 20;
 
 DieActionSelector::Reason Because(GameController& gameController, const char* tid) {
     return DieActionSelector::Unavailable{
-        tid, LocalizationManager::Of(gameController.GetEngine()).Translate(tid)};
+        tid, Services::Of(gameController.GetEngine()).Localization().Translate(tid)};
 }
 
 Indicators* IndicatorsOf(GameController& gameController) {
@@ -50,7 +51,8 @@ DieActionSelector::Reason DieActionSelector::CanBeAssigned(const ShipDie& shipDi
         bool assignMission = detailCallback == &DieActionSelector::CanGoToMission;
         if (EnemyData* blocking =
                 threats->GetAnyEnemyBlocksAssignment(shipDie.face, assignMission)) {
-            LocalizationManager& localization = LocalizationManager::Of(gameController.GetEngine());
+            LocalizationManager& localization =
+                Services::Of(gameController.GetEngine()).Localization();
             return Unavailable{
                 "tid.die_action_reason.threat",
                 localization.TranslateFormat("tid.die_action_reason.threat",
@@ -299,7 +301,7 @@ void DieActionSelector::AddActionSelector(const std::string& tid, std::optional<
                                           const Reason& unavailable, EnemyData* singleTarget,
                                           std::function<void()> callback, bool askConfirmation) {
     if (!panel || !gameController) return;
-    LocalizationManager& localization = LocalizationManager::Of(gameController->GetEngine());
+    LocalizationManager& localization = Services::Of(gameController->GetEngine()).Localization();
     size_t n = _actionSelectors.size() + 1;
     std::string name = fmt::format("{}{:02}", kRowName, n);
 
@@ -347,12 +349,12 @@ void DieActionSelector::ResizeToRows() {
 void DieActionSelector::OnRowPressed(DieAction& row) {
     if (_chosen || !row.available || !gameController || !shipDie) return;
     Engine& engine = gameController->GetEngine();
-    TutorialManager* tutorial = TutorialManager::Instance(engine);
+    TutorialManager* tutorial = Services::Of(engine).tutorialManager;
     if (tutorial && !tutorial->IsButtonAllowed(row.GetNode().Name())) return;
     std::function<void()> callback = row.callback;
     if (row.askConfirmation && CanDoAnything(*shipDie, *gameController)) {
         std::weak_ptr<bool> alive = _alive;
-        gameController->ShowYesNoPopup(LocalizationManager::Of(engine).TranslateFormat(
+        gameController->ShowYesNoPopup(Services::Of(engine).Localization().TranslateFormat(
                                            "tid.die_action.confirmation", shipDie->GetFaceName()),
                                        [this, alive, callback] {
                                            if (auto flag = alive.lock(); flag && *flag)

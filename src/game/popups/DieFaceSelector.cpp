@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "services/AudioMaster.h"
+#include "services/Services.h"
 #include "tutorial/TutorialManager.h"
 #include "ui/PopupWidgets.h"
 
@@ -88,7 +89,7 @@ void DieFaceSelector::OnDieClicked(ShipDie& die) {
     controller.ResetInteractionState();
     controller.ClosePopup();
 
-    TutorialManager* tutorial = TutorialManager::Instance(controller.GetEngine());
+    TutorialManager* tutorial = Services::Of(controller.GetEngine()).tutorialManager;
     bool tutorialInProgress = tutorial && tutorial->IsTutorialInProgress();
     if (showNextAction && newFace != ShipDie::Face::Scanner && !tutorialInProgress) {
         if (IGameInteractionState* state = controller.GetInteractionState()) {

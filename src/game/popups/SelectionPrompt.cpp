@@ -92,7 +92,7 @@ SelectionPrompt& SelectionPrompt::Create(Node& holder) {
 bool SelectionPrompt::TutorialAllows(const std::string& name) const {
     Engine* engine = GetNode().GetEngine();
     TutorialManager* tutorial =
-        engine && engine->GameContext() ? TutorialManager::Instance(*engine) : nullptr;
+        engine && engine->GameContext() ? Services::Of(*engine).tutorialManager : nullptr;
     return !tutorial || tutorial->IsButtonAllowed(name);
 }
 

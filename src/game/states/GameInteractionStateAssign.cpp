@@ -6,6 +6,7 @@
 #include "game/actions/UndoManager.h"
 #include "platform/Engine.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "threats/ThreatArea.h"
 
 void GameInteractionStateAssign::OnDieClicked(ShipDie& shipDie) {
@@ -16,7 +17,8 @@ void GameInteractionStateAssign::OnDieClicked(ShipDie& shipDie) {
     GameController* controller = _gameController;
     ShipDie* die = &shipDie;
     controller->ShowYesNoPopup(
-        LocalizationManager::Of(controller->GetEngine())
+        Services::Of(controller->GetEngine())
+            .Localization()
             .Translate("tid.interaction.confirm_return_newround"),
         [controller, die] {
             if (die->GetState() != ShipDie::State::Mission) return;

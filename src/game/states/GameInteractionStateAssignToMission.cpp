@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
 
@@ -41,7 +42,8 @@ void GameInteractionStateAssignToMission::LoadState() {
     _selectionPrompt = _gameController->ShowSelectionPrompt(true);
     if (_selectionPrompt) {
         _selectionPrompt->SetImage(_die->GetFaceImage());
-        _selectionPrompt->SetText(LocalizationManager::Of(_gameController->GetEngine())
+        _selectionPrompt->SetText(Services::Of(_gameController->GetEngine())
+                                      .Localization()
                                       .Translate("tid.interaction.assign"));
         _selectionPrompt->SetCancelCallback([this] { OnCancel(); });
     }

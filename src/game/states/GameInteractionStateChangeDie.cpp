@@ -5,6 +5,7 @@
 #include "game/popups/SelectionPrompt.h"
 #include "platform/Engine.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 
 GameInteractionStateChangeDie::GameInteractionStateChangeDie(ShipDie& dieUsed,
                                                              GameController& gameController,
@@ -13,7 +14,8 @@ GameInteractionStateChangeDie::GameInteractionStateChangeDie(ShipDie& dieUsed,
     if (!_selectionPrompt) return;
     _selectionPrompt->SetImageOnTop();
     _selectionPrompt->SetImage(_dieUsed->GetFaceImage());
-    _selectionPrompt->SetText(LocalizationManager::Of(gameController.GetEngine())
+    _selectionPrompt->SetText(Services::Of(gameController.GetEngine())
+                                  .Localization()
                                   .Translate("tid.interaction.change_die"));
     _selectionPrompt->SetCancelCallback([this] { OnCancel(); });
 }

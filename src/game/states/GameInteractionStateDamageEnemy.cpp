@@ -60,7 +60,8 @@ void GameInteractionStateDamageEnemy::ShowPrompt() {
 void GameInteractionStateDamageEnemy::UpdateText() {
     if (!_selectionPrompt) return;
     _selectionPrompt->SetToggleVisible(_damage > 1);
-    _selectionPrompt->SetText(LocalizationManager::Of(_gameController->GetEngine())
+    _selectionPrompt->SetText(Services::Of(_gameController->GetEngine())
+                                  .Localization()
                                   .TranslateFormat("tid.interaction.damage", _damage));
 }
 

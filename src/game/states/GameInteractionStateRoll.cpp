@@ -4,6 +4,7 @@
 #include "game/ShipDie.h"
 #include "platform/Engine.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "threats/ThreatArea.h"
 
 void GameInteractionStateRoll::OnDieClicked(ShipDie& shipDie) {
@@ -12,7 +13,8 @@ void GameInteractionStateRoll::OnDieClicked(ShipDie& shipDie) {
     ShipDie* die = &shipDie;
     // The question may outlive this state, so the answer refers only to the controller and
     // the die, which live as long as the scene.
-    controller->ShowYesNoPopup(LocalizationManager::Of(controller->GetEngine())
+    controller->ShowYesNoPopup(Services::Of(controller->GetEngine())
+                                   .Localization()
                                    .Translate("tid.interaction.confirm_return"),
                                [controller, die] {
                                    if (die->GetState() != ShipDie::State::Mission) return;

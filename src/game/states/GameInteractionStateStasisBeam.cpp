@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
 
@@ -39,7 +40,8 @@ void GameInteractionStateStasisBeam::LoadState() {
     _selectionPrompt = _gameController->ShowSelectionPrompt(true);
     if (_selectionPrompt) {
         _selectionPrompt->SetImage(_shipDie->GetFaceImage());
-        _selectionPrompt->SetText(LocalizationManager::Of(_gameController->GetEngine())
+        _selectionPrompt->SetText(Services::Of(_gameController->GetEngine())
+                                      .Localization()
                                       .Translate("tid.interaction.stasis"));
         _selectionPrompt->SetCancelCallback([this] { OnCancel(); });
     }

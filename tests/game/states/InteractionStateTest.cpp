@@ -341,7 +341,7 @@ TEST_F(InteractionStateTest, ReRollRightAfterAChangeOfFaceKeepsOneScannerCheck) 
     Tick(0.3f);
     Tap("Commander");
     Tick(0.25f);
-    TutorialManager::Instance(engine())->QueueShipFaces(std::vector<Face>(4, Face::Scanner));
+    Services::Of(engine()).tutorialManager->QueueShipFaces(std::vector<Face>(4, Face::Scanner));
     Tap("DieActionSelector02");
     EXPECT_EQ(Controller().Phase(), GameController::PhaseState::PlayerRolling);
     Tick(0.5f);
@@ -380,7 +380,7 @@ TEST_F(InteractionStateTest, CommanderRerollRollsTheFreeDiceAndEmptiesTheList) {
     OpenActions(2);
     Choose(2);  // recharge is unavailable at full shields; stasis on the only ship
     ASSERT_EQ(Undo().LastActionsCount(), 1);
-    TutorialManager::Instance(engine())->QueueShipFaces(std::vector<Face>(4, Face::Tactical));
+    Services::Of(engine()).tutorialManager->QueueShipFaces(std::vector<Face>(4, Face::Tactical));
     OpenActions(1);
     Choose(2);
     ASSERT_TRUE(RunUntil(
@@ -403,9 +403,9 @@ class DrawnDuringAssignTest : public InteractionStateTest,
 TEST_P(DrawnDuringAssignTest, TheInteractButtonFollowsTheEffectOnTheCrew) {
     StartGame(List({"EnemyShipData:tid.enemy.corsair:4:1:-"}));
     ThreatsArea().SetDeckForTesting(List({GetParam()}));
-    TutorialManager::Instance(engine())->QueueShipFaces({Face::Tactical, Face::Engineering,
-                                                         Face::Engineering, Face::Scanner,
-                                                         Face::Scanner, Face::Scanner});
+    Services::Of(engine()).tutorialManager->QueueShipFaces({Face::Tactical, Face::Engineering,
+                                                            Face::Engineering, Face::Scanner,
+                                                            Face::Scanner, Face::Scanner});
     Tap("InteractButton");
     ASSERT_TRUE(RunUntil(
         [this] { return Controller().Phase() == GameController::PhaseState::PlayerAssign; }));
