@@ -92,10 +92,10 @@ void GameController::Start() {
     FindAreas();
     InteractButton* interact = _diceArea ? _diceArea->GetInteractButton() : nullptr;
     if (interact && interact->Button() && interact->Button()->button) {
-        interact->Button()->button->onTap.push_back([this] { PlayerInteract(); });
+        interact->Button()->button->AddTapListener([this] { PlayerInteract(); });
     }
     if (Node* pause = engine.Root()->FindIncludingInactive(kPauseButtonName)) {
-        if (pause->button) pause->button->onTap.push_back([this] { ShowMenu(); });
+        if (pause->button) pause->button->AddTapListener([this] { ShowMenu(); });
     }
     if (_popupController) {
         _popupController->SetBackgroundTapHandler([this] { OnPopupBackgroundTapped(); });

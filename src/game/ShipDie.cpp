@@ -198,7 +198,7 @@ void ShipDie::SetUpViews() {
     _viewsSetUp = true;
     if (!button) button = &GetNode();
     if (!button->button) button->button = Button{};
-    button->button->onTap.push_back([this] { OnPressed(); });
+    button->button->AddTapListener([this] { OnPressed(); });
     auto wire = [this](Node* zone, void (ShipDie::*handler)(ShipDie&)) {
         if (!zone) return;
         if (!zone->dropZone) zone->dropZone = DropZone{};

@@ -363,10 +363,8 @@ void Engine::HandlePointerUp(Vec2 p) {
     _pressed = nullptr;
     _dragCandidate = nullptr;
     if (pressed && TapTarget(p) == pressed && pressed->button) {
-        // Copy: a handler may replace the button's handlers or destroy the node.
-        auto handlers = pressed->button->onTap;
-        for (auto& h : handlers) {
-            if (h) h();
-        }
+        // A copy of the button: a listener may destroy the node.
+        Button button = *pressed->button;
+        button.Tap();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,9 +97,38 @@ struct Graphic {
 };
 
 // A tappable node. Taps reach it only when interactable and topmost under the pointer.
-struct Button {
+// Tap listeners run in the order they were added; each can be removed again by the id that
+// adding it returned (a tutorial step stops listening when it ends).
+class Button {
+public:
+    using ListenerId = uint32_t;
+
     bool interactable = true;
-    std::vector<std::function<void()>> onTap;
+
+    ListenerId AddTapListener(std::function<void()> listener) {
+        _listeners.push_back({++_lastId, std::move(listener)});
+        return _lastId;
+    }
+    void RemoveTapListener(ListenerId id) {
+        std::erase_if(_listeners, [id](const Listener& l) { return l.id == id; });
+    }
+    void ClearTapListeners() { _listeners.clear(); }
+    size_t TapListenerCount() const { return _listeners.size(); }
+    // Runs every listener. A copy: a listener may change the listeners or destroy the node.
+    void Tap() const {
+        auto listeners = _listeners;
+        for (auto& l : listeners) {
+            if (l.run) l.run();
+        }
+    }
+
+private:
+    struct Listener {
+        ListenerId id;
+        std::function<void()> run;
+    };
+    std::vector<Listener> _listeners;
+    ListenerId _lastId = 0;
 };
 
 // A clipping viewport whose content child can be scrolled.

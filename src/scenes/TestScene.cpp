@@ -16,7 +16,7 @@ class TestSceneController : public Behaviour {
 public:
     void Start() override {
         Node* button = GetNode().Find("TestButton");
-        button->button->onTap.push_back([this] { OnTapped(); });
+        button->button->AddTapListener([this] { OnTapped(); });
     }
     void Update(float) override {
         if (GetEngine().BackPressedThisFrame()) GetEngine().LoadScene("quit");

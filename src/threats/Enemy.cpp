@@ -203,7 +203,7 @@ Enemy& Enemy::MakeCard(Node& parent) {
     v.dropZoneMission = zones[2];
 
     Enemy& enemy = card.AddBehaviour<Enemy>(v);
-    button.button->onTap.push_back([&enemy] { enemy.OnClicked(); });
+    button.button->AddTapListener([&enemy] { enemy.OnClicked(); });
     return enemy;
 }
 

@@ -50,7 +50,7 @@ void PanelDialog::ShowDialogMessage(const std::string& message) {
     }
     for (Node* button : {_bt1, _bt2}) {
         if (!button) continue;
-        button->button->onTap.clear();
+        button->button->ClearTapListeners();
         button->SetActive(false);
     }
 }
@@ -68,5 +68,5 @@ void PanelDialog::ShowButton(Node* button, const std::string& text,
     if (!button) return;
     button->SetActive(true);
     PopupWidgets::SetLabelTid(*button, text);
-    if (callback) button->button->onTap.push_back(std::move(callback));
+    if (callback) button->button->AddTapListener(std::move(callback));
 }

@@ -42,7 +42,7 @@ void PopupController::BuildSlots() {
         slot.graphic = dim;
         Button background;
         Node* slotPtr = &slot;
-        background.onTap.push_back([this, slotPtr] {
+        background.AddTapListener([this, slotPtr] {
             // While a popup scales in, the edge of the slot beneath it shows: only the top
             // popup's own background counts.
             if (!_currentPopups.empty() && _currentPopups.back().slot == slotPtr) {

@@ -76,7 +76,7 @@ Node& PopupWidgets::AddButton(Node& parent, const std::string& name, const std::
     }
     button.graphic = g;
     Button b;
-    if (onTap) b.onTap.push_back(std::move(onTap));
+    if (onTap) b.AddTapListener(std::move(onTap));
     button.button = std::move(b);
 
     Node& label = button.CreateChild(name + "Label");

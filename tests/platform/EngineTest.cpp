@@ -27,7 +27,7 @@ Node& AddButton(Node& parent, const std::string& name, Rect r, int* taps) {
     n.rect.sizeDelta = {r.w, r.h};
     n.graphic.emplace();
     n.button = Button{};
-    n.button->onTap.push_back([taps] { ++*taps; });
+    n.button->AddTapListener([taps] { ++*taps; });
     return n;
 }
 
@@ -101,6 +101,25 @@ TEST_F(EngineTest, TapReachesOnlyTheTopmostInteractableButton) {
     overlay.SetActive(false);
     Tap("Under");
     EXPECT_EQ(under, 2);
+}
+
+TEST_F(EngineTest, ARemovedTapListenerIsNotCalledAndTheOthersKeepTheirOrder) {
+    int taps = 0;
+    Node& button = AddButton(root(), "Button", {0, 0, 100, 100}, &taps);
+    std::vector<std::string> calls;
+    Button::ListenerId first = button.button->AddTapListener([&] { calls.push_back("first"); });
+    button.button->AddTapListener([&] { calls.push_back("second"); });
+    // A listener that removes another while the tap runs: the tap already under way still
+    // calls it, the next one does not.
+    Button::ListenerId* toRemove = &first;
+    button.button->AddTapListener([&] { button.button->RemoveTapListener(*toRemove); });
+    Tap("Button");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    calls.clear();
+    Tap("Button");
+    EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(button.button->TapListenerCount(), 3u);
 }
 
 TEST_F(EngineTest, TapHitsScaledAndClippedNodesWhereTheyAreDrawn) {

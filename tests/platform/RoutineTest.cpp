@@ -116,7 +116,8 @@ TEST_F(RoutineTest, RoutineStartedInsideAFrameResumesInALaterOne) {
                     *owner, c.condition ? StampsWhenTrue() : StampsAfterSeconds(c.seconds));
             };
             if (fromTap) {
-                button.button->onTap = {start};
+                button.button->ClearTapListeners();
+                button.button->AddTapListener(start);
                 engine().QueueInput({InputEvent::Kind::PointerDown, {50, 50}});
                 engine().QueueInput({InputEvent::Kind::PointerUp, {50, 50}});
             } else {

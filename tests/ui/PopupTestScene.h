@@ -42,7 +42,7 @@ protected:
             under.rect.sizeDelta = {200, 80};
             under.graphic = Graphic{};
             Button b;
-            b.onTap.push_back([this] { ++sceneTaps; });
+            b.AddTapListener([this] { ++sceneTaps; });
             under.button = b;
             root->AddBehaviour<BackCloses>();
             PopupController& popups = PopupController::Create(*root);

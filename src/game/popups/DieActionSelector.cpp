@@ -335,7 +335,7 @@ void DieActionSelector::AddActionSelector(const std::string& tid, std::optional<
     }
     button.button->interactable = row.available;
     DieAction* rowPtr = &row;
-    button.button->onTap.push_back([this, rowPtr] { OnRowPressed(*rowPtr); });
+    button.button->AddTapListener([this, rowPtr] { OnRowPressed(*rowPtr); });
     _actionSelectors.push_back(&row);
 }
 

@@ -72,7 +72,7 @@ SelectionPrompt& SelectionPrompt::Create(Node& holder) {
     Node& toggle = container.CreateChild(kToggleName);
     PopupWidgets::Place(toggle, {1, 0.5f}, {1, 0.5f}, {0, 0}, {kToggleSize * 1.6f, kToggleSize});
     Button toggleButton;
-    toggleButton.onTap.push_back([&prompt] { prompt.ToggleFocusDamage(); });
+    toggleButton.AddTapListener([&prompt] { prompt.ToggleFocusDamage(); });
     toggle.button = toggleButton;
     Graphic toggleArea;
     toggleArea.color = {0, 0, 0, 0};
