@@ -55,3 +55,8 @@ SoundBank& Services::Sounds() {
     if (!_soundBank) _soundBank = std::make_unique<SoundBank>();
     return *_soundBank;
 }
+
+IAPManager& Services::IAP() {
+    if (!_iap) _iap = std::make_unique<IAPManager>(platform.purchases, settings);
+    return *_iap;
+}

@@ -7,6 +7,7 @@
 #include "persistence/GameSettings.h"
 #include "persistence/HighScoreManager.h"
 #include "platform/Platform.h"
+#include "services/IAPManager.h"
 #include "services/LocalizationManager.h"
 #include "services/SoundBank.h"
 
@@ -40,6 +41,8 @@ public:
     HighScoreManager& HighScores();
     // The run's sound clips.
     SoundBank& Sounds();
+    // The tip jar's store.
+    IAPManager& IAP();
 
     Platform& platform;
     Engine& engine;
@@ -64,4 +67,5 @@ private:
     std::unique_ptr<AchievementManager> _achievements;
     std::unique_ptr<HighScoreManager> _highScores;
     std::unique_ptr<SoundBank> _soundBank;
+    std::unique_ptr<IAPManager> _iap;
 };
