@@ -10,6 +10,7 @@
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
 #include "game/ShipArea.h"
+#include "game/TutorialGates.h"
 #include "game/ZelvoCombatData.h"
 #include "game/actions/PlayerActionDiscardDie.h"
 #include "game/actions/PlayerActionRechargeShields.h"
@@ -38,7 +39,6 @@
 #include "services/SceneNames.h"
 #include "services/Services.h"
 #include "threats/ThreatArea.h"
-#include "tutorial/TutorialManager.h"
 #include "ui/AnimationTarget.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
@@ -392,8 +392,8 @@ Routine GameController::SpawnScanners(std::vector<ShipDie*> scanners) {
         if (die->face != ShipDie::Face::Scanner) continue;
         scanners.push_back(die);
         if (static_cast<int32_t>(scanners.size()) < kScannersForThreat) continue;
-        while (!TutorialAllowsEvent(
-            static_cast<int32_t>(TutorialManager::Event::SpawnScannerThreats))) {
+        while (
+            !TutorialAllowsEvent(static_cast<int32_t>(TutorialGates::Event::SpawnScannerThreats))) {
             co_await NextFrame();
         }
         for (ShipDie* scanner : scanners) scanner->SetReturn();
@@ -587,16 +587,16 @@ void GameController::PlaySound(int32_t soundId) {
 }
 
 bool GameController::TutorialAllowsButton(const std::string& name) const {
-    TutorialManager* tutorial = Services::Of(GetEngine()).tutorialManager;
+    TutorialGates* tutorial = Services::Of(GetEngine()).tutorialManager;
     return !tutorial || tutorial->IsButtonAllowed(name);
 }
 
 bool GameController::TutorialInProgress() const {
-    TutorialManager* tutorial = Services::Of(GetEngine()).tutorialManager;
+    TutorialGates* tutorial = Services::Of(GetEngine()).tutorialManager;
     return tutorial && tutorial->IsTutorialInProgress();
 }
 
 bool GameController::TutorialAllowsEvent(int32_t event) const {
-    TutorialManager* tutorial = Services::Of(GetEngine()).tutorialManager;
-    return !tutorial || tutorial->IsEventAllowed(static_cast<TutorialManager::Event>(event));
+    TutorialGates* tutorial = Services::Of(GetEngine()).tutorialManager;
+    return !tutorial || tutorial->IsEventAllowed(static_cast<TutorialGates::Event>(event));
 }

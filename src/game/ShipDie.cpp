@@ -2,6 +2,7 @@
 
 #include "game/GameController.h"
 #include "game/ShipDiceDelegate.h"
+#include "game/TutorialGates.h"
 #include "game/states/IGameInteractionState.h"
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
@@ -11,7 +12,6 @@
 #include "services/LocalizationManager.h"
 #include "services/Services.h"
 #include "threats/ThreatArea.h"
-#include "tutorial/TutorialManager.h"
 #include "ui/AnimationCallback.h"
 #include "ui/AnimationFadeTo.h"
 #include "ui/AnimationMoveTo.h"
@@ -121,7 +121,7 @@ bool ShipDie::Roll(float delay) {
     if (_state != State::None) return false;
     Face newFace = Face::None;
     Engine* engine = GetNode().GetEngine();
-    TutorialManager* tutorial = engine ? Services::Of(*engine).tutorialManager : nullptr;
+    TutorialGates* tutorial = engine ? Services::Of(*engine).tutorialManager : nullptr;
     std::optional<Face> fixed = tutorial ? tutorial->GetNextHardcodedShipFace() : std::nullopt;
     if (fixed) {
         newFace = *fixed;
@@ -320,7 +320,7 @@ void ShipDie::UpdateInteractability() {
     if (engine && engine->GameContext()) {
         dragAndDrop =
             Services::Of(*engine).settings.GetValueBool(GameSettings::Setting::DragAndDrop);
-        TutorialManager* manager = Services::Of(*engine).tutorialManager;
+        TutorialGates* manager = Services::Of(*engine).tutorialManager;
         tutorial = manager && manager->IsTutorialInProgress();
     }
     _draggable.Active = _interactable && dragAndDrop && !tutorial && _state == State::None;
@@ -332,7 +332,7 @@ void ShipDie::UpdateInteractability() {
 
 void ShipDie::OnPressed() {
     Engine* engine = GetNode().GetEngine();
-    TutorialManager* tutorial = engine ? Services::Of(*engine).tutorialManager : nullptr;
+    TutorialGates* tutorial = engine ? Services::Of(*engine).tutorialManager : nullptr;
     if (tutorial && !tutorial->IsButtonAllowed(GetNode().Name())) return;
     PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
     if (_delegate) _delegate->OnDieClicked(*this);

@@ -573,7 +573,9 @@ std::map<std::string, GameScene::Fixture> GameScene::Fixtures() {
             }
             faces.push_back(face);
         }
-        TutorialManager* tutorial = Services::Of(engine).tutorialManager;
+        Node* root = engine.Root();
+        TutorialManager* tutorial =
+            root ? root->GetBehaviourInChildren<TutorialManager>() : nullptr;
         if (!tutorial) return "this command needs a game scene";
         tutorial->QueueShipFaces(faces);
         return {};

@@ -8,7 +8,24 @@
 #include "platform/Node.h"
 #include "services/Services.h"
 #include "services/SoundBank.h"
-#include "ui/AnimationTarget.h"
+
+namespace {
+
+// Removes a one-shot player in the frame in which its clip has played to the end.
+class OneShotLifetime : public Behaviour {
+public:
+    explicit OneShotLifetime(float seconds) : _seconds(seconds) {}
+    void Update(float dt) override {
+        _elapsed += dt;
+        if (_elapsed >= _seconds) GetNode().Destroy();
+    }
+
+private:
+    float _seconds;
+    float _elapsed = 0.0f;
+};
+
+}  // namespace
 
 void AudioMaster::Play(Engine& engine, SoundId soundId) {
     if (!engine.GameContext()) return;
@@ -78,10 +95,8 @@ void AudioMaster::PlayClipAtPoint(const AudioClip& clip) {
     Node* root = engine.Root();
     if (!root) return;
     // One temporary player per sound, so sounds overlap freely. It draws nothing and takes no
-    // taps; its own runner removes it, so the removal cannot outlive it.
+    // taps; a behaviour of its own removes it, so the removal cannot outlive it.
     Node& player = root->CreateChild(kOneShotName);
     engine.GetPlatform().audio.PlayOneShot(clip, kOneShotVolume);
-    Node* playerPtr = &player;
-    AnimationTarget::Of(player).RunCallbackAfterDelay(clip.lengthSeconds,
-                                                      [playerPtr] { playerPtr->Destroy(); });
+    player.AddBehaviour<OneShotLifetime>(clip.lengthSeconds);
 }

@@ -16,7 +16,7 @@ class PopupController;
 class Engine;
 class ISavedGameStore;
 class SerializationManager;
-class TutorialManager;
+class TutorialGates;
 
 // The shared services of one run of the game: made by the app (or a test harness) before the
 // first scene and destroyed after the last, so nothing is a hidden global and every test
@@ -54,7 +54,7 @@ public:
     // The current scene's popup stack while it exists .
     PopupController* popupController = nullptr;
     // The game scene's tutorial gates while that scene runs.
-    TutorialManager* tutorialManager = nullptr;
+    TutorialGates* tutorialManager = nullptr;
     // The saved game in the data folder ("/game.save"), made with the services.
     std::unique_ptr<SerializationManager> serializationManager;
     // Where the game is saved and resumed from: the serialization manager unless a test

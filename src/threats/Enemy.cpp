@@ -5,12 +5,12 @@
 
 #include "game/Die6Face.h"
 #include "game/ShipDie.h"
+#include "game/TutorialGates.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "services/Services.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
-#include "tutorial/TutorialManager.h"
 #include "ui/AnimationCallback.h"
 #include "ui/AnimationDelay.h"
 #include "ui/AnimationFadeTo.h"
@@ -246,7 +246,7 @@ std::string Enemy::ArtFor(const EnemyData& data) {
 void Enemy::OnClicked() {
     if (!_threatArea || !_data) return;
     Engine& engine = GetEngine();
-    if (TutorialManager* tutorial = Services::Of(engine).tutorialManager) {
+    if (TutorialGates* tutorial = Services::Of(engine).tutorialManager) {
         if (!tutorial->IsButtonAllowed(_views.button->Name())) return;
     }
     _threatArea->OnEnemyClicked(_data);

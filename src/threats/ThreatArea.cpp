@@ -7,6 +7,7 @@
 #include "game/Die6Face.h"
 #include "game/GameController.h"
 #include "game/ShipArea.h"
+#include "game/TutorialGates.h"
 #include "game/ZelvoCombatData.h"
 #include "game/states/IGameInteractionState.h"
 #include "persistence/AchievementManager.h"
@@ -43,7 +44,6 @@
 #include "threats/internal/EnemyPanelExplosionData.h"
 #include "threats/internal/EnemyRobotUprisingData.h"
 #include "threats/internal/EnemyTimeWarpData.h"
-#include "tutorial/TutorialManager.h"
 #include "ui/AnimationDelay.h"
 #include "ui/AnimationFadeTo.h"
 #include "ui/AnimationMoveTo.h"
@@ -373,7 +373,7 @@ Routine ThreatArea::AddEnemyAnimated(std::function<Routine()> finish) {
         co_return;
     }
     co_await WaitSeconds{kPlacementWait};
-    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialManager::Event::StartEnemyPhase));
+    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialGates::Event::StartEnemyPhase));
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()) + 1);
     const float target = MaxScroll();
     if (std::fabs(ScrollPosition() - target) > 1.0f) {
@@ -746,13 +746,13 @@ Routine ThreatArea::AfterEnemySpawned() {
     }
     for (auto& enemy : _enemies) enemy->RoundFinished(dieResult);
     co_await WaitSeconds{kRoundFinishedWait};
-    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialManager::Event::FinishEnemyPhase));
+    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialGates::Event::FinishEnemyPhase));
     EndEnemyPhase();
 }
 
 Routine ThreatArea::RollThreatDieAndActivateEnemies(
     std::function<void(int32_t)> setDieResultCallback) {
-    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialManager::Event::RollEnemyDie));
+    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialGates::Event::RollEnemyDie));
     int32_t result = RollThreatDie();
     _lastDieResult = result;
     ++_threatDieRolls;
@@ -765,10 +765,10 @@ Routine ThreatArea::RollThreatDieAndActivateEnemies(
         dieRunner.Run<AnimationScaleTo>(kDieShowDuration, 1.0f);
     }
     co_await WaitSeconds{kAfterRollWait};
-    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialManager::Event::HighlightEnemy));
+    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialGates::Event::HighlightEnemy));
     for (auto& enemy : _enemies) enemy->DieRolled(result);
     co_await WaitSeconds{kAfterHighlightWait};
-    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialManager::Event::ActivateEnemy));
+    co_await WaitForTutorialEvent(static_cast<int32_t>(TutorialGates::Event::ActivateEnemy));
     bool anyActivates = std::any_of(_enemies.begin(), _enemies.end(),
                                     [result](const auto& e) { return e->WillActivate(result); });
     if (!anyActivates) co_return;
@@ -789,7 +789,7 @@ int32_t ThreatArea::RollThreatDie() {
         _fixedThreatDieResults.pop_front();
         return result;
     }
-    if (TutorialManager* tutorial = Services::Of(GetEngine()).tutorialManager) {
+    if (TutorialGates* tutorial = Services::Of(GetEngine()).tutorialManager) {
         if (std::optional<int32_t> fixed = tutorial->GetNextHardcodedThreatFace()) return *fixed;
     }
     if (_pendingEnemies.empty() && !_enemies.empty() && _gameController &&
@@ -812,8 +812,8 @@ void ThreatArea::EndEnemyPhase() {
 bool ThreatArea::TutorialAllowsEvent(int32_t event) const {
     Engine* engine = GetNode().GetEngine();
     if (!engine) return true;
-    TutorialManager* tutorial = Services::Of(*engine).tutorialManager;
-    return !tutorial || tutorial->IsEventAllowed(static_cast<TutorialManager::Event>(event));
+    TutorialGates* tutorial = Services::Of(*engine).tutorialManager;
+    return !tutorial || tutorial->IsEventAllowed(static_cast<TutorialGates::Event>(event));
 }
 
 Routine ThreatArea::WaitForTutorialEvent(int32_t event) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/ShipDie.h"
+#include "game/TutorialGates.h"
 #include "platform/Behaviour.h"
 
 class Engine;
@@ -15,25 +16,14 @@ class Engine;
 // and threat-die faces. Outside the tutorial every gate is open and no fixed face is dealt,
 // except the faces a test queues on purpose (QueueShipFaces). The scripted steps come later;
 // until then this manager is always open.
-class TutorialManager : public Behaviour {
+class TutorialManager : public Behaviour, public TutorialGates {
 public:
-    // The points of the game's flow a tutorial step can hold back.
-    enum class Event : int32_t {
-        SpawnScannerThreats = 0,
-        StartEnemyPhase = 1,
-        RollEnemyDie = 2,
-        HighlightEnemy = 3,
-        ActivateEnemy = 4,
-        FinishEnemyPhase = 5,
-        None = 6,
-    };
-
-    bool IsTutorialInProgress() const;
-    bool IsButtonAllowed(const std::string& name) const;
-    bool IsEventAllowed(Event ev) const;
+    bool IsTutorialInProgress() const override;
+    bool IsButtonAllowed(const std::string& name) const override;
+    bool IsEventAllowed(Event ev) const override;
     // The next fixed crew face, removed from the list; none when the list is used up.
-    std::optional<ShipDie::Face> GetNextHardcodedShipFace();
-    std::optional<int32_t> GetNextHardcodedThreatFace();
+    std::optional<ShipDie::Face> GetNextHardcodedShipFace() override;
+    std::optional<int32_t> GetNextHardcodedThreatFace() override;
 
     // Appends fixed faces (the script runner's `next-faces`, tests).
     void QueueShipFaces(const std::vector<ShipDie::Face>& faces);

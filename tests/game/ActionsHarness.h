@@ -67,7 +67,7 @@ protected:
 
     // Rolls with these faces for the free dice (in row order) and waits for the assignment.
     void RollWith(const std::vector<ShipDie::Face>& faces) {
-        Services::Of(engine()).tutorialManager->QueueShipFaces(faces);
+        engine().Root()->GetBehaviourInChildren<TutorialManager>()->QueueShipFaces(faces);
         Tap("InteractButton");
         ASSERT_TRUE(RunUntil([this] {
             return Controller().Phase() == GameController::PhaseState::PlayerAssign ||

@@ -51,7 +51,7 @@ protected:
     InteractButton& Interact() { return *Dice().GetInteractButton(); }
 
     void QueueFaces(const std::vector<ShipDie::Face>& faces) {
-        Services::Of(engine()).tutorialManager->QueueShipFaces(faces);
+        engine().Root()->GetBehaviourInChildren<TutorialManager>()->QueueShipFaces(faces);
     }
     // Sets a die the way a restored game does: face, then state.
     void SetDie(int number, ShipDie::Face face, ShipDie::State state) {

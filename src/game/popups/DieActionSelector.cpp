@@ -7,6 +7,7 @@
 #include "game/Indicators.h"
 #include "game/ShipArea.h"
 #include "game/ShipDie.h"
+#include "game/TutorialGates.h"
 #include "game/popups/DieAction.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
@@ -15,7 +16,6 @@
 #include "services/Services.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
-#include "tutorial/TutorialManager.h"
 #include "ui/PopupWidgets.h"
 
 namespace {
@@ -349,7 +349,7 @@ void DieActionSelector::ResizeToRows() {
 void DieActionSelector::OnRowPressed(DieAction& row) {
     if (_chosen || !row.available || !gameController || !shipDie) return;
     Engine& engine = gameController->GetEngine();
-    TutorialManager* tutorial = Services::Of(engine).tutorialManager;
+    TutorialGates* tutorial = Services::Of(engine).tutorialManager;
     if (tutorial && !tutorial->IsButtonAllowed(row.GetNode().Name())) return;
     std::function<void()> callback = row.callback;
     if (row.askConfirmation && CanDoAnything(*shipDie, *gameController)) {

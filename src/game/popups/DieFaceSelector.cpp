@@ -4,6 +4,7 @@
 
 #include "game/GameController.h"
 #include "game/ShipDie.h"
+#include "game/TutorialGates.h"
 #include "game/actions/PlayerActionChangeDie.h"
 #include "game/actions/UndoManager.h"
 #include "game/states/IGameInteractionState.h"
@@ -11,7 +12,6 @@
 #include "platform/Node.h"
 #include "services/AudioMaster.h"
 #include "services/Services.h"
-#include "tutorial/TutorialManager.h"
 #include "ui/PopupWidgets.h"
 
 namespace {
@@ -89,7 +89,7 @@ void DieFaceSelector::OnDieClicked(ShipDie& die) {
     controller.ResetInteractionState();
     controller.ClosePopup();
 
-    TutorialManager* tutorial = Services::Of(controller.GetEngine()).tutorialManager;
+    TutorialGates* tutorial = Services::Of(controller.GetEngine()).tutorialManager;
     bool tutorialInProgress = tutorial && tutorial->IsTutorialInProgress();
     if (showNextAction && newFace != ShipDie::Face::Scanner && !tutorialInProgress) {
         if (IGameInteractionState* state = controller.GetInteractionState()) {

@@ -1,11 +1,11 @@
 #include "game/popups/SelectionPrompt.h"
 
+#include "game/TutorialGates.h"
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "services/AudioMaster.h"
 #include "services/Services.h"
-#include "tutorial/TutorialManager.h"
 #include "ui/AnimationCallback.h"
 #include "ui/AnimationFadeTo.h"
 #include "ui/AnimationSequence.h"
@@ -91,7 +91,7 @@ SelectionPrompt& SelectionPrompt::Create(Node& holder) {
 
 bool SelectionPrompt::TutorialAllows(const std::string& name) const {
     Engine* engine = GetNode().GetEngine();
-    TutorialManager* tutorial =
+    TutorialGates* tutorial =
         engine && engine->GameContext() ? Services::Of(*engine).tutorialManager : nullptr;
     return !tutorial || tutorial->IsButtonAllowed(name);
 }

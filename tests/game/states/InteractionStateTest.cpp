@@ -8,6 +8,7 @@
 #include "game/states/GameInteractionStateStasisBeam.h"
 #include "services/Services.h"
 #include "threats/external/EnemyShipData.h"
+#include "tutorial/TutorialManager.h"
 
 namespace {
 
@@ -341,7 +342,8 @@ TEST_F(InteractionStateTest, ReRollRightAfterAChangeOfFaceKeepsOneScannerCheck) 
     Tick(0.3f);
     Tap("Commander");
     Tick(0.25f);
-    Services::Of(engine()).tutorialManager->QueueShipFaces(std::vector<Face>(4, Face::Scanner));
+    engine().Root()->GetBehaviourInChildren<TutorialManager>()->QueueShipFaces(
+        std::vector<Face>(4, Face::Scanner));
     Tap("DieActionSelector02");
     EXPECT_EQ(Controller().Phase(), GameController::PhaseState::PlayerRolling);
     Tick(0.5f);
@@ -380,7 +382,8 @@ TEST_F(InteractionStateTest, CommanderRerollRollsTheFreeDiceAndEmptiesTheList) {
     OpenActions(2);
     Choose(2);  // recharge is unavailable at full shields; stasis on the only ship
     ASSERT_EQ(Undo().LastActionsCount(), 1);
-    Services::Of(engine()).tutorialManager->QueueShipFaces(std::vector<Face>(4, Face::Tactical));
+    engine().Root()->GetBehaviourInChildren<TutorialManager>()->QueueShipFaces(
+        std::vector<Face>(4, Face::Tactical));
     OpenActions(1);
     Choose(2);
     ASSERT_TRUE(RunUntil(
@@ -403,9 +406,9 @@ class DrawnDuringAssignTest : public InteractionStateTest,
 TEST_P(DrawnDuringAssignTest, TheInteractButtonFollowsTheEffectOnTheCrew) {
     StartGame(List({"EnemyShipData:tid.enemy.corsair:4:1:-"}));
     ThreatsArea().SetDeckForTesting(List({GetParam()}));
-    Services::Of(engine()).tutorialManager->QueueShipFaces({Face::Tactical, Face::Engineering,
-                                                            Face::Engineering, Face::Scanner,
-                                                            Face::Scanner, Face::Scanner});
+    engine().Root()->GetBehaviourInChildren<TutorialManager>()->QueueShipFaces(
+        {Face::Tactical, Face::Engineering, Face::Engineering, Face::Scanner, Face::Scanner,
+         Face::Scanner});
     Tap("InteractButton");
     ASSERT_TRUE(RunUntil(
         [this] { return Controller().Phase() == GameController::PhaseState::PlayerAssign; }));

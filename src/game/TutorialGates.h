@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/ShipDie.h"
+
+// What the game asks of the tutorial: whether a button or a point of the game's flow is open
+// yet, and the fixed faces it deals. The tutorial sits above the game and drives it, so the
+// game knows it only through these gates; outside a tutorial every gate is open.
+class TutorialGates {
+public:
+    // The points of the game's flow a tutorial step can hold back.
+    enum class Event : int32_t {
+        SpawnScannerThreats = 0,
+        StartEnemyPhase = 1,
+        RollEnemyDie = 2,
+        HighlightEnemy = 3,
+        ActivateEnemy = 4,
+        FinishEnemyPhase = 5,
+        None = 6,
+    };
+
+    virtual ~TutorialGates() = default;
+
+    virtual bool IsTutorialInProgress() const = 0;
+    virtual bool IsButtonAllowed(const std::string& name) const = 0;
+    virtual bool IsEventAllowed(Event ev) const = 0;
+    // The next fixed crew face, removed from the list; none when the list is used up.
+    virtual std::optional<ShipDie::Face> GetNextHardcodedShipFace() = 0;
+    virtual std::optional<int32_t> GetNextHardcodedThreatFace() = 0;
+};
