@@ -9,7 +9,7 @@ packages=(
   libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang clang-format clang-tidy python3
 )
 
 missing=()

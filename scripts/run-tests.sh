@@ -8,6 +8,12 @@ jobs=$(nproc)
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 
+echo "== every include points down a layer, and SDL stays in the front end"
+python3 scripts/check-layers.py
+
+echo "== the code is formatted"
+scripts/check-format.sh
+
 echo "== unit, scene and script tests"
 ctest --preset ci -j "$jobs"
 
@@ -16,6 +22,9 @@ build/ci/crewroll --validate-data
 
 echo "== pictures use only what the SVG rasteriser supports"
 python3 scripts/check-svg.py
+
+echo "== clang-tidy on the sources changed lately"
+scripts/run-clang-tidy.sh
 
 echo "== the headless tests again under the address and undefined-behaviour sanitizers"
 cmake --preset asan >/dev/null

@@ -5,7 +5,7 @@
 #include "app/DataDirectories.h"
 
 namespace {
-std::string OrDefault(const std::string& value, std::string fallback) {
+std::string OrDefault(const std::string& value, const std::string& fallback) {
     return value.empty() ? fallback : value;
 }
 }  // namespace
