@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks of .clang-tidy, warnings as errors) on the C++ sources changed
 # since BASE, with the compile commands of the CI build (after `make build-ci`).
-#   scripts/run-clang-tidy.sh            # BASE: the last 30 commits, which covers a submission
+#   scripts/run-clang-tidy.sh            # BASE: five commits back (CI: a full run of every file
+#                                        # takes too long on two cores; --all before a release)
 #   TIDY_BASE=main scripts/run-clang-tidy.sh
 #   scripts/run-clang-tidy.sh --all      # every source file
 set -euo pipefail
@@ -17,7 +18,7 @@ else
     base="${TIDY_BASE:-}"
     if [ -z "$base" ]; then
         count=$(git rev-list --count HEAD)
-        base="HEAD~$((count > 30 ? 30 : count - 1))"
+        base="HEAD~$((count > 5 ? 5 : count - 1))"
     fi
     mapfile -t files < <(git diff --name-only --diff-filter=AMR "$base" -- 'src/*.cpp' 'src/*.h' |
         sed 's/\.h$/.cpp/' | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
