@@ -22,12 +22,14 @@
 #include "game/states/GameInteractionStateStasisBeam.h"
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
 #include "screens/PopupGameResult.h"
 #include "services/Services.h"
 #include "threats/Enemy.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
+#include "threats/ThreatCatalog.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupYesNo.h"
@@ -64,6 +66,13 @@ bool ResultPopupOpen(GameController& controller) {
 AutoPlayer::AutoPlayer(Engine& engine, Options options)
     : _engine(engine), _options(std::move(options)) {
     if (_options.narrate) _narrator = std::make_unique<GameNarrator>(engine, _options.narrate);
+    for (const ThreatCatalog::Entry& entry : ThreatCatalog::Entries()) {
+        if (!MovePlanner::KnowsThreatClass(entry.name)) {
+            engine.GetPlatform().log.Error(
+                fmt::format("The built-in player knows nothing of {} and leaves its threats alone",
+                            entry.name));
+        }
+    }
 }
 
 AutoPlayer::~AutoPlayer() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,20 +33,24 @@ enum class Kind : int32_t {
     Mercenary,
     Scouting,
     SolarWinds,
+    BoostMorale,
     Cloaked,
     CommsOffline,
     Cosmic,
     Distracted,
+    DontPanic,
+    FriendlyFire,
     Invaders,
     Pandemic,
     PanelExplosion,
     RobotUprising,
     TimeWarp,
-    Harmless,
 };
 
-Kind KindOf(const EnemyData& threat) {
-    static const std::map<std::string, Kind> kinds = {
+// The player's knowledge of every threat class of the catalog, by class name. The planner's
+// tests hold it to the catalog, so that no class is played as harmless by oversight.
+const std::map<std::string, Kind, std::less<>>& Knowledge() {
+    static const std::map<std::string, Kind, std::less<>> kinds = {
         {"EnemyShipData", Kind::Ship},
         {"EnemyShipBomberData", Kind::Bomber},
         {"EnemyShipRaidersData", Kind::Raiders},
@@ -57,18 +62,27 @@ Kind KindOf(const EnemyData& threat) {
         {"EnemyMercenaryData", Kind::Mercenary},
         {"EnemyScoutingShipData", Kind::Scouting},
         {"EnemyShipSolarWindsData", Kind::SolarWinds},
+        {"EnemyBoostMoraleData", Kind::BoostMorale},
         {"EnemyCloakedThreatsData", Kind::Cloaked},
         {"EnemyCommsOfflineData", Kind::CommsOffline},
         {"EnemyCosmicExistentialismData", Kind::Cosmic},
         {"EnemyDistractedData", Kind::Distracted},
+        {"EnemyDontPanicData", Kind::DontPanic},
+        {"EnemyFriendlyFireData", Kind::FriendlyFire},
         {"EnemyInvadersData", Kind::Invaders},
         {"EnemyPandemicData", Kind::Pandemic},
         {"EnemyPanelExplosionData", Kind::PanelExplosion},
         {"EnemyRobotUprisingData", Kind::RobotUprising},
         {"EnemyTimeWarpData", Kind::TimeWarp},
     };
-    auto it = kinds.find(threat.ClassName());
-    return it == kinds.end() ? Kind::Harmless : it->second;
+    return kinds;
+}
+
+// Empty only for a class the knowledge lacks, which the player reports when it starts.
+std::optional<Kind> KindOf(const EnemyData& threat) {
+    auto it = Knowledge().find(threat.ClassName());
+    if (it == Knowledge().end()) return std::nullopt;
+    return it->second;
 }
 
 // The chance that the threat die shows one of the threat's faces.
@@ -104,6 +118,16 @@ const std::function<bool(Action)> kAnyAction = [](Action) { return true; };
 
 MovePlanner::MovePlanner(GameController& controller)
     : _controller(controller), _threats(*controller.threatArea()), _ship(*controller.shipArea()) {}
+
+bool MovePlanner::KnowsThreatClass(std::string_view className) {
+    return Knowledge().count(className) != 0;
+}
+
+std::vector<std::string> MovePlanner::KnownThreatClasses() {
+    std::vector<std::string> names;
+    for (const auto& [name, kind] : Knowledge()) names.push_back(name);
+    return names;
+}
 
 const char* MovePlanner::RowTid(Action action) {
     switch (action) {
@@ -187,7 +211,10 @@ double MovePlanner::Harm(const EnemyData& threat) const {
     const double p = ActivationChance(threat);
     const double hull = HullWeight();
     const double infirmary = 2.0;
-    switch (KindOf(threat)) {
+    const std::optional<Kind> kind = KindOf(threat);
+    // A class the player was never taught (reported when it started) is not reckoned with.
+    if (!kind) return 0;
+    switch (*kind) {
         case Kind::Ship:
         case Kind::Hijackers:
         case Kind::Boarding:
@@ -235,7 +262,11 @@ double MovePlanner::Harm(const EnemyData& threat) const {
             return ind.HpHull() < 5 ? 1.6 : 1.0;
         case Kind::Cloaked:
             return 0.3;
-        case Kind::Harmless:
+        case Kind::BoostMorale:
+        case Kind::DontPanic:
+        case Kind::FriendlyFire:
+            // No die changes what they do: Boost Morale helps the crew and leaves when it
+            // activates; the other two act as they are drawn and leave by themselves.
             return 0;
     }
     return 0;
@@ -244,7 +275,7 @@ double MovePlanner::Harm(const EnemyData& threat) const {
 double MovePlanner::RemovalValue(const EnemyData& threat) const {
     if (!OnBoard(threat)) return 0;
     const Indicators& ind = *_ship.GetIndicators();
-    Kind kind = KindOf(threat);
+    const std::optional<Kind> kind = KindOf(threat);
     if (kind == Kind::Meteoroid) {
         // It hits the ship for 5 whenever it leaves: take that hit only on full shields, or
         // when the victory waits for it, and never when it would destroy the ship.
@@ -335,17 +366,13 @@ double MovePlanner::MissionWorth(const ShipDie& die, Face face, const EnemyData&
     }
     if (bestRemaining == std::numeric_limits<int32_t>::max()) return -1;
     double removal = RemovalValue(threat);
-    switch (KindOf(threat)) {
-        case Kind::Boarding:
-            // The mission die goes to the infirmary; shooting a worn ship is cheaper.
-            removal -= 1.5;
-            if (HealthOf(threat) <= 2) removal -= 1.0;
-            break;
-        case Kind::Distracted:
-            removal += 1.0 * _controller.diceArea()->GetDiceInState(ShipDie::State::Distracted);
-            break;
-        default:
-            break;
+    const std::optional<Kind> kind = KindOf(threat);
+    if (kind == Kind::Boarding) {
+        // The mission die goes to the infirmary; shooting a worn ship is cheaper.
+        removal -= 1.5;
+        if (HealthOf(threat) <= 2) removal -= 1.0;
+    } else if (kind == Kind::Distracted) {
+        removal += 1.0 * _controller.diceArea()->GetDiceInState(ShipDie::State::Distracted);
     }
     if (removal <= 0) return -1;
     if (bestRemaining == 0) return removal;

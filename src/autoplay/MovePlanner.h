@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/ShipDie.h"
 
@@ -51,6 +54,12 @@ public:
     static constexpr double kHorizon = 6.0;
 
     explicit MovePlanner(GameController& controller);
+
+    // Whether the planner knows what threats of the class (its catalog name) do; it must know
+    // every class of the threat catalog.
+    static bool KnowsThreatClass(std::string_view className);
+    // Every class name the planner has knowledge of.
+    static std::vector<std::string> KnownThreatClasses();
 
     // The key of the die action popup's row for `action` ("tid.die_action.repairhull"); null
     // for EndTurn and None.

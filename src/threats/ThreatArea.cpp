@@ -21,27 +21,12 @@
 #include "services/LocalizationManager.h"
 #include "services/Services.h"
 #include "threats/Enemy.h"
-#include "threats/external/EnemyMercenaryData.h"
-#include "threats/external/EnemyScoutingShipData.h"
-#include "threats/external/EnemyShipBoardingShipData.h"
+#include "threats/EnemyRegistry.h"
+#include "threats/ThreatCatalog.h"
 #include "threats/external/EnemyShipBomberData.h"
-#include "threats/external/EnemyShipBountyShipData.h"
 #include "threats/external/EnemyShipData.h"
-#include "threats/external/EnemyShipHijackersData.h"
-#include "threats/external/EnemyShipMeteoroidData.h"
-#include "threats/external/EnemyShipNebulaData.h"
-#include "threats/external/EnemyShipRaidersData.h"
-#include "threats/external/EnemyShipSolarWindsData.h"
-#include "threats/internal/EnemyBoostMoraleData.h"
-#include "threats/internal/EnemyCloakedThreatsData.h"
-#include "threats/internal/EnemyCommsOfflineData.h"
 #include "threats/internal/EnemyCosmicExistentialismData.h"
-#include "threats/internal/EnemyDistractedData.h"
 #include "threats/internal/EnemyDontPanicData.h"
-#include "threats/internal/EnemyFriendlyFireData.h"
-#include "threats/internal/EnemyInvadersData.h"
-#include "threats/internal/EnemyPandemicData.h"
-#include "threats/internal/EnemyPanelExplosionData.h"
 #include "threats/internal/EnemyRobotUprisingData.h"
 #include "threats/internal/EnemyTimeWarpData.h"
 #include "ui/AnimationDelay.h"
@@ -72,10 +57,6 @@ constexpr float kRoundFinishedWait = 0.5f;
 constexpr float kHiddenDieScale = 0.4f;
 constexpr int32_t kSuddenDeathDamage = 1;
 constexpr int32_t kDefaultInitialThreats = 2;
-
-// Threats a host's combat never uses.
-constexpr const char* kExcludedByHook[] = {"tid.enemy.solarwinds", "tid.enemy.nebula",
-                                           "tid.enemy.boostmorale", "tid.enemy.timewarp"};
 
 float CardY(size_t index) {
     return ThreatArea::kEnemyStartY - ThreatArea::kEnemyHeight * static_cast<float>(index);
@@ -150,43 +131,15 @@ void ThreatArea::FindViews() {
 // --- Deck -------------------------------------------------------------------------------------
 
 std::vector<std::unique_ptr<EnemyData>> ThreatArea::BuildStandardDeck() {
+    std::vector<ThreatCatalog::DeckCard> cards;
+    for (const ThreatCatalog::Entry& entry : ThreatCatalog::Entries()) {
+        cards.insert(cards.end(), entry.standardDeck.begin(), entry.standardDeck.end());
+    }
+    std::sort(cards.begin(), cards.end(),
+              [](const auto& a, const auto& b) { return a.slot < b.slot; });
     std::vector<std::unique_ptr<EnemyData>> deck;
-    deck.push_back(Ship("tid.enemy.flagship", 4, 3, {4, 5, 6}));
-    deck.push_back(std::make_unique<EnemyShipSolarWindsData>());
-    deck.push_back(Ship("tid.enemy.intercepter", 3, 1, {1, 2, 3, 4, 5}));
-    deck.push_back(std::make_unique<EnemyScoutingShipData>());
-    deck.push_back(std::make_unique<EnemyShipRaidersData>(std::vector<int32_t>{4, 6}));
-    deck.push_back(std::make_unique<EnemyShipBoardingShipData>());
-    deck.push_back(Ship("tid.enemy.spacepirates", 3, 2, {1, 3}));
-    deck.push_back(std::make_unique<EnemyShipRaidersData>(std::vector<int32_t>{4, 6}));
-    deck.push_back(std::make_unique<EnemyShipRaidersData>(std::vector<int32_t>{1, 4}));
-    deck.push_back(std::make_unique<EnemyShipMeteoroidData>());
-    deck.push_back(Ship("tid.enemy.drone", 1, 1, {2, 4, 6}));
-    deck.push_back(std::make_unique<EnemyShipBountyShipData>());
-    deck.push_back(std::make_unique<EnemyShipBomberData>(3, 1, std::vector<int32_t>{3, 4}));
-    deck.push_back(Ship("tid.enemy.spacepirates", 2, 2, {3, 6}));
-    deck.push_back(Ship("tid.enemy.intercepterx", 4, 1, {1, 2, 3, 4, 5}));
-    deck.push_back(Ship("tid.enemy.spacepirates", 2, 2, {3, 6}));
-    deck.push_back(Ship("tid.enemy.drone", 1, 1, {3, 5}));
-    deck.push_back(std::make_unique<EnemyShipHijackersData>());
-    deck.push_back(Ship("tid.enemy.corsair", 2, 2, {4, 5, 6}));
-    deck.push_back(std::make_unique<EnemyFriendlyFireData>());
-    deck.push_back(std::make_unique<EnemyCosmicExistentialismData>());
-    deck.push_back(std::make_unique<EnemyShipNebulaData>());
-    deck.push_back(std::make_unique<EnemyMercenaryData>());
-    deck.push_back(std::make_unique<EnemyCloakedThreatsData>());
-    deck.push_back(Ship("tid.enemy.assaultcruiser", 4, 2, {4, 5}));
-    deck.push_back(std::make_unique<EnemyDistractedData>());
-    deck.push_back(std::make_unique<EnemyTimeWarpData>());
-    deck.push_back(std::make_unique<EnemyShipBomberData>(2, 2, std::vector<int32_t>{2, 4}));
-    deck.push_back(std::make_unique<EnemyBoostMoraleData>());
-    deck.push_back(std::make_unique<EnemyPanelExplosionData>());
-    deck.push_back(Ship("tid.enemy.assaultcruiser", 4, 2, {1, 2}));
-    deck.push_back(std::make_unique<EnemyPandemicData>());
-    deck.push_back(std::make_unique<EnemyInvadersData>());
-    deck.push_back(std::make_unique<EnemyShipBomberData>(2, 1, std::vector<int32_t>{2, 4}));
-    deck.push_back(std::make_unique<EnemyCommsOfflineData>());
-    deck.push_back(std::make_unique<EnemyRobotUprisingData>());
+    deck.reserve(cards.size());
+    for (const ThreatCatalog::DeckCard& card : cards) deck.push_back(card.make());
     return deck;
 }
 
@@ -217,8 +170,8 @@ std::vector<std::unique_ptr<EnemyData>> ThreatArea::GetEnemies(const CustomThrea
         TrimTo(deck, custom->NTotalThreats, random);
     } else if (combat) {
         RemoveWhere(deck, [](const EnemyData& e) {
-            return std::any_of(std::begin(kExcludedByHook), std::end(kExcludedByHook),
-                               [&e](const char* name) { return e.GetName() == name; });
+            const ThreatCatalog::Entry* entry = EnemyRegistry::EntryOf(e);
+            return entry && !entry->inHostCombat;
         });
         TrimTo(deck, combat->StartingThreats + combat->AdditionalThreats, random);
     }

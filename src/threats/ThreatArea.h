@@ -69,7 +69,7 @@ public:
     // with the Don't Panic cards of the difficulty, shuffled.
     std::vector<std::unique_ptr<EnemyData>> GetEnemies(const CustomThreatRules* custom,
                                                        const ZelvoCombatData* combat);
-    // The 36 threats of the standard deck in table order, unshuffled.
+    // The 36 threats of the standard deck, the catalog's cards in table order, unshuffled.
     static std::vector<std::unique_ptr<EnemyData>> BuildStandardDeck();
     int32_t GetDontPanicsByDifficulty(const CustomThreatRules* custom) const;
     // Fisher-Yates from the end, with a generator that is not the game's seeded one (the
