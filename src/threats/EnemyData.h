@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ShipDie.h"
+#include "persistence/CrewDieFace.h"
 #include "platform/Routine.h"
 #include "services/AudioMaster.h"
 #include "threats/EnemyAwayMission.h"
@@ -14,6 +14,7 @@
 class Enemy;
 class Engine;
 class GameController;
+class ShipDie;
 class ThreatArea;
 
 // One card of the threat deck, in the deck or on the board. The concrete class is the
@@ -83,7 +84,7 @@ class EnemyData {
     // 17.
     virtual bool CanBeDamaged() const;
     // 18. Whether crew dice showing `face` can be given no action while this threat is here.
-    virtual bool BlocksAssignmentOfFace(ShipDie::Face face) const;
+    virtual bool BlocksAssignmentOfFace(CrewDieFace face) const;
     // 19. Returns the damage actually dealt.
     virtual int32_t Damage(int32_t damage);
     // 20.
@@ -117,7 +118,7 @@ class EnemyData {
     bool ShouldForceOwnResult(GameController& gameController) const;
     float GetActivationDuration() const { return GetActivationDurationImpl(); }
     bool CanBeStasisBeamed() const;
-    bool CanBeAssignedToMission(ShipDie::Face face) const;
+    bool CanBeAssignedToMission(CrewDieFace face) const;
     bool IsAssignedToMission(const ShipDie& die) const;
     const EnemyAwayMission& AwayMission() const { return _awayMission; }
     EnemyAwayMission& AwayMission() { return _awayMission; }

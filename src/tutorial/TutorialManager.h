@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ShipDie.h"
+#include "persistence/CrewDieFace.h"
 #include "platform/Behaviour.h"
 
 class Engine;
@@ -32,11 +32,11 @@ public:
     bool IsButtonAllowed(const std::string& name) const;
     bool IsEventAllowed(Event ev) const;
     // The next fixed crew face, removed from the list; none when the list is used up.
-    std::optional<ShipDie::Face> GetNextHardcodedShipFace();
+    std::optional<CrewDieFace> GetNextHardcodedShipFace();
     std::optional<int32_t> GetNextHardcodedThreatFace();
 
     // Appends fixed faces (the script runner's `next-faces`, tests).
-    void QueueShipFaces(const std::vector<ShipDie::Face>& faces);
+    void QueueShipFaces(const std::vector<CrewDieFace>& faces);
     void QueueThreatFaces(const std::vector<int32_t>& faces);
     size_t PendingShipFaces() const { return _hardcodedShipFaces.size(); }
 
@@ -44,6 +44,6 @@ public:
     void OnDisable() override;
 
 private:
-    std::deque<ShipDie::Face> _hardcodedShipFaces;
+    std::deque<CrewDieFace> _hardcodedShipFaces;
     std::deque<int32_t> _hardcodedThreatFaces;
 };
