@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/DiceArea.h"
-#include "game/GameStats.h"
 #include "game/IGameScreens.h"
 #include "game/ISavedGameStore.h"
 #include "game/Indicators.h"
@@ -28,6 +27,7 @@
 #include "game/states/GameInteractionStateRoll.h"
 #include "game/states/GameInteractionStateStasisBeam.h"
 #include "persistence/GameSettings.h"
+#include "persistence/GameStats.h"
 #include "persistence/SerializedGame.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "persistence/CrewDieFace.h"
+#include "persistence/SerializedEnemy.h"
 #include "platform/Routine.h"
 #include "services/AudioMaster.h"
 #include "threats/EnemyAwayMission.h"
@@ -26,16 +27,7 @@ class EnemyData {
     enum class ThreatType : int32_t { External = 0, Internal = 1 };
 
     // The saved form of one threat, a plain value record.
-    struct SerializedEnemy {
-        std::string ClassName;
-        std::string ThreatName;
-        std::vector<int32_t> ActivationFaces;
-        std::vector<std::string> MissionAssignedDice;
-        int32_t HealthMax = 0;
-        int32_t HealthCurrent = 0;
-        int32_t Damage = 0;
-        friend bool operator==(const SerializedEnemy&, const SerializedEnemy&) = default;
-    };
+    using SerializedEnemy = ::SerializedEnemy;
 
     // The empty mission, no name and no faces; the rest comes from a saved record.
     EnemyData();
