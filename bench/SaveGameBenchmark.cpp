@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/SavedGameCheck.h"
 #include "persistence/SerializationManager.h"
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
@@ -67,7 +68,7 @@ void BM_SaveGameWriteAndRead(benchmark::State& state) {
     if (game.EnemiesPending.size() != 35) state.SkipWithError("the deck must hold 35 threats");
     for (auto _ : state) {
         SerializedGame back = Read(Write(game));
-        benchmark::DoNotOptimize(SerializationManager::CheckResumable(back));
+        benchmark::DoNotOptimize(SavedGameCheck::CheckResumable(back));
         benchmark::DoNotOptimize(back);
     }
 }

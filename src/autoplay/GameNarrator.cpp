@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "game/DiceArea.h"
-#include "game/GameStats.h"
 #include "game/Indicators.h"
 #include "game/ShipArea.h"
+#include "persistence/GameStats.h"
 #include "platform/Engine.h"
 #include "services/LocalizationManager.h"
 #include "services/Services.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "game/DiceArea.h"
-#include "game/GameStats.h"
 #include "game/IGameScreens.h"
-#include "game/ISavedGameStore.h"
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
+#include "game/SavedGameCapture.h"
+#include "game/SavedGameCheck.h"
 #include "game/ShipArea.h"
 #include "game/TutorialGates.h"
 #include "game/ZelvoCombatData.h"
@@ -29,6 +29,8 @@
 #include "game/states/GameInteractionStateRoll.h"
 #include "game/states/GameInteractionStateStasisBeam.h"
 #include "persistence/GameSettings.h"
+#include "persistence/GameStats.h"
+#include "persistence/ISavedGameStore.h"
 #include "persistence/SerializedGame.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -107,7 +109,7 @@ void GameController::Start() {
 
     std::optional<SerializedGame> save;
     if (!_zelvoCombatData && services.savedGameStore) {
-        save = services.savedGameStore->LoadSavedData();
+        save = services.savedGameStore->LoadSavedData(&SavedGameCheck::CheckResumable);
     }
     const SerializedGame* saved = save ? &*save : nullptr;
 
@@ -494,8 +496,10 @@ void GameController::OnGameEnded(bool victory) {
 }
 
 void GameController::SaveGame() {
+    // A host's single combat is not the player's game: it must not replace the saved one.
+    if (_zelvoCombatData) return;
     if (ISavedGameStore* store = Services::Of(GetEngine()).savedGameStore) {
-        store->SerializeGameState(*this);
+        store->SerializeGameState(SavedGameCapture::Capture(*this));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "persistence/CrewDieFace.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 
@@ -18,28 +19,13 @@ class ThreatArea;
 // by these names.
 class ShipDie : public Behaviour {
   public:
-    enum class Face : int32_t {
-        Commander = 0,
-        Engineering = 1,
-        Medical = 2,
-        Science = 3,
-        Tactical = 4,
-        Scanner = 5,
-        None = 6,
-    };
-    static constexpr int32_t kFaceCount = 7;
+    using Face = CrewDieFace;
+    static constexpr int32_t kFaceCount = kCrewDieFaceCount;
     // A roll draws one of the first six faces.
     static constexpr int32_t kRolledFaceCount = 6;
 
-    enum class State : int32_t {
-        None = 0,
-        Used = 1,
-        Infirmary = 2,
-        Scanner = 3,
-        Mission = 4,
-        Distracted = 5,
-    };
-    static constexpr int32_t kStateCount = 6;
+    using State = CrewDieState;
+    static constexpr int32_t kStateCount = kCrewDieStateCount;
 
     // Picture names under "DieFaces/" and name keys, by face.
     static const std::array<const char*, kFaceCount> imageForFace;

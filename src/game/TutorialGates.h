@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "game/ShipDie.h"
+#include "persistence/CrewDieFace.h"
 
 // What the game asks of the tutorial: whether a button or a point of the game's flow is open
 // yet, and the fixed faces it deals. The tutorial sits above the game and drives it, so the
@@ -28,6 +28,6 @@ public:
     virtual bool IsButtonAllowed(const std::string& name) const = 0;
     virtual bool IsEventAllowed(Event ev) const = 0;
     // The next fixed crew face, removed from the list; none when the list is used up.
-    virtual std::optional<ShipDie::Face> GetNextHardcodedShipFace() = 0;
+    virtual std::optional<CrewDieFace> GetNextHardcodedShipFace() = 0;
     virtual std::optional<int32_t> GetNextHardcodedThreatFace() = 0;
 };

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "game/GameStats.h"
 #include "persistence/AchievementRecords.h"
 #include "persistence/CustomGameConfig.h"
 #include "persistence/GameConfigProvider.h"
 #include "persistence/GameSettings.h"
+#include "persistence/GameStats.h"
 #include "platform/IDataFolder.h"
 #include "platform/IGameServices.h"
 #include "platform/Log.h"

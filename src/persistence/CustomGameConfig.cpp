@@ -14,16 +14,6 @@ bool CustomGameConfig::Serialize(Platform& platform) const {
     return SerializationManager::SerializeData<CustomGameConfig>(platform, *this, kFileName);
 }
 
-CustomThreatRules CustomGameConfig::ToThreatRules() const {
-    CustomThreatRules rules;
-    rules.ExcludedEnemies = ExcludedEnemies;
-    rules.NDontPanics = NDontPanics;
-    rules.NTotalThreats = NTotalThreats;
-    rules.NInitialThreats = NInitialThreats;
-    rules.SuddenDeath = SuddenDeath;
-    return rules;
-}
-
 NrbfValue CustomGameConfig::ToNrbf(const CustomGameConfig& config) {
     const std::string game(NrbfLibrary::kGame);
     std::vector<NrbfValue> excluded;

@@ -7,7 +7,6 @@
 #include "persistence/GameSettings.h"
 #include "platform/nrbf/NrbfResult.h"
 #include "platform/nrbf/NrbfValue.h"
-#include "threats/CustomThreatRules.h"
 
 struct Platform;
 
@@ -34,9 +33,6 @@ public:
     static CustomGameConfig Deserialize(Platform& platform);
     // Writes the record whole; a failure is logged and leaves the earlier file intact.
     bool Serialize(Platform& platform) const;
-
-    // What the threat deck takes from the record.
-    CustomThreatRules ToThreatRules() const;
 
     // The record mapping: a class record "CustomGameConfig" with the six members in order,
     // the difficulty as a nested "GameSettings+Difficulty" and the exclusions as a list of

@@ -2,16 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <ctime>
-#include <type_traits>
-#include <unordered_set>
 
-#include "game/DiceArea.h"
-#include "game/GameController.h"
-#include "game/Indicators.h"
-#include "game/ShipArea.h"
-#include "platform/Engine.h"
 #include "platform/IDataFolder.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -22,17 +14,11 @@
 #include "platform/nrbf/NrbfList.h"
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
-#include "services/Services.h"
-#include "threats/EnemyRegistry.h"
-#include "threats/ThreatArea.h"
-#include "threats/external/EnemyShipData.h"
 
 namespace {
 
 const std::string kGame(NrbfLibrary::kGame);
 const std::string kPlatform(NrbfLibrary::kPlatform);
-constexpr size_t kDiceInRow = 6;
-constexpr int32_t kThreatDieFaces = 6;
 
 std::string TimeOfDay() {
     std::time_t now = std::time(nullptr);
@@ -208,7 +194,7 @@ private:
     NrbfValue _noEnemy, _noDie;
 };
 
-NrbfValue EnemyToNrbf(SaveGraph& save, const EnemyData::SerializedEnemy& enemy) {
+NrbfValue EnemyToNrbf(SaveGraph& save, const SerializedEnemy& enemy) {
     // A threat makes the lists of its record from its own: the capacity is the count and
     // nothing changed them since.
     const Layouts& l = save.l;
@@ -224,7 +210,7 @@ NrbfValue EnemyToNrbf(SaveGraph& save, const EnemyData::SerializedEnemy& enemy) 
                        NrbfValue::Int32(enemy.HealthCurrent), NrbfValue::Int32(enemy.Damage));
 }
 
-NrbfValue EnemiesToNrbf(SaveGraph& save, const std::vector<EnemyData::SerializedEnemy>& enemies) {
+NrbfValue EnemiesToNrbf(SaveGraph& save, const std::vector<SerializedEnemy>& enemies) {
     std::vector<NrbfValue> elements;
     elements.reserve(enemies.size());
     for (const auto& enemy : enemies) elements.push_back(EnemyToNrbf(save, enemy));
@@ -312,10 +298,10 @@ constexpr std::array<std::string_view, 7> kEnemyMembers = {
     "ClassName", "ThreatName",    "ActivationFaces", "MissionAssignedDice",
     "HealthMax", "HealthCurrent", "Damage"};
 
-EnemyData::SerializedEnemy EnemyFromNrbf(SerializationManager::MemberReader& r,
-                                         const std::array<std::string_view, 7>& name,
-                                         const std::array<int32_t, 7>& at) {
-    EnemyData::SerializedEnemy enemy;
+SerializedEnemy EnemyFromNrbf(SerializationManager::MemberReader& r,
+                              const std::array<std::string_view, 7>& name,
+                              const std::array<int32_t, 7>& at) {
+    SerializedEnemy enemy;
     enemy.ClassName = r.String(name[0], at[0]);
     enemy.ThreatName = r.String(name[1], at[1]);
     r.Int32List(name[2], at[2], enemy.ActivationFaces);
@@ -331,108 +317,12 @@ constexpr std::array<std::string_view, 2> kDieMembers = {"Face", "State"};
 SerializedGame::SerializedDie DieFromNrbf(SerializationManager::MemberReader& r,
                                           const std::array<std::string_view, 2>& name,
                                           const std::array<int32_t, 2>& at) {
-    auto face = static_cast<ShipDie::Face>(
-        r.Enum(name[0], at[0], SerializationManager::kFaceClassName, ShipDie::kFaceCount));
-    auto state = static_cast<ShipDie::State>(
-        r.Enum(name[1], at[1], SerializationManager::kStateClassName, ShipDie::kStateCount));
+    auto face = static_cast<CrewDieFace>(
+        r.Enum(name[0], at[0], SerializationManager::kFaceClassName, kCrewDieFaceCount));
+    auto state = static_cast<CrewDieState>(
+        r.Enum(name[1], at[1], SerializationManager::kStateClassName, kCrewDieStateCount));
     return {face, state};
 }
-
-// Whether threats of the class have hit points (and so read the three numbers of their record).
-bool HasHitPoints(const std::string& className) {
-    static const std::unordered_set<std::string_view> kNames = [] {
-        std::unordered_set<std::string_view> names;
-        for (const EnemyRegistry::Entry& entry : EnemyRegistry::Entries()) {
-            std::unique_ptr<EnemyData> threat = entry.create();
-            if (dynamic_cast<const EnemyShipData*>(threat.get())) names.insert(entry.name);
-        }
-        return names;
-    }();
-    return kNames.count(className) != 0;
-}
-
-// Empty when `value` is within [low, high]; else what is wrong, naming the value by `what`
-// (a text, or a function that makes it, so that a sound record builds no text).
-template <class What>
-std::string OutOfRange(const What& what, int64_t value, int64_t low, int64_t high) {
-    if (value >= low && value <= high) return {};
-    std::string name;
-    if constexpr (std::is_invocable_v<What>) {
-        name = what();
-    } else {
-        name = what;
-    }
-    return name + " " + std::to_string(value) + " is outside " + std::to_string(low) + ".." +
-           std::to_string(high);
-}
-
-std::string CheckStatistics(const GameStats& stats) {
-    const std::pair<const char*, int32_t> counters[] = {
-        {"ShieldRecharges", stats.ShieldRecharges},
-        {"DieChanges", stats.DieChanges},
-        {"HullRepaired", stats.HullRepaired},
-        {"DamageTaken", stats.DamageTaken},
-        {"EnemiesRemaining", stats.EnemiesRemaining},
-        {"RoundHullRepaired", stats.RoundHullRepaired},
-        {"RoundDamageDealt", stats.RoundDamageDealt},
-        {"RoundDiceReturned", stats.RoundDiceReturned},
-        {"RoundDamageTaken", stats.RoundDamageTaken}};
-    for (const auto& [name, value] : counters) {
-        std::string problem =
-            OutOfRange([name = name] { return std::string("the statistic ") + name; }, value, 0,
-                       SerializationManager::kMaxStatistic);
-        if (!problem.empty()) return problem;
-    }
-    if (!std::isfinite(stats.GameDuration) || stats.GameDuration < 0.0f) {
-        return "the game's duration " + std::to_string(stats.GameDuration) + " is not a time";
-    }
-    return {};
-}
-
-// What is wrong with the numbers of threat `index` of the board or of the deck, or empty.
-std::string CheckThreat(const EnemyData::SerializedEnemy& enemy, bool board, size_t index) {
-    auto name = [board, index](const char* what) {
-        return [=] {
-            return std::string(board ? "threat on the board " : "threat in the deck ") +
-                   std::to_string(index) + what;
-        };
-    };
-    for (int32_t face : enemy.ActivationFaces) {
-        std::string problem = OutOfRange(name("'s activation face"), face, 1, kThreatDieFaces);
-        if (!problem.empty()) return problem;
-    }
-    if (!HasHitPoints(enemy.ClassName)) return {};
-    std::string problem = OutOfRange(name("'s maximum hit points"), enemy.HealthMax, 1,
-                                     SerializationManager::kMaxThreatHealth);
-    if (problem.empty()) {
-        problem = OutOfRange(name("'s hit points"), enemy.HealthCurrent, 1, enemy.HealthMax);
-    }
-    if (problem.empty()) {
-        problem =
-            OutOfRange(name("'s damage"), enemy.Damage, 0, SerializationManager::kMaxThreatDamage);
-    }
-    return problem;
-}
-
-// The index of a crew die by name ("ShipDie01" for the first), or -1 for any other name.
-int32_t DieIndex(const std::string& name) {
-    static_assert(kDiceInRow <= 9, "one digit a die");
-    constexpr std::string_view kPrefix = "ShipDie0";
-    if (name.size() != kPrefix.size() + 1 || !name.starts_with(kPrefix)) return -1;
-    const int32_t index = name.back() - '1';
-    return index >= 0 && index < static_cast<int32_t>(kDiceInRow) ? index : -1;
-}
-
-// The saved game as the game scene reads it: a well-formed record that it can also resume.
-struct ResumableGame {
-    static NrbfResult<SerializedGame> FromNrbf(const NrbfValue& root) {
-        NrbfResult<SerializedGame> game = SerializationManager::FromNrbf(root);
-        if (!game) return game;
-        const std::string problem = SerializationManager::CheckResumable(*game);
-        if (!problem.empty()) return NrbfFailure{"the game cannot be resumed: " + problem};
-        return game;
-    }
-};
 
 }  // namespace
 
@@ -441,14 +331,12 @@ struct ResumableGame {
 SerializationManager::SerializationManager(Platform& platform)
     : _platform(platform), _fileName(platform.dataFolder.PathOf(kFileName)) {}
 
-std::optional<SerializedGame> SerializationManager::LoadSavedData() {
-    return LoadSavedData(_platform);
+std::optional<SerializedGame> SerializationManager::LoadSavedData(const ResumeCheck& canResume) {
+    return LoadSavedData(_platform, canResume);
 }
 
-void SerializationManager::SerializeGameState(GameController& gameController) {
-    // A host's single combat is not the player's game: it must not replace the saved one.
-    if (gameController.GetZelvoCombatData()) return;
-    SerializeData<SerializationManager>(_platform, CaptureGameState(gameController), kFileName);
+void SerializationManager::SerializeGameState(const SerializedGame& game) {
+    SerializeData<SerializationManager>(_platform, game, kFileName);
 }
 
 bool SerializationManager::HasSavedData() const {
@@ -461,9 +349,22 @@ void SerializationManager::RemoveSaveData() {
 
 // --- The same on any platform ----------------------------------------------------------------
 
-std::optional<SerializedGame> SerializationManager::LoadSavedData(Platform& platform) {
+std::optional<SerializedGame> SerializationManager::LoadSavedData(Platform& platform,
+                                                                  const ResumeCheck& canResume) {
     if (!HasSavedData(platform)) return std::nullopt;
-    return DeserializeData<ResumableGame>(platform, kFileName);
+    std::optional<NrbfValue> root = ReadGraph(platform, kFileName);
+    if (!root) return std::nullopt;
+    NrbfResult<SerializedGame> game = FromNrbf(*root);
+    if (game && canResume) {
+        const std::string problem = canResume(*game);
+        if (!problem.empty()) game = NrbfFailure{"the game cannot be resumed: " + problem};
+    }
+    if (!game) {
+        LogReadFailure(platform, kFileName, game.Error());
+        return std::nullopt;
+    }
+    LogRead(platform, kFileName);
+    return std::move(*game);
 }
 
 bool SerializationManager::HasSavedData(Platform& platform) {
@@ -472,32 +373,6 @@ bool SerializationManager::HasSavedData(Platform& platform) {
 
 void SerializationManager::RemoveSaveData(Platform& platform) {
     if (platform.dataFolder.Exists(kFileName)) platform.dataFolder.Delete(kFileName);
-}
-
-SerializedGame SerializationManager::CaptureGameState(GameController& gameController) {
-    Engine& engine = gameController.GetEngine();
-    SerializedGame game;
-    game.RandomState = engine.GetPlatform().random.GetState();
-    if (ThreatArea* threats = gameController.threatArea()) {
-        game.RoundNumber = threats->Round();
-        game.TotalEnemies = threats->TotalEnemies();
-        game.EnemiesActive = threats->SerializeActiveEnemies();
-        game.EnemiesPending = threats->SerializePendingEnemies();
-        game.SuddenDeath = threats->SuddenDeath();
-    }
-    ShipArea* ship = gameController.shipArea();
-    if (Indicators* indicators = ship ? ship->GetIndicators() : nullptr) {
-        game.ShipHpHull = indicators->HpHull();
-        game.ShipHpShield = indicators->HpShield();
-        game.ShieldOnline = indicators->GetShieldsOnline();
-    }
-    game.Difficulty = Services::Of(engine).settings.GetDifficulty();
-    game.GameStats = gameController.GameStatsShared();
-    if (DiceArea* dice = gameController.diceArea()) {
-        for (const ShipDie* die : dice->dice)
-            game.ShipDice.emplace_back(die->GetFace(), die->GetState());
-    }
-    return game;
 }
 
 // --- The record mapping ----------------------------------------------------------------------
@@ -567,71 +442,6 @@ NrbfResult<SerializedGame> SerializationManager::FromNrbf(const NrbfValue& root)
     game.SuddenDeath = r.Boolean("SuddenDeath");
     if (!r.Ok()) return NrbfFailure{r.Error()};
     return game;
-}
-
-std::string SerializationManager::CheckResumable(const SerializedGame& game) {
-    if (game.ShipDice.size() != kDiceInRow) {
-        return "it holds " + std::to_string(game.ShipDice.size()) + " crew dice";
-    }
-    // A game is saved only while it goes on, so the hull has at least one point; shields
-    // that are offline hold none.
-    std::string problem = OutOfRange("the hull", game.ShipHpHull, 1, Indicators::kHullMax);
-    if (problem.empty()) {
-        problem = OutOfRange(game.ShieldOnline ? "the shields" : "the shields (offline)",
-                             game.ShipHpShield, 0, game.ShieldOnline ? Indicators::kShieldMax : 0);
-    }
-    if (problem.empty()) problem = OutOfRange("the round", game.RoundNumber, 1, kMaxRoundNumber);
-    if (problem.empty()) {
-        // The total counts every threat the deck held at the start, so it covers those left.
-        const size_t inPlay = game.EnemiesActive.size() + game.EnemiesPending.size();
-        problem = OutOfRange("the threat total", game.TotalEnemies, static_cast<int64_t>(inPlay),
-                             kMaxTotalEnemies);
-    }
-    if (!problem.empty()) return problem;
-    switch (game.Difficulty) {
-        case GameSettings::Difficulty::Easy:
-        case GameSettings::Difficulty::Medium:
-        case GameSettings::Difficulty::Hard:
-        case GameSettings::Difficulty::Custom:
-            break;
-        default:  // the tutorial is never saved
-            return "the difficulty " + std::to_string(static_cast<int32_t>(game.Difficulty)) +
-                   " is not one a saved game is played at";
-    }
-    if (game.GameStats) {
-        problem = CheckStatistics(*game.GameStats);
-        if (!problem.empty()) return problem;
-    }
-    uint32_t onMission = 0;  // one bit a die
-    for (const auto* list : {&game.EnemiesActive, &game.EnemiesPending}) {
-        const bool board = list == &game.EnemiesActive;
-        for (size_t i = 0; i < list->size(); ++i) {
-            const EnemyData::SerializedEnemy& enemy = (*list)[i];
-            if (!EnemyRegistry::IsKnown(enemy.ClassName)) {
-                return "unknown threat class \"" + enemy.ClassName + "\"";
-            }
-            problem = CheckThreat(enemy, board, i);
-            if (!problem.empty()) return problem;
-            std::vector<ShipDie::Face> missionFaces;
-            for (const std::string& die : enemy.MissionAssignedDice) {
-                if (!board) return "a threat in the deck holds crew dice";
-                const int32_t index = DieIndex(die);
-                if (index < 0) return "unknown crew die \"" + die + "\"";
-                const uint32_t bit = 1u << index;
-                if ((onMission & bit) != 0) return die + " is on two missions";
-                onMission |= bit;
-                missionFaces.push_back(game.ShipDice[static_cast<size_t>(index)].Face);
-            }
-            // A mission is won the moment its last die is assigned and its threat leaves; one
-            // saved complete would stay on the board with its dice for the rest of the game.
-            if (!missionFaces.empty() &&
-                EnemyRegistry::Create(enemy.ClassName)->AwayMission().IsFulfilledBy(missionFaces)) {
-                return "threat on the board " + std::to_string(i) +
-                       "'s mission is already complete";
-            }
-        }
-    }
-    return {};
 }
 
 int32_t SerializationManager::GrownCapacity(int32_t count) {

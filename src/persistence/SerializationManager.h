@@ -7,24 +7,25 @@
 #include <string_view>
 #include <utility>
 
-#include "game/ISavedGameStore.h"
+#include "persistence/ISavedGameStore.h"
 #include "persistence/SerializedGame.h"
 #include "platform/nrbf/NrbfClass.h"
 #include "platform/nrbf/NrbfResult.h"
 #include "platform/nrbf/NrbfValue.h"
 
-class GameController;
 struct Platform;
 
 // Keeps one game in progress in the data folder ("/game.save") so that the player can leave
 // at any time and continue later, and gives every record file of the game the same whole-file
-// writer and reader (SerializeData, DeserializeData). One instance per run lives in the
-// services and is the turn loop's saved-game store; the file operations also exist as class
-// functions on a platform, for callers outside a game scene.
+// writer and reader (SerializeData, DeserializeData). It reads and writes plain records only:
+// the game takes the record from its live objects and says which records it can resume. One
+// instance per run lives in the services and is the turn loop's saved-game store; the file
+// operations also exist as class functions on a platform, for callers outside a game scene.
 class SerializationManager : public ISavedGameStore {
 public:
     using SerializedGame = ::SerializedGame;
     using SerializedDie = ::SerializedGame::SerializedDie;
+    using ResumeCheck = ISavedGameStore::ResumeCheck;
 
     static constexpr const char* kFileName = "/game.save";
     // The class names of the saved game's records, as the stream spells them.
@@ -38,46 +39,31 @@ public:
     static constexpr const char* kFaceClassName = "ShipDie+Face";
     static constexpr const char* kStateClassName = "ShipDie+State";
 
-    // The largest values a resumed game accepts: far above what any game reaches (a deck
-    // holds at most 36 threats and 99 don't-panic cards, a ship at most a few hit points), yet
-    // low enough that the counters a game adds to can never overflow.
-    static constexpr int32_t kMaxRoundNumber = 1'000'000;
-    static constexpr int32_t kMaxTotalEnemies = 1'000;
-    static constexpr int32_t kMaxThreatHealth = 99;
-    static constexpr int32_t kMaxThreatDamage = 99;
-    static constexpr int32_t kMaxStatistic = 100'000'000;
-
     explicit SerializationManager(Platform& platform);
 
     // --- The saved game of this run ---------------------------------------------------------
     // The saved game; nothing when there is none or (with one error line) when it cannot be
-    // resumed. A broken file is left where it is until the next save or a new game.
-    std::optional<SerializedGame> LoadSavedData() override;
-    // Writes the game's current state; a failure is logged and leaves the old file intact.
-    // A host's combat (ZelvoCombatData) is never saved.
-    void SerializeGameState(GameController& gameController) override;
+    // read or `canResume` refuses it. A broken file is left where it is until the next save or
+    // a new game.
+    std::optional<SerializedGame> LoadSavedData(const ResumeCheck& canResume) override;
+    // Writes the record; a failure is logged and leaves the old file intact.
+    void SerializeGameState(const SerializedGame& game) override;
     bool HasSavedData() const;
     void RemoveSaveData();
     // The file's full path in the data folder, taken once.
     const std::string& FileName() const { return _fileName; }
 
     // --- The same on any platform -----------------------------------------------------------
-    static std::optional<SerializedGame> LoadSavedData(Platform& platform);
+    // Without a check, any record the file holds is the saved game.
+    static std::optional<SerializedGame> LoadSavedData(Platform& platform,
+                                                       const ResumeCheck& canResume = {});
     static bool HasSavedData(Platform& platform);
     static void RemoveSaveData(Platform& platform);
-    // The record of a game's current state, as a save takes it.
-    static SerializedGame CaptureGameState(GameController& gameController);
 
     // --- The saved game's record mapping ----------------------------------------------------
     static NrbfValue ToNrbf(const SerializedGame& game);
     // The record of a decoded graph; a failure (with what is wrong) for any other layout.
     static NrbfResult<SerializedGame> FromNrbf(const NrbfValue& root);
-    // Whether a well-formed record can be resumed by this game: six dice; hull, shields, round,
-    // threat total, hit points, damage, activation faces and statistics within what a game
-    // reaches (the limits above); a difficulty a saved game is played at; known threat
-    // classes; mission dice that exist and sit on one board threat's mission each, short of
-    // winning it. Empty when it can, else the reason.
-    static std::string CheckResumable(const SerializedGame& game);
 
     // --- Every record file ------------------------------------------------------------------
     // Writes `data` whole to `fileName` in the data folder through `Mapping::ToNrbf`, then logs

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "game/GameStats.h"
-#include "game/ShipDie.h"
+#include "persistence/CrewDieFace.h"
 #include "persistence/GameSettings.h"
+#include "persistence/GameStats.h"
+#include "persistence/SerializedEnemy.h"
 #include "platform/SeededRandom.h"
-#include "threats/EnemyData.h"
 
 // The record of a game in progress, taken at the start of a player phase and written to
 // "/game.save" (SerializationManager, which also names it SerializationManager::SerializedGame).
@@ -18,9 +18,9 @@ struct SerializedGame {
     // One crew die: its face and its state.
     struct SerializedDie {
         SerializedDie() = default;
-        SerializedDie(ShipDie::Face aFace, ShipDie::State aState) : Face(aFace), State(aState) {}
-        ShipDie::Face Face = ShipDie::Face::None;
-        ShipDie::State State = ShipDie::State::None;
+        SerializedDie(CrewDieFace aFace, CrewDieState aState) : Face(aFace), State(aState) {}
+        CrewDieFace Face = CrewDieFace::None;
+        CrewDieState State = CrewDieState::None;
         friend bool operator==(const SerializedDie&, const SerializedDie&) = default;
     };
 
@@ -34,8 +34,8 @@ struct SerializedGame {
     // Shared with the game once it is resumed; null in a save without statistics.
     std::shared_ptr<::GameStats> GameStats;
     // The threats on the board in board order, and the deck from its next card on.
-    std::vector<EnemyData::SerializedEnemy> EnemiesActive;
-    std::vector<EnemyData::SerializedEnemy> EnemiesPending;
+    std::vector<SerializedEnemy> EnemiesActive;
+    std::vector<SerializedEnemy> EnemiesPending;
     // One entry per crew die, in the order of the dice row.
     std::vector<SerializedDie> ShipDice;
     bool SuddenDeath = false;

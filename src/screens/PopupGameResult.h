@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/GameStats.h"
 #include "persistence/GameSettings.h"
+#include "persistence/GameStats.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 #include "ui/Palette.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class CustomGameConfig;
+
 // What a custom game decides about the threat deck and the start: the threats left out, how
 // many are kept, how many Don't Panic cards are added, how many arrive at the start, and
 // sudden death. The defaults are those of a custom game the player never changed.
@@ -13,4 +15,7 @@ struct CustomThreatRules {
     int32_t NTotalThreats = 36;
     int32_t NInitialThreats = 2;
     bool SuddenDeath = false;
+
+    // What the threat deck takes from the player's stored custom game.
+    static CustomThreatRules From(const CustomGameConfig& config);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ShipDie.h"
 #include "platform/Node.h"
 #include "threats/Enemy.h"
 

@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "game/ShipDie.h"
+#include "persistence/CrewDieFace.h"
 
 class Enemy;
 class Node;
+class ShipDie;
 
 // The away mission a threat carries: alternative sets of crew faces, any one of which, once
 // covered by assigned crew dice, defeats the threat. A mission without sets is inert. It
@@ -17,7 +18,7 @@ class Node;
 class EnemyAwayMission {
   public:
     // One requirement set: crew faces with counts, in the order they were added.
-    using Requirements = std::vector<std::pair<ShipDie::Face, int32_t>>;
+    using Requirements = std::vector<std::pair<CrewDieFace, int32_t>>;
 
     EnemyAwayMission();
 
@@ -29,7 +30,7 @@ class EnemyAwayMission {
     const std::vector<ShipDie*>& AssignedDice() const { return _assignedDice; }
 
     // Whether one more die of `face` would count towards some set.
-    bool CanBeAssigned(ShipDie::Face face) const;
+    bool CanBeAssigned(CrewDieFace face) const;
     // Adds the die, puts it in state Mission and marks one requirement image of its face.
     void Assign(ShipDie& die);
     bool IsDieAssigned(const ShipDie& die) const;
@@ -38,7 +39,7 @@ class EnemyAwayMission {
     bool IsFulfilled() const;
     // Whether crew dice showing these faces would cover one of the sets (a saved mission's
     // dice are checked this way before there are dice to assign).
-    bool IsFulfilledBy(const std::vector<ShipDie::Face>& faces) const;
+    bool IsFulfilledBy(const std::vector<CrewDieFace>& faces) const;
     // Whether `assignedDice` cover `requirements`; removes the dice it uses from the list.
     static bool IsFulfilled(const Requirements& requirements, std::vector<ShipDie*>& assignedDice);
     // Hands every assigned die back (or to the infirmary) when the threat leaves.
@@ -49,6 +50,6 @@ class EnemyAwayMission {
   private:
     std::vector<Requirements> _missions;
     std::vector<ShipDie*> _assignedDice;
-    std::map<ShipDie::Face, std::vector<Node*>> _images;
+    std::map<CrewDieFace, std::vector<Node*>> _images;
     bool _sendsRequirementsToInfirmary = false;
 };

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ShipDie.h"
+#include "persistence/CrewDieFace.h"
+#include "persistence/SerializedEnemy.h"
 #include "platform/Routine.h"
 #include "services/AudioMaster.h"
 #include "threats/EnemyAwayMission.h"
@@ -14,6 +15,7 @@
 class Enemy;
 class Engine;
 class GameController;
+class ShipDie;
 class ThreatArea;
 
 // One card of the threat deck, in the deck or on the board. The concrete class is the
@@ -25,16 +27,7 @@ class EnemyData {
     enum class ThreatType : int32_t { External = 0, Internal = 1 };
 
     // The saved form of one threat, a plain value record.
-    struct SerializedEnemy {
-        std::string ClassName;
-        std::string ThreatName;
-        std::vector<int32_t> ActivationFaces;
-        std::vector<std::string> MissionAssignedDice;
-        int32_t HealthMax = 0;
-        int32_t HealthCurrent = 0;
-        int32_t Damage = 0;
-        friend bool operator==(const SerializedEnemy&, const SerializedEnemy&) = default;
-    };
+    using SerializedEnemy = ::SerializedEnemy;
 
     // The empty mission, no name and no faces; the rest comes from a saved record.
     EnemyData();
@@ -83,7 +76,7 @@ class EnemyData {
     // 17.
     virtual bool CanBeDamaged() const;
     // 18. Whether crew dice showing `face` can be given no action while this threat is here.
-    virtual bool BlocksAssignmentOfFace(ShipDie::Face face) const;
+    virtual bool BlocksAssignmentOfFace(CrewDieFace face) const;
     // 19. Returns the damage actually dealt.
     virtual int32_t Damage(int32_t damage);
     // 20.
@@ -117,7 +110,7 @@ class EnemyData {
     bool ShouldForceOwnResult(GameController& gameController) const;
     float GetActivationDuration() const { return GetActivationDurationImpl(); }
     bool CanBeStasisBeamed() const;
-    bool CanBeAssignedToMission(ShipDie::Face face) const;
+    bool CanBeAssignedToMission(CrewDieFace face) const;
     bool IsAssignedToMission(const ShipDie& die) const;
     const EnemyAwayMission& AwayMission() const { return _awayMission; }
     EnemyAwayMission& AwayMission() { return _awayMission; }

@@ -187,7 +187,7 @@ std::vector<std::unique_ptr<EnemyData>> ThreatArea::GetEnemies(const CustomThrea
 
 CustomThreatRules ThreatArea::LoadCustomRules() const {
     // Read afresh at every start of a custom game; a missing or broken file gives the defaults.
-    return CustomGameConfig::Deserialize(GetEngine().GetPlatform()).ToThreatRules();
+    return CustomThreatRules::From(CustomGameConfig::Deserialize(GetEngine().GetPlatform()));
 }
 
 std::vector<std::unique_ptr<EnemyData>> ThreatArea::TutorialDeck() const {

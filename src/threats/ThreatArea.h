@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/ShipDie.h"
 #include "platform/Behaviour.h"
 #include "platform/Routine.h"
 #include "platform/SeededRandom.h"

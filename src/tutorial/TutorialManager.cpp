@@ -15,9 +15,9 @@ bool TutorialManager::IsEventAllowed(Event) const {
     return true;
 }
 
-std::optional<ShipDie::Face> TutorialManager::GetNextHardcodedShipFace() {
+std::optional<CrewDieFace> TutorialManager::GetNextHardcodedShipFace() {
     if (_hardcodedShipFaces.empty()) return std::nullopt;
-    ShipDie::Face face = _hardcodedShipFaces.front();
+    CrewDieFace face = _hardcodedShipFaces.front();
     _hardcodedShipFaces.pop_front();
     return face;
 }
@@ -29,7 +29,7 @@ std::optional<int32_t> TutorialManager::GetNextHardcodedThreatFace() {
     return face;
 }
 
-void TutorialManager::QueueShipFaces(const std::vector<ShipDie::Face>& faces) {
+void TutorialManager::QueueShipFaces(const std::vector<CrewDieFace>& faces) {
     _hardcodedShipFaces.insert(_hardcodedShipFaces.end(), faces.begin(), faces.end());
 }
 

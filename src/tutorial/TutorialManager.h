@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ShipDie.h"
 #include "game/TutorialGates.h"
+#include "persistence/CrewDieFace.h"
 #include "platform/Behaviour.h"
 
 class Engine;
@@ -22,11 +22,11 @@ public:
     bool IsButtonAllowed(const std::string& name) const override;
     bool IsEventAllowed(Event ev) const override;
     // The next fixed crew face, removed from the list; none when the list is used up.
-    std::optional<ShipDie::Face> GetNextHardcodedShipFace() override;
+    std::optional<CrewDieFace> GetNextHardcodedShipFace() override;
     std::optional<int32_t> GetNextHardcodedThreatFace() override;
 
     // Appends fixed faces (the script runner's `next-faces`, tests).
-    void QueueShipFaces(const std::vector<ShipDie::Face>& faces);
+    void QueueShipFaces(const std::vector<CrewDieFace>& faces);
     void QueueThreatFaces(const std::vector<int32_t>& faces);
     size_t PendingShipFaces() const { return _hardcodedShipFaces.size(); }
 
@@ -34,6 +34,6 @@ public:
     void OnDisable() override;
 
 private:
-    std::deque<ShipDie::Face> _hardcodedShipFaces;
+    std::deque<CrewDieFace> _hardcodedShipFaces;
     std::deque<int32_t> _hardcodedThreatFaces;
 };

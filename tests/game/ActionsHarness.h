@@ -7,7 +7,6 @@
 
 #include "game/DiceArea.h"
 #include "game/GameController.h"
-#include "game/GameStats.h"
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
 #include "game/ShipArea.h"
@@ -19,6 +18,7 @@
 #include "game/popups/DieFaceSelector.h"
 #include "game/popups/SelectionPrompt.h"
 #include "game/states/IGameInteractionState.h"
+#include "persistence/GameStats.h"
 #include "services/SceneNames.h"
 #include "services/Services.h"
 #include "support/GameHarness.h"

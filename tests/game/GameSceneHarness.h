@@ -6,12 +6,12 @@
 
 #include "game/DiceArea.h"
 #include "game/GameController.h"
-#include "game/GameStats.h"
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
 #include "game/ShipArea.h"
 #include "game/ShipDie.h"
 #include "game/states/IGameInteractionState.h"
+#include "persistence/GameStats.h"
 #include "services/SceneNames.h"
 #include "services/Services.h"
 #include "support/GameHarness.h"

@@ -1,6 +1,6 @@
 #include "game/GameSceneHarness.h"
-#include "game/ISavedGameStore.h"
 #include "game/ZelvoCombatData.h"
+#include "persistence/ISavedGameStore.h"
 #include "services/SceneNames.h"
 #include "services/Services.h"
 #include "ui/PopupController.h"
@@ -14,10 +14,10 @@ using Phase = GameController::PhaseState;
 // Hands out one record and counts the saves.
 class FakeSavedGames : public ISavedGameStore {
 public:
-    std::optional<SerializedGame> LoadSavedData() override { return saved; }
-    void SerializeGameState(GameController& gameController) override {
+    std::optional<SerializedGame> LoadSavedData(const ResumeCheck&) override { return saved; }
+    void SerializeGameState(const SerializedGame& game) override {
         ++saves;
-        roundAtSave = gameController.threatArea()->Round();
+        roundAtSave = game.RoundNumber;
     }
     std::optional<SerializedGame> saved;
     int saves = 0;

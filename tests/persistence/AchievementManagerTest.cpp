@@ -2,12 +2,12 @@
 
 #include <set>
 
-#include "game/GameStats.h"
 #include "persistence/AchievementManager.h"
 #include "persistence/AchievementRecords.h"
 #include "persistence/AchievementTestSupport.h"
 #include "persistence/GameConfigProvider.h"
 #include "persistence/GameSettings.h"
+#include "persistence/GameStats.h"
 #include "platform/nrbf/NrbfClass.h"
 #include "platform/nrbf/NrbfLibrary.h"
 #include "platform/nrbf/NrbfList.h"

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "game/GameSceneHarness.h"
+#include "game/SavedGameCheck.h"
 #include "game/ZelvoCombatData.h"
 #include "persistence/SerializationManager.h"
 #include "platform/nrbf/NrbfWriter.h"
@@ -25,7 +26,8 @@ class SavedGameTest : public GameSceneHarness {
 protected:
     bool HasSave() { return device->dataFolder.Exists(SerializationManager::kFileName); }
     std::optional<SerializedGame> Saved() {
-        return SerializationManager::LoadSavedData(device->platform);
+        return SerializationManager::LoadSavedData(device->platform,
+                                                   &SavedGameCheck::CheckResumable);
     }
 
     // A new game on Medium: invaders (a Tactical mission) and a corsair arrive first, the

@@ -5,22 +5,16 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <limits>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "persistence/AchievementTestSupport.h"
+#include "persistence/SaveFileTestSupport.h"
 #include "persistence/SerializationManager.h"
 #include "platform/DiskDataFolder.h"
 #include "platform/nrbf/NrbfClass.h"
 #include "platform/nrbf/NrbfLibrary.h"
-#include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
-#include "threats/ThreatArea.h"
-#include "threats/internal/EnemyInvadersData.h"
 
 namespace {
 
@@ -103,72 +97,7 @@ std::vector<std::string> Describe(const SerializedGame& game) {
     return lines;
 }
 
-std::vector<uint8_t> Encode(const SerializedGame& game) {
-    auto bytes = NrbfWriter::Write(SerializationManager::ToNrbf(game));
-    EXPECT_TRUE(bytes) << bytes.Error();
-    return bytes ? *bytes : std::vector<uint8_t>{};
-}
-
-NrbfResult<SerializedGame> Decode(const std::vector<uint8_t>& bytes) {
-    auto root = NrbfReader::Read(bytes);
-    if (!root) return NrbfFailure{root.Error()};
-    return SerializationManager::FromNrbf(*root);
-}
-
-// A full game: the standard deck's records, three of them on the board with a die on a
-// mission, every face and state among the dice.
-SerializedGame FullGame() {
-    SerializedGame game;
-    game.RandomState = {-1, 2, INT32_MIN, INT32_MAX};
-    game.RoundNumber = 12;
-    game.TotalEnemies = 38;
-    game.ShipHpHull = 3;
-    game.ShipHpShield = 0;
-    game.ShieldOnline = false;
-    game.Difficulty = GameSettings::Difficulty::Custom;
-    game.GameStats = std::make_shared<GameStats>(true);
-    game.GameStats->DamageTaken = 17;
-    game.GameStats->GameDuration = 1234.5678f;
-    game.GameStats->RoundDamageTaken = 3;
-    std::vector<EnemyData::SerializedEnemy> deck =
-        ThreatArea::SerializeEnemies(ThreatArea::BuildStandardDeck());
-    game.EnemiesActive.assign(deck.begin(), deck.begin() + 3);
-    game.EnemiesActive[1].MissionAssignedDice = {"ShipDie04", "ShipDie02"};
-    game.EnemiesPending.assign(deck.begin() + 3, deck.end());
-    game.ShipDice = {{Face::Commander, State::Used},    {Face::Engineering, State::Mission},
-                     {Face::Medical, State::Infirmary}, {Face::Scanner, State::Scanner},
-                     {Face::None, State::Mission},      {Face::Tactical, State::Distracted}};
-    game.SuddenDeath = true;
-    return game;
-}
-
-// How many lines the log captured since the last clear.
-size_t Lines(const TestPlatform& device) {
-    return device.log.Captured().size();
-}
-
-class SerializationManagerTest : public ::testing::Test {
-protected:
-    void Put(const std::vector<uint8_t>& bytes) {
-        device.dataFolder.Write(SerializationManager::kFileName, bytes);
-        device.log.ClearCaptured();
-    }
-    std::vector<uint8_t> File() const {
-        return device.dataFolder.Read(SerializationManager::kFileName)
-            .value_or(std::vector<uint8_t>{});
-    }
-    // Loads a file that must not be resumed: nothing, one error line, the file left as it was.
-    void ExpectNoSavedGame(const std::vector<uint8_t>& bytes, const std::string& what) {
-        Put(bytes);
-        EXPECT_EQ(SerializationManager::LoadSavedData(device.platform), std::nullopt) << what;
-        ASSERT_EQ(Lines(device), 1u) << what;
-        const std::string& line = device.log.Captured().front();
-        EXPECT_TRUE(line.starts_with("Could not read memory:/game.save: ")) << what << ": " << line;
-        EXPECT_EQ(File(), bytes) << what;
-    }
-
-    TestPlatform device;
-};
+class SerializationManagerTest : public SaveFileTest {};
 
 TEST_F(SerializationManagerTest, TheReferenceSavesDecodeToTheirValuesAndAreWrittenByteForByte) {
     for (const std::string name : {"game", "game-nullstats"}) {
@@ -198,7 +127,6 @@ TEST_F(SerializationManagerTest, TheReferenceSavesDecodeToTheirValuesAndAreWritt
 
 TEST_F(SerializationManagerTest, EveryMemberRoundTripsThroughTheFile) {
     const SerializedGame game = FullGame();
-    ASSERT_EQ(SerializationManager::CheckResumable(game), "");
     ASSERT_TRUE(SerializationManager::SerializeData<SerializationManager>(
         device.platform, game, SerializationManager::kFileName));
     EXPECT_TRUE(std::regex_match(device.log.Captured().back(),
@@ -218,13 +146,13 @@ TEST_F(SerializationManagerTest, TheFileExistsUntilItIsRemoved) {
     SerializationManager manager(device.platform);
     EXPECT_EQ(manager.FileName(), "memory:/game.save");
     EXPECT_FALSE(manager.HasSavedData());
-    EXPECT_EQ(manager.LoadSavedData(), std::nullopt);
+    EXPECT_EQ(manager.LoadSavedData({}), std::nullopt);
     EXPECT_TRUE(device.log.Captured().empty()) << "a missing file is no failure";
     manager.RemoveSaveData();  // nothing to remove
 
     Put(Encode(FullGame()));
     EXPECT_TRUE(manager.HasSavedData());
-    EXPECT_EQ(manager.LoadSavedData(), FullGame());
+    EXPECT_EQ(manager.LoadSavedData({}), FullGame());
     manager.RemoveSaveData();
     EXPECT_FALSE(device.dataFolder.Exists(SerializationManager::kFileName));
 }
@@ -237,50 +165,6 @@ TEST_F(SerializationManagerTest, AFileCutAtAnyByteIsNoSavedGame) {
                               name + " cut at " + std::to_string(length));
         }
     }
-}
-
-TEST_F(SerializationManagerTest, RandomlyCorruptedFilesAreNoSavedGameOrAResumableOne) {
-    const std::vector<uint8_t> reference = ReferenceBytes("game.save");
-    std::mt19937 random(20261223);
-    int broken = 0;
-    int decoded = 0;
-    for (int i = 0; i < 4000; ++i) {
-        std::vector<uint8_t> bytes = reference;
-        const int edits = 1 + static_cast<int>(random() % 4);
-        for (int e = 0; e < edits; ++e) {
-            const size_t at = random() % bytes.size();
-            switch (random() % 4) {
-                case 0:
-                    bytes[at] = static_cast<uint8_t>(random());
-                    break;
-                case 1:
-                    bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-                    break;
-                case 2:
-                    bytes.erase(bytes.begin() + static_cast<long>(at));
-                    break;
-                default:
-                    bytes.insert(bytes.begin() + static_cast<long>(at),
-                                 static_cast<uint8_t>(random()));
-                    break;
-            }
-        }
-        Put(bytes);
-        std::optional<SerializedGame> game = SerializationManager::LoadSavedData(device.platform);
-        ASSERT_EQ(Lines(device), 1u) << "case " << i;
-        if (game) {
-            // A change the format cannot notice (a number, a byte past the end): the record
-            // still passes every check a resumed game relies on.
-            ++decoded;
-            EXPECT_EQ(SerializationManager::CheckResumable(*game), "") << "case " << i;
-            EXPECT_TRUE(device.log.Captured().front().starts_with("Data read from")) << i;
-        } else {
-            ++broken;
-        }
-        ASSERT_EQ(File(), bytes) << "case " << i;
-    }
-    EXPECT_GT(broken, 2000);
-    RecordProperty("decoded", decoded);
 }
 
 // The saved game's root with one member replaced (declared with the new value's own type).
@@ -308,7 +192,7 @@ NrbfValue WithoutMember(const NrbfValue& root, const std::string& name) {
     return NrbfValue::Object(std::move(copy));
 }
 
-TEST_F(SerializationManagerTest, RecordsOfAnotherLayoutOrThatCannotBeResumedAreNoSavedGame) {
+TEST_F(SerializationManagerTest, RecordsOfAnotherLayoutAreNoSavedGame) {
     const std::string game(NrbfLibrary::kGame);
     const NrbfValue root = SerializationManager::ToNrbf(FullGame());
     auto bytes = [](const NrbfValue& graph) { return *NrbfWriter::Write(graph); };
@@ -338,136 +222,8 @@ TEST_F(SerializationManagerTest, RecordsOfAnotherLayoutOrThatCannotBeResumedAreN
          changed([](SerializedGame& g) { g.ShipDice[0].Face = static_cast<Face>(7); })},
         {"a state outside the enumeration",
          changed([](SerializedGame& g) { g.ShipDice[0].State = static_cast<State>(-1); })},
-        {"five dice", changed([](SerializedGame& g) { g.ShipDice.pop_back(); })},
-        {"seven dice", changed([](SerializedGame& g) { g.ShipDice.push_back({}); })},
-        {"an unknown threat class",
-         changed([](SerializedGame& g) { g.EnemiesPending[4].ClassName = "EnemyTeapotData"; })},
-        {"an unknown crew die", changed([](SerializedGame& g) {
-             g.EnemiesActive[0].MissionAssignedDice = {"ShipDie07"};
-         })},
-        {"a die on two missions", changed([](SerializedGame& g) {
-             g.EnemiesActive[2].MissionAssignedDice = {"ShipDie02"};
-         })},
-        {"a mission die in the deck", changed([](SerializedGame& g) {
-             g.EnemiesPending[0].MissionAssignedDice = {"ShipDie01"};
-         })},
     };
     for (const auto& [what, file] : cases) ExpectNoSavedGame(file, what);
-}
-
-// The reference save as the game reads it, for changes one value at a time.
-SerializedGame ReferenceGame() {
-    auto game = Decode(ReferenceBytes("game.save"));
-    EXPECT_TRUE(game) << game.Error();
-    return game ? *game : SerializedGame{};
-}
-
-// Invaders (two Tactical dice win their mission) in place of the last board threat, with the
-// first `dice` crew dice on the mission showing Tactical.
-void InvadersOnBoard(SerializedGame& g, int dice) {
-    EnemyData::SerializedEnemy& invaders = g.EnemiesActive.back();
-    invaders = EnemyInvadersData().GenerateSerializedEnemy();
-    for (auto& enemy : g.EnemiesActive) enemy.MissionAssignedDice.clear();
-    for (int i = 0; i < dice; ++i) {
-        invaders.MissionAssignedDice.push_back("ShipDie0" + std::to_string(i + 1));
-        g.ShipDice[static_cast<size_t>(i)] = {Face::Tactical, State::Mission};
-    }
-}
-
-TEST_F(SerializationManagerTest, ValuesOutsideWhatAGameCanReachAreNoSavedGame) {
-    using Change = std::function<void(SerializedGame&)>;
-    // The reference holds 3 threats on the board (a 2/3 ship first) and 2 in the deck (a 2/2
-    // ship last), hull 5, shields 2 online, Medium, round 7, 42 threats in all.
-    auto ship = [](SerializedGame& g) -> EnemyData::SerializedEnemy& { return g.EnemiesActive[0]; };
-    auto stats = [](SerializedGame& g) -> GameStats& { return *g.GameStats; };
-    const std::vector<std::pair<std::string, Change>> refused = {
-        {"hull 0", [](SerializedGame& g) { g.ShipHpHull = 0; }},
-        {"a negative hull", [](SerializedGame& g) { g.ShipHpHull = -3; }},
-        {"hull above its maximum", [](SerializedGame& g) { g.ShipHpHull = 9; }},
-        {"negative shields", [](SerializedGame& g) { g.ShipHpShield = -1; }},
-        {"shields above their maximum", [](SerializedGame& g) { g.ShipHpShield = 5; }},
-        {"shield points while offline", [](SerializedGame& g) { g.ShieldOnline = false; }},
-        {"round 0", [](SerializedGame& g) { g.RoundNumber = 0; }},
-        {"a negative round", [](SerializedGame& g) { g.RoundNumber = -4; }},
-        {"the last round an int holds", [](SerializedGame& g) { g.RoundNumber = INT32_MAX; }},
-        {"a negative threat total", [](SerializedGame& g) { g.TotalEnemies = -1; }},
-        {"fewer threats in all than in play", [](SerializedGame& g) { g.TotalEnemies = 4; }},
-        {"a threat total beyond any deck", [](SerializedGame& g) { g.TotalEnemies = INT32_MAX; }},
-        {"the tutorial's difficulty",
-         [](SerializedGame& g) { g.Difficulty = GameSettings::Difficulty::Tutorial; }},
-        {"a ship without hit points", [&](SerializedGame& g) { ship(g).HealthCurrent = 0; }},
-        {"negative hit points", [&](SerializedGame& g) { ship(g).HealthCurrent = -2; }},
-        {"more hit points than its maximum", [&](SerializedGame& g) { ship(g).HealthCurrent = 4; }},
-        {"a maximum beyond any ship", [&](SerializedGame& g) { ship(g).HealthMax = INT32_MAX; }},
-        {"negative damage", [&](SerializedGame& g) { ship(g).Damage = -1; }},
-        {"damage beyond any ship", [&](SerializedGame& g) { ship(g).Damage = INT32_MAX; }},
-        {"a ship in the deck without hit points",
-         [](SerializedGame& g) { g.EnemiesPending[1].HealthCurrent = 0; }},
-        {"an activation face 0",
-         [&](SerializedGame& g) {
-             ship(g).ActivationFaces = {0, 3};
-         }},
-        {"an activation face 7",
-         [](SerializedGame& g) { g.EnemiesActive[2].ActivationFaces = {7}; }},
-        {"negative damage taken", [&](SerializedGame& g) { stats(g).DamageTaken = -1; }},
-        {"a negative round counter", [&](SerializedGame& g) { stats(g).RoundDamageTaken = -3; }},
-        {"a counter beyond any game",
-         [&](SerializedGame& g) { stats(g).ShieldRecharges = INT32_MAX; }},
-        {"a negative duration", [&](SerializedGame& g) { stats(g).GameDuration = -1.0f; }},
-        {"a duration that is no number",
-         [&](SerializedGame& g) {
-             stats(g).GameDuration = std::numeric_limits<float>::quiet_NaN();
-         }},
-        {"an endless duration",
-         [&](SerializedGame& g) {
-             stats(g).GameDuration = std::numeric_limits<float>::infinity();
-         }},
-        {"a mission its dice complete", [](SerializedGame& g) { InvadersOnBoard(g, 2); }},
-    };
-    for (const auto& [what, change] : refused) {
-        SerializedGame game = ReferenceGame();
-        change(game);
-        ExpectNoSavedGame(Encode(game), what);
-        EXPECT_TRUE(device.log.HasCaptured("the game cannot be resumed: ")) << what;
-    }
-
-    // The edges a game reaches still resume.
-    const std::vector<std::pair<std::string, Change>> accepted = {
-        {"as written", [](SerializedGame&) {}},
-        {"hull 1, shields 0",
-         [](SerializedGame& g) {
-             g.ShipHpHull = 1;
-             g.ShipHpShield = 0;
-         }},
-        {"hull and shields full",
-         [](SerializedGame& g) {
-             g.ShipHpHull = 8;
-             g.ShipHpShield = 4;
-         }},
-        {"shields offline",
-         [](SerializedGame& g) {
-             g.ShipHpShield = 0;
-             g.ShieldOnline = false;
-         }},
-        {"round 1", [](SerializedGame& g) { g.RoundNumber = 1; }},
-        {"the last round",
-         [](SerializedGame& g) { g.RoundNumber = SerializationManager::kMaxRoundNumber; }},
-        {"every threat in play", [](SerializedGame& g) { g.TotalEnemies = 5; }},
-        {"a ship with 1 hit point", [&](SerializedGame& g) { ship(g).HealthCurrent = 1; }},
-        {"the custom difficulty",
-         [](SerializedGame& g) { g.Difficulty = GameSettings::Difficulty::Custom; }},
-        {"no statistics", [](SerializedGame& g) { g.GameStats.reset(); }},
-        {"a mission one die short", [](SerializedGame& g) { InvadersOnBoard(g, 1); }},
-        {"threats only in the deck", [](SerializedGame& g) { g.EnemiesActive.clear(); }},
-        {"threats only on the board", [](SerializedGame& g) { g.EnemiesPending.clear(); }},
-    };
-    for (const auto& [what, change] : accepted) {
-        SerializedGame game = ReferenceGame();
-        change(game);
-        Put(Encode(game));
-        EXPECT_EQ(SerializationManager::LoadSavedData(device.platform), game) << what;
-        EXPECT_FALSE(device.log.HasCaptured("Could not read")) << what;
-    }
 }
 
 TEST_F(SerializationManagerTest, AFailedWriteLogsAnErrorAndKeepsTheEarlierFile) {

@@ -3,7 +3,7 @@
 // death and the host hook.
 #include <functional>
 
-#include "game/GameStats.h"
+#include "persistence/GameStats.h"
 #include "platform/RecordingAudioOutput.h"
 #include "threats/ThreatGame.h"
 #include "threats/external/EnemyShipData.h"

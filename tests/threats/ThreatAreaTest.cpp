@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "game/ISavedGameStore.h"
 #include "persistence/AchievementManager.h"
+#include "persistence/ISavedGameStore.h"
 #include "persistence/SerializedGame.h"
 #include "services/Services.h"
 #include "threats/Enemy.h"
@@ -475,8 +475,8 @@ namespace {
 // A saved game handed to the controller at scene start.
 class FixedSave : public ISavedGameStore {
 public:
-    std::optional<SerializedGame> LoadSavedData() override { return save; }
-    void SerializeGameState(GameController&) override {}
+    std::optional<SerializedGame> LoadSavedData(const ResumeCheck&) override { return save; }
+    void SerializeGameState(const SerializedGame&) override {}
     std::optional<SerializedGame> save;
 };
 

@@ -1,7 +1,7 @@
 #include "game/actions/PlayerActionChangeDie.h"
 
 #include "game/GameController.h"
-#include "game/GameStats.h"
+#include "persistence/GameStats.h"
 
 PlayerActionChangeDie::PlayerActionChangeDie(GameController& gameController, ShipDie& dieUsed,
                                              ShipDie& changedDie)

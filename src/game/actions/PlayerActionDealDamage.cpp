@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "game/GameController.h"
-#include "game/GameStats.h"
 #include "persistence/AchievementManager.h"
+#include "persistence/GameStats.h"
 #include "platform/Engine.h"
 #include "services/Services.h"
 #include "threats/EnemyData.h"

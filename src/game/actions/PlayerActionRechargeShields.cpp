@@ -1,9 +1,9 @@
 #include "game/actions/PlayerActionRechargeShields.h"
 
 #include "game/GameController.h"
-#include "game/GameStats.h"
 #include "game/Indicators.h"
 #include "game/ShipArea.h"
+#include "persistence/GameStats.h"
 
 PlayerActionRechargeShields::PlayerActionRechargeShields(GameController& gameController,
                                                          ShipDie& dieUsed, int32_t previousShieldHP)

@@ -1,10 +1,10 @@
 #include "game/actions/PlayerActionRepairHull.h"
 
 #include "game/GameController.h"
-#include "game/GameStats.h"
 #include "game/Indicators.h"
 #include "game/ShipArea.h"
 #include "persistence/AchievementManager.h"
+#include "persistence/GameStats.h"
 #include "platform/Engine.h"
 #include "services/Services.h"
 

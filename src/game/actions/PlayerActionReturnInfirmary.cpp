@@ -1,9 +1,9 @@
 #include "game/actions/PlayerActionReturnInfirmary.h"
 
 #include "game/GameController.h"
-#include "game/GameStats.h"
 #include "game/ShipDie.h"
 #include "persistence/AchievementManager.h"
+#include "persistence/GameStats.h"
 #include "platform/Engine.h"
 #include "services/Services.h"
 

@@ -1,7 +1,7 @@
 #include "threats/external/EnemyScoutingShipData.h"
 
 #include "game/GameController.h"
-#include "game/GameStats.h"
+#include "persistence/GameStats.h"
 
 EnemyScoutingShipData::EnemyScoutingShipData()
     : EnemyShipData("tid.enemy.scoutingship", 3, 0, {}) {}

@@ -2,6 +2,6 @@
 
 EnemyShipBoardingShipData::EnemyShipBoardingShipData()
     : EnemyShipData("tid.enemy.boardingship", 4, 2, {3, 4}) {
-    _awayMission.AddRequirements({{ShipDie::Face::Tactical, 1}});
+    _awayMission.AddRequirements({{CrewDieFace::Tactical, 1}});
     _awayMission.SetSendsRequirementsToInfirmary(true);
 }

@@ -2,5 +2,5 @@
 
 EnemyShipHijackersData::EnemyShipHijackersData()
     : EnemyShipData("tid.enemy.hijackers", 4, 2, {4, 5}) {
-    _awayMission.AddRequirements({{ShipDie::Face::Commander, 2}});
+    _awayMission.AddRequirements({{CrewDieFace::Commander, 2}});
 }

@@ -2,7 +2,7 @@
 
 EnemyCloakedThreatsData::EnemyCloakedThreatsData()
     : EnemyData("tid.enemy.cloakedthreats", {kRerollFace}) {
-    _awayMission.AddRequirements({{ShipDie::Face::Commander, 1}, {ShipDie::Face::Science, 1}});
+    _awayMission.AddRequirements({{CrewDieFace::Commander, 1}, {CrewDieFace::Science, 1}});
 }
 
 bool EnemyCloakedThreatsData::CanIgnoreThreatDie() const {

@@ -1,7 +1,7 @@
 #include "threats/internal/EnemyCommsOfflineData.h"
 
 EnemyCommsOfflineData::EnemyCommsOfflineData() : EnemyData("tid.enemy.commsoffline", {}) {
-    _awayMission.AddRequirements({{ShipDie::Face::Engineering, 1}});
+    _awayMission.AddRequirements({{CrewDieFace::Engineering, 1}});
 }
 
 std::string EnemyCommsOfflineData::GetEffectPermanent() const {
@@ -12,6 +12,6 @@ EnemyData::ThreatType EnemyCommsOfflineData::GetThreatType() const {
 }
 void EnemyCommsOfflineData::ActivateImpl(GameController&) {}
 
-bool EnemyCommsOfflineData::BlocksAssignmentOfFace(ShipDie::Face face) const {
-    return face == ShipDie::Face::Commander;
+bool EnemyCommsOfflineData::BlocksAssignmentOfFace(CrewDieFace face) const {
+    return face == CrewDieFace::Commander;
 }

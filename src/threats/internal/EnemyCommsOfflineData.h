@@ -17,5 +17,5 @@ class EnemyCommsOfflineData : public EnemyData {
     void ActivateImpl(GameController& gameController) override;
 
   public:
-    bool BlocksAssignmentOfFace(ShipDie::Face face) const override;
+    bool BlocksAssignmentOfFace(CrewDieFace face) const override;
 };

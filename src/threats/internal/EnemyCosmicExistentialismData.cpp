@@ -2,7 +2,7 @@
 
 EnemyCosmicExistentialismData::EnemyCosmicExistentialismData()
     : EnemyData("tid.enemy.cosmicexistentialism", {}) {
-    _awayMission.AddRequirements({{ShipDie::Face::Science, 1}});
+    _awayMission.AddRequirements({{CrewDieFace::Science, 1}});
 }
 
 std::string EnemyCosmicExistentialismData::GetEffectPermanent() const {
@@ -13,6 +13,6 @@ EnemyData::ThreatType EnemyCosmicExistentialismData::GetThreatType() const {
 }
 void EnemyCosmicExistentialismData::ActivateImpl(GameController&) {}
 
-bool EnemyCosmicExistentialismData::BlocksAssignmentOfFace(ShipDie::Face face) const {
-    return face == ShipDie::Face::Science;
+bool EnemyCosmicExistentialismData::BlocksAssignmentOfFace(CrewDieFace face) const {
+    return face == CrewDieFace::Science;
 }

@@ -16,5 +16,5 @@ class EnemyCosmicExistentialismData : public EnemyData {
     void ActivateImpl(GameController& gameController) override;
 
   public:
-    bool BlocksAssignmentOfFace(ShipDie::Face face) const override;
+    bool BlocksAssignmentOfFace(CrewDieFace face) const override;
 };

@@ -1,7 +1,7 @@
 #include "threats/internal/EnemyPanelExplosionData.h"
 
 EnemyPanelExplosionData::EnemyPanelExplosionData() : EnemyData("tid.enemy.panelexplosion", {}) {
-    _awayMission.AddRequirements({{ShipDie::Face::Medical, 1}});
+    _awayMission.AddRequirements({{CrewDieFace::Medical, 1}});
 }
 
 std::string EnemyPanelExplosionData::GetEffectPermanent() const {
@@ -12,6 +12,6 @@ EnemyData::ThreatType EnemyPanelExplosionData::GetThreatType() const {
 }
 void EnemyPanelExplosionData::ActivateImpl(GameController&) {}
 
-bool EnemyPanelExplosionData::BlocksAssignmentOfFace(ShipDie::Face face) const {
-    return face == ShipDie::Face::Engineering;
+bool EnemyPanelExplosionData::BlocksAssignmentOfFace(CrewDieFace face) const {
+    return face == CrewDieFace::Engineering;
 }

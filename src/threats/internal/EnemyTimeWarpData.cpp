@@ -3,7 +3,7 @@
 #include "threats/ThreatArea.h"
 
 EnemyTimeWarpData::EnemyTimeWarpData() : EnemyData("tid.enemy.timewarp", {2}) {
-    _awayMission.AddRequirements({{ShipDie::Face::Science, 2}});
+    _awayMission.AddRequirements({{CrewDieFace::Science, 2}});
 }
 
 std::string EnemyTimeWarpData::GetEffectPerTurn() const {

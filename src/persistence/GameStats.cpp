@@ -1,4 +1,4 @@
-#include "game/GameStats.h"
+#include "persistence/GameStats.h"
 
 #include <fmt/format.h>
 
