@@ -214,7 +214,7 @@ bool AutoPlayer::IsTappable(Node* node) const {
 }
 
 bool AutoPlayer::Tap(Node* node) {
-    if (!IsTappable(node)) return false;
+    if (!node || !IsTappable(node)) return false;
     Vec2 centre = node->WorldRect().Center();
     _engine.QueueInput({InputEvent::Kind::PointerDown, centre});
     _engine.QueueInput({InputEvent::Kind::PointerUp, centre});

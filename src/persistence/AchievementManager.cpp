@@ -68,7 +68,7 @@ void AchievementManager::SerializeProgress() {
     }
 }
 
-void AchievementManager::DeserializeProgressDebug(DebugCallback debug) {
+void AchievementManager::DeserializeProgressDebug(const DebugCallback& debug) {
     Load(debug);
 }
 
@@ -202,7 +202,7 @@ void AchievementManager::OnGameLost() {
 
 // --- Sync and the debug menu ---------------------------------------------------------------
 
-void AchievementManager::SyncAchievements(DebugCallback debug) {
+void AchievementManager::SyncAchievements(const DebugCallback& debug) {
     auto send = [debug](const std::string& text) {
         if (debug) debug(text);
     };
@@ -214,7 +214,7 @@ void AchievementManager::SyncAchievements(DebugCallback debug) {
     send("Trying to sync achievements :D");
     std::weak_ptr<bool> alive = _alive;
     services.LoadAchievements(
-        [this, alive, send](bool success, std::vector<IGameServices::AchievementProgress> online) {
+        [this, alive, send](bool success, const std::vector<IGameServices::AchievementProgress>& online) {
             if (alive.expired()) return;
             if (!success) {
                 // Without the online values nothing can be compared; the counts stay as they are.

@@ -70,13 +70,13 @@ public:
     // the game services or, when it completes while signed out, announced in the scene.
     void OnAchievementProgress(Achievement achievement);
     // Merges the game services' progress with the local counts (after every sign-in).
-    void SyncAchievements(DebugCallback debug = {});
+    void SyncAchievements(const DebugCallback& debug = {});
     // Every count to 0; writes the file.
     void Clear();
     // Every count to at least its target; writes the file.
     void All();
     // Loads the file again, describing what it found.
-    void DeserializeProgressDebug(DebugCallback debug);
+    void DeserializeProgressDebug(const DebugCallback& debug);
     // Writes the statuses to the file.
     void SerializeProgress();
 

@@ -24,7 +24,7 @@ void HighScoreManager::ReportScore(int64_t score) {
     _platform.gameServices.ReportScore(score, kLeaderboardId, nullptr);
 }
 
-void HighScoreManager::SyncHighScores(DebugCallback debug) {
+void HighScoreManager::SyncHighScores(const DebugCallback& debug) {
     auto send = [debug](const std::string& text) {
         if (debug) debug(text);
     };
@@ -39,7 +39,7 @@ void HighScoreManager::SyncHighScores(DebugCallback debug) {
     std::weak_ptr<bool> alive = _alive;
     services.LoadScores(
         kLeaderboardId,
-        [this, alive, send, userId](bool success, std::vector<IGameServices::Score> scores) {
+        [this, alive, send, userId](bool success, const std::vector<IGameServices::Score>& scores) {
             if (alive.expired()) return;
             if (!success) {
                 send("Could not load the leaderboard");

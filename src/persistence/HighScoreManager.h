@@ -36,7 +36,7 @@ public:
     // The held best back to 0 in memory only: the file keeps the earlier value (debug menu).
     void Clear() { _data.HighScore = 0; }
     // Takes the player's leaderboard value when it is higher than the held best (debug menu).
-    void SyncHighScores(DebugCallback debug = {});
+    void SyncHighScores(const DebugCallback& debug = {});
     // Reports `score` to the leaderboard; the answer is not looked at.
     void ReportScore(int64_t score);
 

@@ -621,6 +621,7 @@ std::vector<EnemyData*> ThreatArea::BoardSnapshot() const {
 std::vector<EnemyData::SerializedEnemy> ThreatArea::SerializeEnemies(
     const std::vector<std::unique_ptr<EnemyData>>& enemies) {
     std::vector<EnemyData::SerializedEnemy> records;
+    records.reserve(enemies.size());
     for (const auto& e : enemies) records.push_back(e->GenerateSerializedEnemy());
     return records;
 }
