@@ -178,7 +178,7 @@ void OptionsMenu::BuildContent(Node& panel, Vec2 size) {
             if (_actions.openAchievements) _actions.openAchievements();
         },
         PopupWidgets::ButtonStyle::Secondary, listWidth);
-    AddIcon(achievements, "UI/Trophy", {1, 1, 1, 1});
+    AddIcon(achievements, "UI/Book", Palette::kGold);
 
     AddTipJar(content, listWidth);
 
@@ -253,17 +253,17 @@ void OptionsMenu::AddSocialButtons(Node& content, float width) {
     AddIcon(login, "UI/Leaderboard", PopupWidgets::kDarkTextColor);
     _socialLogin = &login;
 
-    Node& actions = AddRow(content, kSocialActionsName, kButtonHeight);
-    const float half = (width - kSpacing) / 2;
+    // Stacked, each as wide as the list: the names of both are long in some languages.
+    Node& actions = AddRow(content, kSocialActionsName, 2 * kButtonHeight + kSpacing);
     Node& achievements = AddListButton(
         actions, kButtonAchievementsName, "tid.options.achievements", [this] { OnAchievements(); },
-        PopupWidgets::ButtonStyle::Secondary, half);
-    PopupWidgets::Place(achievements, {0, 0.5f}, {0, 0.5f}, {0, 0}, {half, kButtonHeight});
+        PopupWidgets::ButtonStyle::Secondary, width);
+    PopupWidgets::Place(achievements, {0.5f, 0}, {0.5f, 0}, {0, 0}, {width, kButtonHeight});
     AddIcon(achievements, "UI/Trophy", {1, 1, 1, 1});
     Node& leaderboards = AddListButton(
         actions, kButtonLeaderboardsName, "tid.options.leaderboards", [this] { OnLeaderboards(); },
-        PopupWidgets::ButtonStyle::Secondary, half);
-    PopupWidgets::Place(leaderboards, {1, 0.5f}, {1, 0.5f}, {0, 0}, {half, kButtonHeight});
+        PopupWidgets::ButtonStyle::Secondary, width);
+    PopupWidgets::Place(leaderboards, {0.5f, 1}, {0.5f, 1}, {0, 0}, {width, kButtonHeight});
     AddIcon(leaderboards, "UI/Leaderboard", Palette::kAccent);
     actions.SetActive(false);
     _socialActions = &actions;

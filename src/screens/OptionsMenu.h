@@ -61,7 +61,7 @@ public:
         "Marta Vidal, Oriol Puig, Hana Sato, Ibrahim Okoye";
     static constexpr const char* kCreditsAudio = "Lucía Ferrer, Tomás Lindqvist";
     static constexpr const char* kCreditsTesters =
-        "Núria Soler, Pau Riera, Aiko Tanaka, Carmen Delgado, Elias Brandt";
+        "Núria Soler, Pau Riera, Aiko Tanaka, Elias Brandt";
     // The build number shown with the version.
     static constexpr const char* kBuildNumber = "77";
 
