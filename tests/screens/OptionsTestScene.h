@@ -23,6 +23,9 @@ protected:
     static constexpr const char* kScene = "OptionsTest";
     static constexpr Vec2 kPhoneSize{540, 960};
 
+    // The run goes before the device parts of this fixture that it uses.
+    ~OptionsTestScene() override { runtime.reset(); }
+
     // Builds the scene with the panel `size` big (the device is made at the first call; a
     // later call loads a fresh scene on the same run).
     void LoadOptions(Vec2 size = kPhoneSize, bool offlineStore = false) {
