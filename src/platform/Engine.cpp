@@ -191,9 +191,11 @@ void Engine::LayoutNode(Node& node) {
     if (!node.layoutGroup) return;
     const LayoutGroup& group = *node.layoutGroup;
     Vec2 size = node.Size();
-    float cursor = group.padding;
+    float cursor = group.paddingStart.value_or(group.padding);
+    bool laidOut = false;
     for (auto& child : node.Children()) {
         if (!child->ActiveSelf() || child->IsDestroyed()) continue;
+        laidOut = true;
         Node& c = *child;
         Vec2 childSize = c.Size();
         if (group.vertical) {
@@ -213,7 +215,7 @@ void Engine::LayoutNode(Node& node) {
         }
     }
     if (group.fitContent) {
-        float extent = cursor - (cursor > group.padding ? group.spacing : 0.0f) + group.padding;
+        float extent = cursor - (laidOut ? group.spacing : 0.0f) + group.padding;
         Vec2 s = node.Size();
         if (group.vertical)
             s.y = extent;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,10 @@ struct LayoutGroup {
     bool vertical = true;
     float spacing = 0;
     float padding = 0;
+    // The space before the first child (above it in a vertical group, left of it in a
+    // horizontal one) when set, else `padding`; a negative value starts the children outside
+    // the group's edge.
+    std::optional<float> paddingStart;
     bool controlChildSize = false;  // stretch children across the other axis
     bool fitContent = false;        // grow the node itself to hold its children
 };

@@ -11,8 +11,10 @@
 #include "services/Services.h"
 
 namespace {
-// DejaVu Sans averages a little over half an em per glyph; the margin covers word wrapping.
+// DejaVu Sans averages about half an em per glyph (its bold 0.56); the margin covers word
+// wrapping.
 constexpr float kGlyphWidthEm = 0.56f;
+constexpr float kBoldGlyphWidthEm = 0.63f;
 constexpr float kLineHeightEm = 1.3f;
 
 }  // namespace
@@ -107,8 +109,10 @@ void PopupWidgets::SetLabelTid(Node& button, const std::string& tid) {
     if (label->graphic) label->graphic->text = Translate(button, tid);
 }
 
-float PopupWidgets::EstimateTextHeight(std::string_view text, float width, float fontSize) {
-    const float glyphsPerLine = std::max(1.0f, width / (fontSize * kGlyphWidthEm));
+float PopupWidgets::EstimateTextHeight(std::string_view text, float width, float fontSize,
+                                       bool bold) {
+    const float glyphWidth = fontSize * (bold ? kBoldGlyphWidthEm : kGlyphWidthEm);
+    const float glyphsPerLine = std::max(1.0f, width / glyphWidth);
     int lines = 0;
     size_t glyphs = 0;
     bool inTag = false;

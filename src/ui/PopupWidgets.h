@@ -58,8 +58,9 @@ public:
     static void SetLabelTid(Node& button, const std::string& tid);
 
     // A rough height for `text` wrapped at `width` (markup ignored), for sizing panels before
-    // the front end has measured anything.
-    static float EstimateTextHeight(std::string_view text, float width, float fontSize);
+    // the front end has measured anything; bold text is wider.
+    static float EstimateTextHeight(std::string_view text, float width, float fontSize,
+                                    bool bold = false);
     // The click of every popup button, through the scene's audio object (none outside a scene).
     static void PlayClick(const Node& node);
     // The translation of `tid` in the scene of `node`; the key itself outside a live scene.

@@ -49,7 +49,8 @@ void PopupYesNo::Init(PopupController& controller, const std::string& text,
         // A text with "<" brings its own markup; only plain questions are set in bold.
         _title->graphic->bold = text.find('<') == std::string::npos;
         float height =
-            std::clamp(PopupWidgets::EstimateTextHeight(text, kTextWidth, PopupWidgets::kBodySize),
+            std::clamp(PopupWidgets::EstimateTextHeight(text, kTextWidth, PopupWidgets::kBodySize,
+                                                        _title->graphic->bold),
                        kMinTextHeight, kMaxTextHeight);
         _title->rect.sizeDelta.y = height;
         if (_panel) {

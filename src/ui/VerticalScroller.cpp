@@ -48,8 +48,19 @@ float VerticalScroller::Scroll() const {
     return _content ? -_content->rect.anchoredPosition.y : 0;
 }
 
+bool VerticalScroller::ScrollEnabled() const {
+    return _viewport && (!_viewport->scrollView || _viewport->scrollView->vertical);
+}
+
+void VerticalScroller::SetScrollEnabled(bool enabled) {
+    if (!_viewport) return;
+    if (!_viewport->scrollView) _viewport->scrollView = ScrollView{};
+    _viewport->scrollView->vertical = enabled;
+    SetScroll(Scroll());
+}
+
 float VerticalScroller::MaxScroll() const {
-    if (!_viewport || !_content) return 0;
+    if (!ScrollEnabled() || !_content) return 0;
     return std::max(0.0f, _content->Size().y - _viewport->Size().y);
 }
 

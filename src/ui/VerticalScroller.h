@@ -22,7 +22,13 @@ public:
     Node& AttachColumn(Node& viewport, const std::string& contentName, float spacing,
                        float padding = 0);
 
+    // Whether the viewport lets its content scroll vertically (its scroll view's flag); while
+    // it does not, the content stays at the top.
+    bool ScrollEnabled() const;
+    void SetScrollEnabled(bool enabled);
+
     float Scroll() const;
+    // 0 while scrolling is off or the content fits.
     float MaxScroll() const;
     void SetScroll(float offset);
 

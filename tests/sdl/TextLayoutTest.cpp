@@ -9,7 +9,7 @@ namespace {
 
 // Every character is half the pixel size wide (bold a quarter more), lines are 1.25 tall.
 class FixedMeasure : public ITextMeasure {
-  public:
+public:
     int TextWidth(std::string_view text, bool bold, int px) override {
         int chars = 0;
         for (unsigned char c : text) chars += (c & 0xC0) != 0x80;  // UTF-8 lead bytes
@@ -49,12 +49,34 @@ TEST(TextMarkupTest, ParsesBoldRunsAndLineBreaks) {
 }
 
 class TextLayoutTest : public ::testing::Test {
-  protected:
+protected:
     TextLayoutResult Layout(const std::string& text, TextBox box, bool bold = false) {
         return TextLayout::Layout(text, bold, box, measure);
     }
     FixedMeasure measure;
 };
+
+// As a real font: a string is a little wider than its words measured one by one (each space
+// that joins two words adds 2 px of kerning and rounding).
+class KerningMeasure : public FixedMeasure {
+public:
+    int TextWidth(std::string_view text, bool bold, int px) override {
+        int joins = 0;
+        for (size_t i = 1; i + 1 < text.size(); ++i) joins += text[i] == ' ' ? 1 : 0;
+        return FixedMeasure::TextWidth(text, bold, px) + 2 * joins;
+    }
+};
+
+TEST(TextLayoutKerningTest, ALineIsMeasuredWholeWhenDecidingWhereItWraps) {
+    KerningMeasure measure;
+    // "the crew" is 80 px by its words but 82 px whole: it no longer fits in 81 px.
+    TextBox box{81, 200, 20, true, TextAlign::Left, VerticalAlign::Top};
+    TextLayoutResult r = TextLayout::Layout("the crew rolls", false, box, measure);
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(LineText(r.lines[0]), "the");
+    EXPECT_TRUE(r.fits);
+    EXPECT_EQ(r.pixelSize, 20) << "wrapped at its own size, not shrunk";
+}
 
 TEST_F(TextLayoutTest, WrapsWordsInsideTheWidth) {
     // 20 px: 10 px a character, so 11 characters a line in 110 px.

@@ -139,7 +139,15 @@ TextLayoutResult TextLayout::LayoutAtSize(const std::vector<TextMarkup::Paragrap
         for (const Word& w : words) {
             int ww = WordWidth(w, pixelSize, measure);
             int space = w.spaceBold ? spaceWidthBold : spaceWidth;
-            if (!lineWords.empty() && box.wrap && lineWidth + space + ww > box.width) {
+            bool breakLine = !lineWords.empty() && box.wrap && lineWidth + space + ww > box.width;
+            if (!lineWords.empty() && box.wrap && !breakLine) {
+                // A line is measured whole (kerning across the words), as the fit test below
+                // measures it: near the edge the sum of its words can be a pixel short.
+                lineWords.push_back(w);
+                breakLine = BuildLine(lineWords, pixelSize, measure).width > box.width;
+                lineWords.pop_back();
+            }
+            if (breakLine) {
                 result.lines.push_back(BuildLine(lineWords, pixelSize, measure));
                 lineWords.clear();
                 lineWidth = 0;
