@@ -24,14 +24,14 @@ int HeadlessApp::RunScript(const AppOptions& options) {
     AppPlatform device(options, std::move(recorder));
     GameRuntime runtime(device.platform());
     Engine& engine = runtime.engine();
-    // A scene that does not exist ends the program (the way "quit" does).
-    engine.SetUnknownSceneHandler([&engine](const std::string&) { engine.UnloadScene(); });
     if (auto difficulty = options.ChosenDifficulty()) {
         runtime.services().settings.SetDifficulty(*difficulty);
     }
-    // Until the main menu exists the program starts straight into a game.
-    engine.LoadSceneNow(SceneNames::StartScene(engine.GetPlatform().screen));
+    // The runner watches for requests of unknown scenes from here on.
     ScriptRunner runner(runtime, std::cout, std::cerr);
+    // The script starts where the app does, in the main menu; its first frame is the
+    // script's first tick.
+    engine.LoadSceneNow(SceneNames::StartScene(engine.GetPlatform().screen));
     runner.SetSoundRecorder(recorderPtr);
     // Screenshots draw through the real renderer on SDL's offscreen video, made on first use.
     std::unique_ptr<OffscreenRenderer> camera;

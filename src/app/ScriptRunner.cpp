@@ -108,6 +108,12 @@ ScriptRunner::ScriptRunner(GameRuntime& runtime, std::ostream& out, std::ostream
             return fixture(_runtime.engine(), args);
         });
     }
+    _runtime.engine().SetUnknownSceneHandler(
+        [this](const std::string& name) { _unknownScene = name; });
+}
+
+ScriptRunner::~ScriptRunner() {
+    _runtime.engine().SetUnknownSceneHandler({});
 }
 
 void ScriptRunner::RegisterCommand(const std::string& name, Command command) {
@@ -120,13 +126,27 @@ int ScriptRunner::Run(std::istream& script, const std::string& scriptName) {
     while (std::getline(script, line)) {
         ++number;
         std::string error = RunLine(line);
+        if (error.empty() && !_unknownScene.empty()) {
+            error = "the game asked for the scene " + _unknownScene + ", which does not exist";
+        }
         if (!error.empty()) {
             _err << scriptName << ":" << number << ": " << error << "\n";
             return 1;
         }
         if (_quit) break;
     }
-    return 0;
+    if (!_quit) return 0;
+    // The game quit: whatever the script still holds would not run.
+    int quitLine = number;
+    int left = 0;
+    while (std::getline(script, line)) {
+        std::vector<std::string> words = SplitWords(line);
+        if (!words.empty() && words[0][0] != '#') ++left;
+    }
+    if (left == 0) return 0;
+    _err << scriptName << ":" << quitLine << ": the game quit here; " << left
+         << " later command(s) cannot run\n";
+    return 1;
 }
 
 void ScriptRunner::Advance(float seconds) {

@@ -3,10 +3,9 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 class GameRuntime;
 class RecordingAudioOutput;
@@ -17,12 +16,18 @@ class RecordingAudioOutput;
 //   expect KEY VALUE | # comment
 // plus the fixture commands that scenes register. Input goes through the same hit test as a
 // finger. The first failing line stops the script with its line number and reason.
+// When the game quits (the back key on the main menu) the script ends there, successfully if
+// nothing but comments follow; commands after it fail the script, since they would not run.
+// A scene change to a scene that does not exist fails the line that caused it.
 class ScriptRunner {
 public:
     // A command receives its arguments and answers an error text, or empty text on success.
     using Command = std::function<std::string(const std::vector<std::string>& args)>;
 
     ScriptRunner(GameRuntime& runtime, std::ostream& out, std::ostream& err);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     void RegisterCommand(const std::string& name, Command command);
     // The audio backend whose requests `dump` lists under "sounds" (optional).
@@ -58,4 +63,6 @@ private:
     std::function<std::string(const std::string&)> _screenshot;
     float _step = 1.0f / 60.0f;
     bool _quit = false;
+    // The scene the game asked for that does not exist, until a line reports it.
+    std::string _unknownScene;
 };

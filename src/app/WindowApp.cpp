@@ -74,11 +74,10 @@ int WindowApp::Run(const AppOptions& options) {
     GameRuntime runtime(device.platform());
     Engine& engine = runtime.engine();
     bool quit = false;
-    // A request for a scene that does not exist (such as "quit") ends the program.
-    engine.SetUnknownSceneHandler([&quit](const std::string&) { quit = true; });
+    // A request for a scene that does not exist is logged by the engine and the player stays
+    // where they are; the game ends the program through Engine::Quit (the back key on the
+    // main menu), after which no scene is left.
     ApplyDifficulty(options, runtime);
-    // Until the main menu exists the program starts straight into a game, in the layout
-    // that the screen calls for.
     if (!engine.LoadSceneNow(SceneNames::StartScene(device.screen()))) return 1;
 
     InputTranslator input;

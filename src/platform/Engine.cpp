@@ -33,6 +33,8 @@ bool Engine::LoadSceneNow(const std::string& name) {
         return false;
     }
     TearDownScene();
+    // A scene loaded after a quit (a test going on) runs again.
+    _quitRequested = false;
     std::unique_ptr<Node> root = it->second(*this);
     InstallScene(name, std::move(root));
     return true;
@@ -76,6 +78,11 @@ void Engine::SetReferenceSize(Vec2 size) {
 }
 
 void Engine::ApplySceneChange() {
+    if (_quitRequested) {
+        _pendingScene.reset();
+        TearDownScene();
+        return;
+    }
     if (!_pendingScene) return;
     std::string name = *_pendingScene;
     _pendingScene.reset();

@@ -45,6 +45,11 @@ public:
     const std::string& SceneName() const { return _sceneName; }
     // Ends the current scene (its behaviours and routines) and leaves no scene.
     void UnloadScene() { TearDownScene(); }
+    // Asks for the end of the program: at step 4 of this frame the scene is unloaded (a
+    // scene change asked for in the same frame is dropped) and no scene follows; the front
+    // end leaves its loop and a script ends.
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
     // Called after a scene change request that names no registered scene.
     void SetUnknownSceneHandler(std::function<void(const std::string&)> handler) {
         _unknownSceneHandler = std::move(handler);
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<Node> _root;
     std::string _sceneName;
     std::optional<std::string> _pendingScene;
+    bool _quitRequested = false;
     Vec2 _referenceSize{540, 960};
 
     RoutineScheduler _routines;

@@ -19,7 +19,7 @@ public:
         button->button->AddTapListener([this] { OnTapped(); });
     }
     void Update(float) override {
-        if (GetEngine().BackPressedThisFrame()) GetEngine().LoadScene("quit");
+        if (GetEngine().BackPressedThisFrame()) GetEngine().Quit();
     }
 
 private:
