@@ -1,5 +1,7 @@
 #include "services/LocalizationManager.h"
 
+#include <fmt/args.h>
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -112,6 +114,19 @@ std::string LocalizationManager::Translate(const std::string& tid) {
     EnsureLoaded();
     auto found = _translations.find(tid);
     return found == _translations.end() ? tid : found->second;
+}
+
+std::string LocalizationManager::TranslateWithArgs(const std::string& tid,
+                                                   const std::vector<std::string>& args) {
+    std::string pattern = Translate(tid);
+    fmt::dynamic_format_arg_store<fmt::format_context> store;
+    for (const std::string& arg : args) store.push_back(arg);
+    try {
+        return fmt::vformat(pattern, store);
+    } catch (const fmt::format_error& e) {
+        ReportMalformed(tid, e.what());
+        return tid;
+    }
 }
 
 void LocalizationManager::ReportMalformed(const std::string& tid, const char* reason) {

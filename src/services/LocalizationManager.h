@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class Engine;
 class GameSettings;
@@ -44,6 +45,10 @@ public:
             return tid;
         }
     }
+
+    // The same with the arguments given as texts, for a label that keeps its arguments and
+    // fills them in again after a change of language.
+    std::string TranslateWithArgs(const std::string& tid, const std::vector<std::string>& args);
 
     // Loads the table again for the language GetFileName now gives.
     void Reload();

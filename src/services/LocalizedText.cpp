@@ -7,8 +7,9 @@
 #include "services/LocalizationManager.h"
 #include "services/Services.h"
 
-void LocalizedText::SetTid(std::string tid) {
+void LocalizedText::SetTid(std::string tid, std::vector<std::string> args) {
     _tid = std::move(tid);
+    _args = std::move(args);
     Translate();
 }
 
@@ -22,7 +23,9 @@ void LocalizedText::Translate() {
         text.raycastTarget = false;
         node.graphic = text;
     }
-    node.graphic->text = Services::Of(*engine).Localization().Translate(_tid);
+    LocalizationManager& localization = Services::Of(*engine).Localization();
+    node.graphic->text =
+        _args.empty() ? localization.Translate(_tid) : localization.TranslateWithArgs(_tid, _args);
 }
 
 void LocalizedText::TranslateAll(Engine& engine) {

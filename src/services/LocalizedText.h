@@ -2,20 +2,23 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Behaviour.h"
 
-// A label that shows the translation of its key. It translates whenever it becomes visible
-// and whenever its key changes, so a language change reaches it the next time it is shown
-// (or at once through TranslateAll).
+// A label that shows the translation of its key, with its {0}, {1}, ... placeholders filled
+// from its arguments when it has any. It translates whenever it becomes visible and whenever
+// its key changes, so a language change reaches it the next time it is shown (or at once
+// through TranslateAll).
 class LocalizedText : public Behaviour {
-  public:
+public:
     LocalizedText() = default;
     explicit LocalizedText(std::string tid) : _tid(std::move(tid)) {}
 
     const std::string& Tid() const { return _tid; }
-    // Stores the key and translates at once.
-    void SetTid(std::string tid);
+    const std::vector<std::string>& Args() const { return _args; }
+    // Stores the key (and the texts for its placeholders) and translates at once.
+    void SetTid(std::string tid, std::vector<std::string> args = {});
     // Sets the node's text to the translation of the key (the node gets a text graphic if it
     // has none); nothing while the node is not in a live scene.
     void Translate();
@@ -24,6 +27,7 @@ class LocalizedText : public Behaviour {
 
     void OnEnable() override { Translate(); }
 
-  private:
+private:
     std::string _tid;
+    std::vector<std::string> _args;
 };

@@ -1,5 +1,8 @@
 #include "ui/PanelDialog.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/Node.h"
 #include "services/LocalizedText.h"
 #include "ui/PopupWidgets.h"
@@ -36,14 +39,18 @@ PanelDialog& PanelDialog::Build(Node& parent, float width) {
 }
 
 void PanelDialog::ShowDialogMessage(const std::string& message) {
+    ShowDialogMessage(message, {});
+}
+
+void PanelDialog::ShowDialogMessage(const std::string& message, std::vector<std::string> args) {
+    _message = message;
     if (_text) {
-        if (auto* localized = _text->GetBehaviour<LocalizedText>()) {
-            localized->SetTid(message);
-        } else {
-            _text->AddBehaviour<LocalizedText>(message);
-        }
-        std::string shown = PopupWidgets::Translate(*_text, message);
-        _text->graphic->text = shown;
+        auto* localized = _text->GetBehaviour<LocalizedText>();
+        if (!localized) localized = &_text->AddBehaviour<LocalizedText>();
+        // Outside a live scene the label cannot translate: it shows the key until it does.
+        _text->graphic->text = message;
+        localized->SetTid(message, std::move(args));
+        const std::string& shown = _text->graphic->text;
         float height =
             PopupWidgets::EstimateTextHeight(shown, _width - 2 * kPadding, PopupWidgets::kBodySize);
         _text->rect.sizeDelta.y = std::max(kMinTextHeight, height);

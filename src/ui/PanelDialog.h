@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
@@ -15,7 +16,7 @@ class Node;
 //     dialog.ShowButton1("tid.yes", [this] { StartTutorial(); });
 //     dialog.ShowButton2("tid.no", [this] { SkipTutorial(); });
 class PanelDialog : public Behaviour {
-  public:
+public:
     static constexpr const char* kNodeName = "PanelDialog";
     static constexpr const char* kTextName = "PanelDialogText";
     static constexpr const char* kButton1Name = "PanelDialogButton1";
@@ -27,14 +28,20 @@ class PanelDialog : public Behaviour {
 
     // Shows the translation of `message` and hides both buttons, dropping their handlers.
     void ShowDialogMessage(const std::string& message);
+    // The same with `args` in the translation's {0}, {1}, ... (kept for a change of language):
+    //     dialog.ShowDialogMessage("tid.main_menu.use_social", {"Game Center"});
+    void ShowDialogMessage(const std::string& message, std::vector<std::string> args);
+    // The key of the message shown last; empty before the first.
+    const std::string& Message() const { return _message; }
     // Shows button 1 (or 2) labelled with the translation of `text`, running `callback` on a
     // tap.
     void ShowButton1(const std::string& text, std::function<void()> callback);
     void ShowButton2(const std::string& text, std::function<void()> callback);
 
-  private:
+private:
     void ShowButton(Node* button, const std::string& text, std::function<void()> callback);
 
+    std::string _message;
     Node* _text = nullptr;
     Node* _bt1 = nullptr;
     Node* _bt2 = nullptr;
