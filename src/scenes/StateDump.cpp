@@ -4,6 +4,7 @@
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuScene.h"
 #include "services/Services.h"
 #include "threats/ThreatDump.h"
 #include "ui/PopupController.h"
@@ -42,6 +43,7 @@ nlohmann::json StateDump::Build(Engine& engine) {
     out["settings"] = DumpSettings(Services::Of(engine).settings);
     out["popups"] = DumpPopups(engine);
     GameScene::DumpState(engine, out);
+    MenuScene::DumpState(engine, out);
     ThreatDump::AddTo(engine, out);
     ActionsDump::AddTo(engine, out);
     return out;

@@ -10,7 +10,7 @@ const char* SceneNames::GameSceneFor(const ScreenMetrics& screen) {
     return IsTablet(screen) ? kGameTablet : kGamePhone;
 }
 
-const char* SceneNames::StartScene(const ScreenMetrics& screen) {
-    // The menu scene is not built yet: until it is, a run opens straight into a game.
-    return GameSceneFor(screen);
+const char* SceneNames::StartScene(const ScreenMetrics&) {
+    // The app opens in the main menu on every screen; the menu picks the game scene.
+    return kMenu;
 }

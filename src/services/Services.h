@@ -43,6 +43,9 @@ public:
     SoundBank& Sounds();
     // The tip jar's store.
     IAPManager& IAP();
+    // Expires when these services are destroyed: the answer of a platform service that comes
+    // after the end of the run checks it and is dropped.
+    std::weak_ptr<void> Lifetime() const { return _lifetime; }
 
     Platform& platform;
     Engine& engine;
@@ -62,6 +65,7 @@ public:
     ISavedGameStore* savedGameStore = nullptr;
 
 private:
+    std::shared_ptr<bool> _lifetime = std::make_shared<bool>(true);
     std::unique_ptr<LocalizationManager> _localization;
     std::unique_ptr<GameConfigProvider> _gameConfig;
     std::unique_ptr<AchievementManager> _achievements;
