@@ -90,4 +90,40 @@ TEST_F(ScriptRunnerTest, TextThatIsNotUtf8IsShownWithReplacementCharacters) {
                 HasSubstr("expect settings.Language: got \"\xEF\xBF\xBD"));
 }
 
+TEST_F(ScriptRunnerTest, AQuitEndsTheScriptAndFailsItWhenCommandsWouldBeLeftUnrun) {
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"scene Scenes/Test\nback\n# done\n\n", 0, ""},
+        {"scene Scenes/Test\nback\nexpect scene Scenes/Test\ntick 1\n", 1,
+         "quit.txt:2: the game quit here; 2 later command(s) cannot run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TestPlatform device;
+        GameRuntime runtime{device.platform};
+        std::ostringstream out, err;
+        ScriptRunner script{runtime, out, err};
+        std::istringstream in(c.script);
+        EXPECT_EQ(script.Run(in, "quit.txt"), c.status);
+        EXPECT_EQ(err.str(), c.status ? std::string(c.message) + "\n" : "");
+        EXPECT_TRUE(runtime.engine().SceneName().empty());
+    }
+}
+
+TEST_F(ScriptRunnerTest, ASceneChangeToNoSceneFailsTheLineThatCausedIt) {
+    runner.RegisterCommand("leave", [this](const std::vector<std::string>&) {
+        runtime.engine().LoadScene("Scenes/Nowhere");
+        return std::string();
+    });
+    std::istringstream in("leave\ntick 0.1\ntick 0.1\n");
+    EXPECT_EQ(runner.Run(in, "leave.txt"), 1);
+    EXPECT_EQ(err.str(),
+              "leave.txt:2: the game asked for the scene Scenes/Nowhere, which does not exist\n");
+    EXPECT_EQ(runtime.engine().SceneName(), "Scenes/Test") << "the player stays where they were";
+}
+
 }  // namespace

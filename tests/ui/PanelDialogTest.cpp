@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "support/GameHarness.h"
 #include "ui/PanelDialog.h"
 #include "ui/PopupWidgets.h"
@@ -7,7 +9,7 @@
 namespace {
 
 class PanelDialogTest : public GameHarness {
-  protected:
+protected:
     void SetUp() override {
         engine().RegisterScene("DialogTest", [this](Engine&) {
             auto root = std::make_unique<Node>("DialogTestRoot");
@@ -61,6 +63,27 @@ TEST_F(PanelDialogTest, PanelGrowsWithItsButtons) {
     EXPECT_GT(Find(PanelDialog::kNodeName)->Size().y, messageOnly + 60);
     Rect text = Find(PanelDialog::kTextName)->WorldRect();
     EXPECT_LE(text.y + text.h, Find(PanelDialog::kButton1Name)->WorldRect().y);
+}
+
+TEST_F(PanelDialogTest, AMessageKeepsItsArgumentsWhenShownAgainAndInAnotherLanguage) {
+    auto text = [this] { return Find(PanelDialog::kTextName)->graphic->text; };
+    dialog->ShowDialogMessage("tid.main_menu.use_social", {"Game Center"});
+    EXPECT_EQ(dialog->Message(), "tid.main_menu.use_social");
+    EXPECT_EQ(text(),
+              "Would you like to sign in to Game Center to keep track of your achievements and "
+              "best score?");
+    dialog->GetNode().SetActive(false);
+    dialog->GetNode().SetActive(true);
+    EXPECT_EQ(text().find("{0}"), std::string::npos);
+    ASSERT_TRUE(services().Localization().ChangeLanguage(engine(), "es"));
+    EXPECT_EQ(text(),
+              "¿Quieres iniciar sesión en Game Center para guardar tus logros y tu mejor "
+              "puntuación?");
+
+    // The next message has none of the old arguments.
+    dialog->ShowDialogMessage("tid.main_menu.replay_tutorial");
+    EXPECT_EQ(dialog->Message(), "tid.main_menu.replay_tutorial");
+    EXPECT_EQ(text(), services().Localization().Translate("tid.main_menu.replay_tutorial"));
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// The menu scene's layout on a phone and on a tablet: every button of the main menu can be
+// tapped where it is drawn, inside the layout.
+#include <gtest/gtest.h>
+
+#include "screens/MenuHarness.h"
+
+namespace {
+
+class MenuSceneTest : public MenuHarness {};
+
+TEST_F(MenuSceneTest, EveryMainMenuButtonIsOnScreenAndUncovered) {
+    struct Screen {
+        int width;
+        int height;
+        float dpi;
+    };
+    for (const Screen& s :
+         {Screen{540, 960, 220}, Screen{1536, 2048, 264}, Screen{1080, 2400, 420}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        device->screen.widthPixels = s.width;
+        device->screen.heightPixels = s.height;
+        device->screen.dotsPerInch = s.dpi;
+        ReturningPlayer();
+        SaveAGameInProgress();
+        OpenMenu();
+        const Vec2 size = engine().ReferenceSize();
+        for (const char* name :
+             {SplashController::kButtonNewGameName, SplashController::kButtonContinueName,
+              SplashController::kButtonEasyName, SplashController::kButtonMediumName,
+              SplashController::kButtonHardName, SplashController::kButtonDifficultyHelpName,
+              SplashController::kButtonTutorialName, SplashController::kButtonCustomGameName,
+              SplashController::kButtonOptionsName}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(CanTap(name));
+            const Rect r = Find(name)->WorldRect();
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.x + r.w, size.x);
+            EXPECT_LE(r.y + r.h, size.y);
+            EXPECT_GE(r.h, 48) << "a finger's tap target";
+        }
+        device->dataFolder.Delete("/game.save");
+    }
+}
+
+}  // namespace
