@@ -49,7 +49,6 @@ public:
     // scene change asked for in the same frame is dropped) and no scene follows; the front
     // end leaves its loop and a script ends.
     void Quit() { _quitRequested = true; }
-    bool QuitRequested() const { return _quitRequested; }
     // Called after a scene change request that names no registered scene.
     void SetUnknownSceneHandler(std::function<void(const std::string&)> handler) {
         _unknownSceneHandler = std::move(handler);

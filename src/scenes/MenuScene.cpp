@@ -62,11 +62,12 @@ Node& AddFullPanel(Node& layout, const char* name) {
     return panel;
 }
 
-// The options, achievements, debug and custom-game panels: a rounded card in the middle.
+// The options, achievements, debug and custom-game panels: a rounded card in the middle, dark
+// so that the panels, rows and bars of its content stand out on it.
 Node& AddCardPanel(Node& layout, const char* name, const Metrics& m) {
     Node& card = layout.CreateChild(name);
     PopupWidgets::Place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, m.card);
-    card.graphic = Graphic::Panel(Palette::kPanel, 16, Palette::kPanelBorder, 1.5f);
+    card.graphic = Graphic::Panel(Palette::kPanelDark, 16, Palette::kPanelBorder, 1.5f);
     return card;
 }
 
