@@ -1,7 +1,6 @@
 #include "screens/SplashController.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "game/SavedGameCheck.h"

@@ -16,7 +16,6 @@ public:
     explicit LocalizedText(std::string tid) : _tid(std::move(tid)) {}
 
     const std::string& Tid() const { return _tid; }
-    const std::vector<std::string>& Args() const { return _args; }
     // Stores the key (and the texts for its placeholders) and translates at once.
     void SetTid(std::string tid, std::vector<std::string> args = {});
     // Sets the node's text to the translation of the key (the node gets a text graphic if it
