@@ -113,12 +113,13 @@ void SplashController::OnGameLoading() {
     // The answer belongs to the run, not to this menu: it is stored even once the player has
     // moved on to a game.
     std::weak_ptr<void> run = services.Lifetime();
+    std::weak_ptr<bool> alive = _alive;
     Services* shared = &services;
-    gameServices.Authenticate([run, shared, sink = DebugSink()](bool success) {
+    gameServices.Authenticate([this, run, alive, shared](bool success) {
         if (run.expired()) return;
         // A failed silent sign-in is not tried again at the next launch.
         if (!success) shared->settings.SetValue(Setting::SocialAuthenticated, false);
-        shared->Achievements().SyncAchievements(sink);
+        shared->Achievements().SyncAchievements(SinkOf(this, alive));
     });
 }
 
@@ -268,15 +269,14 @@ void SplashController::OnLoginToSocial() {
     std::weak_ptr<void> run = services.Lifetime();
     std::weak_ptr<bool> alive = _alive;
     Services* shared = &services;
-    services.platform.gameServices.Authenticate(
-        [this, run, alive, shared, sink = DebugSink()](bool success) {
-            if (run.expired()) return;
-            shared->settings.SetValue(Setting::SocialAuthenticated, success);
-            shared->Achievements().SyncAchievements(sink);
-            if (alive.expired()) return;
-            _signingIn = false;
-            OnHideDialog();
-        });
+    services.platform.gameServices.Authenticate([this, run, alive, shared](bool success) {
+        if (run.expired()) return;
+        shared->settings.SetValue(Setting::SocialAuthenticated, success);
+        shared->Achievements().SyncAchievements(SinkOf(this, alive));
+        if (alive.expired()) return;
+        _signingIn = false;
+        OnHideDialog();
+    });
 }
 
 void SplashController::OnDontUseSocial() {
@@ -429,9 +429,14 @@ void SplashController::AppendDebugLog(const std::string& line) {
 }
 
 std::function<void(const std::string&)> SplashController::DebugSink() {
-    std::weak_ptr<bool> alive = _alive;
-    return [this, alive](const std::string& line) {
-        if (!alive.expired()) AppendDebugLog(line);
+    return SinkOf(this, _alive);
+}
+
+std::function<void(const std::string&)> SplashController::SinkOf(SplashController* menu,
+                                                                 std::weak_ptr<bool> alive) {
+    // `menu` is reached only while `alive` says it still exists.
+    return [menu, alive = std::move(alive)](const std::string& line) {
+        if (!alive.expired()) menu->AppendDebugLog(line);
     };
 }
 

@@ -137,6 +137,9 @@ public:
     std::function<void(const std::string&)> DebugSink();
 
 private:
+    // The sink of DebugSink for a menu that may be gone by the time it is called.
+    static std::function<void(const std::string&)> SinkOf(SplashController* menu,
+                                                          std::weak_ptr<bool> alive);
     void StartMenu();
     void OnGameLoading();
     void ChooseFirstDialog(bool hasWonGame);
