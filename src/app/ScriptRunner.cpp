@@ -204,7 +204,12 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
         GameSettings& settings = _runtime.services().settings;
         std::string value = TextAfterWords(line, 2);
         if (setting == GameSettings::Setting::Language) {
-            settings.SetValue(setting, value);
+            // As the language popup does: the texts on screen change at once. A code that is
+            // not shipped is stored as it is, so a script can test the fallback at the next
+            // start.
+            if (!_runtime.services().Localization().ChangeLanguage(_runtime.engine(), value)) {
+                settings.SetValue(setting, value);
+            }
             return {};
         }
         long long number = 0;
