@@ -5,6 +5,7 @@
 #include <map>
 
 #include "persistence/AchievementManager.h"
+#include "persistence/CustomGameConfig.h"
 #include "persistence/ISavedGameStore.h"
 #include "persistence/SerializedGame.h"
 #include "services/Services.h"
@@ -197,6 +198,23 @@ TEST_F(ThreatAreaTest, ADragOnTheColumnBringsACardAboveTheWindowBackWithinReach)
     engine().QueueInput({InputEvent::Kind::PointerUp, from - Vec2{0, 80}});
     Tick(kStep);
     EXPECT_NEAR(area->ScrollPosition(), 60.0f, 0.01f);
+}
+
+// The starting placements overlap, each aiming the column before the cards of the others
+// exist: with five of them (a custom game) the last card still ends in the window.
+TEST_F(ThreatAreaTest, TheLastOfFiveStartingThreatsEndsInView) {
+    CustomGameConfig config;
+    config.NInitialThreats = 5;
+    ASSERT_TRUE(config.Serialize(device->platform));
+    StartGame(Difficulty::Custom, std::vector<std::string>(7, kIdle));
+    ASSERT_TRUE(RunUntil([&] { return InteractButtonShown(); }, 10.0f));
+    Tick(0.5f);
+    ASSERT_EQ(area->BoardSize(), 5u);
+    ASSERT_GT(area->MaxScroll(), 0.0f);
+    EXPECT_NEAR(area->ScrollPosition(), area->MaxScroll(), 1.0f);
+    Rect window = Find("EnemyScrollView")->WorldRect();
+    Rect last = enemy(4).GetView()->GetNode().WorldRect();
+    EXPECT_EQ(window.Intersect(last), last) << "the fifth card is wholly in the window";
 }
 
 // When threats leave, the column is shorter: it scrolls back so that no card stays hidden
