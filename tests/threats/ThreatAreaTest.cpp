@@ -12,6 +12,7 @@
 #include "threats/Enemy.h"
 #include "threats/ThreatGame.h"
 #include "threats/external/EnemyShipData.h"
+#include "tutorial/TutorialManager.h"
 
 namespace {
 using Difficulty = GameSettings::Difficulty;
@@ -535,6 +536,31 @@ TEST_F(RestoredGameTest, TheSavedBoardComesBackInOrderWithoutItsAppearEffects) {
     EXPECT_EQ(area->SerializeActiveEnemies(), save.EnemiesActive);
     EXPECT_EQ(area->SerializePendingEnemies(), save.EnemiesPending);
     EXPECT_TRUE(enemy(1).IsAssignedToMission(die(4)));
+}
+
+// Don't Panic and Friendly Fire saved while still on the board (drawn by three scanners just
+// before the turn ended): their event is over, so they leave at once, without sending the
+// crew rolled meanwhile to the infirmary and without counting as defeated threats.
+TEST_F(RestoredGameTest, SelfRemovingEventsSavedOnTheBoardLeaveWithoutActingAgain) {
+    SerializedGame save;
+    save.RoundNumber = 3;
+    save.TotalEnemies = 10;
+    for (int i = 0; i < 6; ++i) save.ShipDice.emplace_back(Face::None, State::None);
+    save.EnemiesActive = {Record("EnemyFriendlyFireData"), Record("EnemyDontPanicData"),
+                          Record(kIdle)};
+    save.EnemiesPending = {Record(kIdle), Record(kIdle)};
+    store.save = save;
+    services().savedGameStore = &store;
+    StartGame(GameSettings::Difficulty::Easy, std::nullopt);
+    ASSERT_TRUE(RunUntil([&] { return CanTap("InteractButton"); }, 6.0f));
+    engine().Root()->GetBehaviourInChildren<TutorialManager>()->QueueShipFaces(
+        std::vector<Face>(6, Face::Tactical));
+    Tap("InteractButton");
+    Tick(3.0f);
+    EXPECT_EQ(BoardClasses(), std::vector<std::string>{"EnemyShipData"});
+    for (size_t i = 0; i < 6; ++i) EXPECT_NE(die(i).GetState(), State::Infirmary) << i;
+    EXPECT_EQ(area->ThreatsDefeated(), 0);
+    EXPECT_EQ(area->DeckSize(), 2u);
 }
 
 TEST_F(RestoredGameTest, AnUnknownThreatClassDealsAFreshDeck) {
