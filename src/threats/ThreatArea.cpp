@@ -341,6 +341,10 @@ Routine ThreatArea::AddEnemyAnimated(std::function<Routine()> finish) {
         if (std::fabs(ScrollDestination() - bottom) > 1.0f) ScrollColumnTo(bottom);
         enemy->GetView()->PlayAppearAnimation();
         if (_gameController) co_await enemy->JustAppeared(*_gameController);
+    } else {
+        // Nothing came: the slot grown for it goes again.
+        ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));
+        if (ScrollDestination() > MaxScroll() + 1.0f) ScrollColumnTo(MaxScroll());
     }
     co_await WaitSeconds{kAfterPlacementWait};
     if (finish) co_await finish();

@@ -218,6 +218,23 @@ TEST_F(ThreatAreaTest, TheLastOfFiveStartingThreatsEndsInView) {
     EXPECT_EQ(window.Intersect(last), last) << "the fifth card is wholly in the window";
 }
 
+// Two placements for the deck's last card: the one that finds the deck empty leaves no empty
+// slot at the bottom of the column.
+TEST_F(ThreatAreaTest, APlacementThatFindsTheDeckEmptyGrowsNoSlot) {
+    StartWithBoard({kIdle, kIdle, kIdle, kIdle}, {kIdle});
+    // The second looks at the column after the first has placed the card.
+    engine().StartRoutine(area->GetNode(), area->AddEnemyAnimated());
+    Tick(0.35f);
+    engine().StartRoutine(area->GetNode(), area->AddEnemyAnimated());
+    Tick(2.5f);
+    ASSERT_EQ(area->BoardSize(), 5u);
+    Node* column = Find("EnemyScrollViewContent");
+    ASSERT_NE(column, nullptr);
+    EXPECT_FLOAT_EQ(column->rect.sizeDelta.y,
+                    5 * ThreatArea::kEnemyHeight - ThreatArea::kEnemyStartY);
+    EXPECT_NEAR(area->ScrollPosition(), area->MaxScroll(), 1.0f);
+}
+
 // When threats leave, the column is shorter: it scrolls back so that no card stays hidden
 // above a window that could no longer be scrolled.
 TEST_F(ThreatAreaTest, TheColumnScrollsBackWhenThreatsLeave) {
