@@ -198,7 +198,9 @@ void Engine::LayoutNode(Node& node) {
         laidOut = true;
         Node& c = *child;
         Vec2 childSize = c.Size();
-        if (group.vertical) {
+        if (c.layoutHoldsPosition) {
+            cursor += (group.vertical ? childSize.y : childSize.x) + group.spacing;
+        } else if (group.vertical) {
             c.rect.anchorMin = {0.0f, 0.0f};
             c.rect.anchorMax = {group.controlChildSize ? 1.0f : 0.0f, 0.0f};
             c.rect.pivot = {0.5f, 0.0f};

@@ -156,7 +156,7 @@ TEST_F(EngineTest, DragDeliversEnterDropAndEnd) {
     zone.rect.pivot = {0, 0};
     zone.rect.anchoredPosition = {300, 300};
     zone.rect.sizeDelta = {100, 100};
-    zone.dropZone = DropZone{};
+    zone.dropZone = DropTarget{};
     zone.dropZone->onPointerEnter = [&](Node*) { events.push_back("enter"); };
     zone.dropZone->onPointerExit = [&](Node*) { events.push_back("exit"); };
     zone.dropZone->onDrop = [&](Node& n) { events.push_back("drop " + n.Name()); };
