@@ -24,6 +24,7 @@
 #include "services/AudioMaster.h"
 #include "services/LocalizedText.h"
 #include "services/Services.h"
+#include "threats/Enemy.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
 #include "ui/Draggable.h"
@@ -506,6 +507,24 @@ void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
                                 ? nlohmann::json(button->TextKey())
                                 : nlohmann::json(nullptr);
     out["gameEnded"] = controller->IsGameEnded();
+    out["dropZones"] = OpenDropZones(engine);
+}
+
+nlohmann::json GameScene::OpenDropZones(Engine& engine) {
+    nlohmann::json out = nlohmann::json::array();
+    std::vector<DropZone*> zones;
+    if (Node* root = engine.Root()) root->GetBehavioursInChildren(zones);
+    for (DropZone* zone : zones) {
+        if (!zone->IsEnabled()) continue;
+        Node& node = zone->GetNode();
+        Node* owner = node.Parent();
+        std::string ownerName = owner ? owner->Name() : std::string();
+        if (Enemy* card = owner ? owner->GetBehaviour<Enemy>() : nullptr) {
+            if (Node* button = card->GetViews().button) ownerName = button->Name();
+        }
+        out.push_back(ownerName + "/" + node.Name());
+    }
+    return out;
 }
 
 std::map<std::string, GameScene::Fixture> GameScene::Fixtures() {
