@@ -328,14 +328,16 @@ std::string ScriptRunner::Drag(const std::string& name, const std::string& targe
     Node* target = FindDragTarget(engine, targetName);
     if (!target) return "drag: no target named " + targetName;
     Vec2 from = node->WorldRect().Center();
-    Vec2 to = target->WorldRect().Center();
     // A finger's path: down, moves (past the drag threshold, with enter and exit seen along
-    // the way), up. The zones open just before the release go to the next dump.
+    // the way) towards where the target is at each step (dice of a row make room as a die
+    // passes), up. The zones open just before the release go to the next dump.
     engine.QueueInput({InputEvent::Kind::PointerDown, from});
     Advance(_step);
     const int steps = 6;
-    for (int i = 1; i <= steps; ++i) {
-        float t = static_cast<float>(i) / steps;
+    Vec2 to{};
+    for (int i = 0; i <= steps; ++i) {
+        float t = static_cast<float>(std::max(i, 1)) / steps;
+        to = target->WorldRect().Center();
         engine.QueueInput({InputEvent::Kind::PointerMove, from + (to - from) * t});
         Advance(_step);
     }
