@@ -151,7 +151,8 @@ struct LayoutGroup {
     bool fitContent = false;        // grow the node itself to hold its children
 };
 
-// The engine's side of a drop zone: receives drops of a dragged node and pointer enter/exit while something is dragged.
+// The engine's side of a drop zone: receives drops of a dragged node and pointer enter/exit while
+// something is dragged.
 struct DropTarget {
     std::function<void(class Node& dragged)> onDrop;
     std::function<void(class Node* dragged)> onPointerEnter;

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "game/ActionsHarness.h"
 #include "persistence/GameSettings.h"
@@ -69,7 +69,7 @@ struct DropCase {
     std::function<void(DropTable&)> setUp;
     int die;
     std::function<Node&(DropTable&)> target;
-    std::vector<std::string> zones;  // open during the drag; empty: not checked
+    std::vector<std::string> zones;          // open during the drag; empty: not checked
     std::function<void(DropTable&)> finish;  // completes a two-step action
     std::function<bool(DropTable&)> done;
     const char* undoText;
@@ -98,33 +98,61 @@ std::vector<DropCase> DropCases() {
     const std::vector<std::string> ships = {"EnemyShipData:tid.enemy.raiders:3:1:-",
                                             "EnemyShipData:tid.enemy.bomber:3:1:-"};
     return {
-        {"EngineeringOnTheHull", ships, kSix(F::Engineering),
-         [](DropTable& t) { t.Bars().SetHullForTesting(5); }, 1,
+        {"EngineeringOnTheHull",
+         ships,
+         kSix(F::Engineering),
+         [](DropTable& t) { t.Bars().SetHullForTesting(5); },
+         1,
          [](DropTable& t) -> Node& { return *t.Bars().DropZoneHull(); },
-         {"HullRow/DropZoneHull"}, {}, [](DropTable& t) { return t.Bars().HpHull() == 6; },
+         {"HullRow/DropZoneHull"},
+         {},
+         [](DropTable& t) { return t.Bars().HpHull() == 6; },
          "Undo: Repair hull (+1)"},
-        {"ScienceOnTheShields", ships, kSix(F::Science),
-         [](DropTable& t) { t.Bars().SetShieldForTesting(1); }, 1,
+        {"ScienceOnTheShields",
+         ships,
+         kSix(F::Science),
+         [](DropTable& t) { t.Bars().SetShieldForTesting(1); },
+         1,
          [](DropTable& t) -> Node& { return *t.Bars().DropZoneShields(); },
-         {"ShieldRow/DropZoneShields"}, {}, [](DropTable& t) { return t.Bars().HpShield() == 4; },
+         {"ShieldRow/DropZoneShields"},
+         {},
+         [](DropTable& t) { return t.Bars().HpShield() == 4; },
          "Undo: Recharge shields"},
-        {"TacticalOnADamageTarget", ships, kSix(F::Tactical), {}, 2,
+        {"TacticalOnADamageTarget",
+         ships,
+         kSix(F::Tactical),
+         {},
+         2,
          [](DropTable& t) -> Node& { return t.CardZone(1, "DropZoneDamage"); },
-         {"tid.enemy.raiders/DropZoneDamage", "tid.enemy.bomber/DropZoneDamage"}, {},
-         [](DropTable& t) { return t.Threat(1).GenerateSerializedEnemy().HealthCurrent == 2; }, "Undo: Deal 1 damage"},
+         {"tid.enemy.raiders/DropZoneDamage", "tid.enemy.bomber/DropZoneDamage"},
+         {},
+         [](DropTable& t) { return t.Threat(1).GenerateSerializedEnemy().HealthCurrent == 2; },
+         "Undo: Deal 1 damage"},
         {"ScienceOnAStasisTarget",
          {"EnemyShipData:tid.enemy.raiders:3:1:1", "EnemyShipData:tid.enemy.bomber:3:1:2"},
-         kSix(F::Science), {}, 1,
+         kSix(F::Science),
+         {},
+         1,
          [](DropTable& t) -> Node& { return t.CardZone(0, "DropZoneStasis"); },
-         {"tid.enemy.raiders/DropZoneStasis", "tid.enemy.bomber/DropZoneStasis"}, {},
-         [](DropTable& t) { return t.Threat(0).IsInStasis(); }, "Undo: Stasis beam"},
-        {"TacticalOnAMissionTarget", {"EnemyInvadersData", "EnemyShipBoardingShipData"},
-         kSix(F::Tactical), {}, 1,
-         [](DropTable& t) -> Node& { return t.CardZone(0, "DropZoneMission"); }, {}, {},
+         {"tid.enemy.raiders/DropZoneStasis", "tid.enemy.bomber/DropZoneStasis"},
+         {},
+         [](DropTable& t) { return t.Threat(0).IsInStasis(); },
+         "Undo: Stasis beam"},
+        {"TacticalOnAMissionTarget",
+         {"EnemyInvadersData", "EnemyShipBoardingShipData"},
+         kSix(F::Tactical),
+         {},
+         1,
+         [](DropTable& t) -> Node& { return t.CardZone(0, "DropZoneMission"); },
+         {},
+         {},
          [](DropTable& t) { return t.Die(1).GetState() == S::Mission; },
          "Undo: Send on a mission"},
-        {"CommanderOnAnotherDie", ships,
-         {F::Commander, F::Medical, F::Medical, F::Medical, F::Medical, F::Medical}, {}, 1,
+        {"CommanderOnAnotherDie",
+         ships,
+         {F::Commander, F::Medical, F::Medical, F::Medical, F::Medical, F::Medical},
+         {},
+         1,
          [](DropTable& t) -> Node& { return t.DieZone(3, "DropZoneCommander"); },
          {"ShipDie02/DropZoneCommander", "ShipDie03/DropZoneCommander",
           "ShipDie04/DropZoneCommander", "ShipDie05/DropZoneCommander",
@@ -135,18 +163,27 @@ std::vector<DropCase> DropCases() {
          },
          [](DropTable& t) { return t.Die(3).GetFace() == F::Engineering; },
          "Undo: Change a die's face"},
-        {"MedicalOnAScanner", ships, kSix(F::Medical),
-         [](DropTable& t) { t.SetDie(4, F::Scanner, S::Scanner); }, 1,
+        {"MedicalOnAScanner",
+         ships,
+         kSix(F::Medical),
+         [](DropTable& t) { t.SetDie(4, F::Scanner, S::Scanner); },
+         1,
          [](DropTable& t) -> Node& { return t.DieZone(4, "DropZoneScanner"); },
-         {"ShipDie04/DropZoneScanner"}, {},
-         [](DropTable& t) { return t.Die(4).GetState() == S::Used; }, "Undo: Free a locked scanner"},
-        {"MedicalOnTheInfirmary", ships, kSix(F::Medical),
+         {"ShipDie04/DropZoneScanner"},
+         {},
+         [](DropTable& t) { return t.Die(4).GetState() == S::Used; },
+         "Undo: Free a locked scanner"},
+        {"MedicalOnTheInfirmary",
+         ships,
+         kSix(F::Medical),
          [](DropTable& t) {
              t.SetDie(5, F::None, S::Infirmary);
              t.SetDie(6, F::None, S::Infirmary);
          },
-         2, [](DropTable& t) -> Node& { return t.DieZone(5, "DropZoneInfirmary"); },
-         {"ShipDie05/DropZoneInfirmary", "ShipDie06/DropZoneInfirmary"}, {},
+         2,
+         [](DropTable& t) -> Node& { return t.DieZone(5, "DropZoneInfirmary"); },
+         {"ShipDie05/DropZoneInfirmary", "ShipDie06/DropZoneInfirmary"},
+         {},
          [](DropTable& t) {
              return t.Die(5).GetState() == S::Used && t.Die(6).GetState() == S::Used;
          },
@@ -229,6 +266,32 @@ TEST_F(DragDropActionsTest, WithTheOptionOffOrDuringTheRollNoDieMoves) {
     EXPECT_EQ(engine().DraggedNode(), nullptr);
     EXPECT_TRUE(zonesDuringDrag.empty());
     EXPECT_EQ(Die(1).GetNode().WorldRect().Center(), home);
+}
+
+TEST_F(DragDropActionsTest, ABlockedFaceOpensNoZoneAndItsThreatPulsesItsBlockMark) {
+    StartGame(List({"EnemyCommsOfflineData", "EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    RollWith({ShipDie::Face::Commander, ShipDie::Face::Tactical, ShipDie::Face::Tactical,
+              ShipDie::Face::Tactical, ShipDie::Face::Tactical, ShipDie::Face::Tactical});
+    ASSERT_TRUE(Die(1).Draggable().Blocked);
+    Node& mark = *Threat(0).GetView()->GetViews().blockReason;
+    Node& otherMark = *Threat(1).GetView()->GetViews().blockReason;
+    float largest = 1.0f;
+    float otherLargest = 1.0f;
+    DragTo(1, DieZone(3, "DropZoneCommander"), [&] {
+        for (int i = 0; i < 10; ++i) {
+            engine().Tick(kStep);
+            largest = std::max(largest, mark.scale.x);
+            otherLargest = std::max(otherLargest, otherMark.scale.x);
+        }
+    });
+    Tick(0.6f);
+    EXPECT_TRUE(zonesDuringDrag.empty());
+    EXPECT_GT(largest, 1.2f);
+    EXPECT_EQ(otherLargest, 1.0f);
+    EXPECT_EQ(mark.scale.x, 1.0f);
+    EXPECT_EQ(Die(1).GetState(), ShipDie::State::None);
+    EXPECT_EQ(Die(3).GetFace(), ShipDie::Face::Tactical);
+    EXPECT_TRUE(OpenPopups().empty());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
@@ -42,8 +42,10 @@ protected:
             die.graphic = Graphic::Panel({1, 1, 1, 1});
             Draggable& d = Draggable::Attach(die);
             d.Active = true;
-            d.AddDragBeganListener([this, name] { events.push_back(std::string("began ") + name); });
-            d.AddDragEndedListener([this, name] { events.push_back(std::string("ended ") + name); });
+            d.AddDragBeganListener(
+                [this, name] { events.push_back(std::string("began ") + name); });
+            d.AddDragEndedListener(
+                [this, name] { events.push_back(std::string("ended ") + name); });
             dice.push_back(&d);
         }
         Node& cards = Place(area, "Cards", {0, 400, 540, 200});
@@ -51,7 +53,8 @@ protected:
         Place(cards, "OtherCard", {320, 0, 200, 100});
         Node& zoneNode = Place(*card, "Zone", {0, 0, 200, 100});
         zone = &DropZone::Attach(zoneNode, 1.2f, nullptr, card);
-        zone->AddDropListener([this](Node& dragged) { events.push_back("drop " + dragged.Name()); });
+        zone->AddDropListener(
+            [this](Node& dragged) { events.push_back("drop " + dragged.Name()); });
         engine().Tick(kStep);  // the row lays its dice out
     }
 
@@ -62,7 +65,9 @@ protected:
         engine().QueueInput({kind, p});
         engine().Tick(kStep);
     }
-    Vec2 Centre(int i) const { return dice[static_cast<size_t>(i)]->GetNode().WorldRect().Center(); }
+    Vec2 Centre(int i) const {
+        return dice[static_cast<size_t>(i)]->GetNode().WorldRect().Center();
+    }
     std::vector<std::string> RowOrder() const {
         std::vector<std::string> names;
         for (auto& c : row->Children()) names.push_back(c->Name());
