@@ -164,6 +164,26 @@ TEST_F(EngineTest, DragDeliversEnterDropAndEnd) {
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "enter", "drop Die", "end", "exit"}));
 }
 
+TEST_F(EngineTest, AZoneClippedAwayByItsViewportTakesNoDrop) {
+    std::vector<std::string> drops;
+    Node& source = root().CreateChild("Die");
+    source.rect = RectTransform::TopLeft(10, 10, 50, 50);
+    source.graphic.emplace();
+    source.dragSource = DragSource{};
+    Node& viewport = root().CreateChild("Viewport");
+    viewport.rect = RectTransform::TopLeft(0, 200, 400, 100);
+    viewport.clipChildren = true;
+    for (float y : {20.0f, 150.0f}) {  // one inside the view, one scrolled out below it
+        Node& zone = viewport.CreateChild("Zone" + std::to_string(static_cast<int>(y)));
+        zone.rect = RectTransform::TopLeft(0, y, 100, 60);
+        zone.dropZone = DropTarget{};
+        zone.dropZone->onDrop = [&drops, &zone](Node&) { drops.push_back(zone.Name()); };
+    }
+    Drag("Die", "Zone150");
+    Drag("Die", "Zone20");
+    EXPECT_EQ(drops, std::vector<std::string>{"Zone20"});
+}
+
 TEST_F(EngineTest, SceneChangeIsAppliedAtTheEndOfTheFrame) {
     std::vector<std::string> log;
     root().CreateChild("Old").AddBehaviour<HookRecorder>(&log);
