@@ -74,7 +74,22 @@ NrbfResult<CustomGameConfig> CustomGameConfig::FromNrbf(const NrbfValue& root) {
     CustomGameConfig config;
     config.Difficulty = static_cast<GameSettings::Difficulty>(r.Enum(
         "Difficulty", SerializationManager::kDifficultyClassName, GameSettings::kDifficultyCount));
-    r.StringList("ExcludedEnemies", config.ExcludedEnemies);
+    // Counted and measured before anything is copied: every element may refer to one long
+    // text, so a list is only as cheap as its count and lengths.
+    const std::span<const NrbfValue> excludedItems = r.List("ExcludedEnemies");
+    if (excludedItems.size() > kMaxExcludedEnemies) {
+        r.Fail(r.Where() + ": " + std::to_string(excludedItems.size()) +
+               " excluded threats, more than the " + std::to_string(kMaxExcludedEnemies) +
+               " a custom game offers");
+    }
+    for (const NrbfValue& item : excludedItems) {
+        const std::string* name = item.AsString();
+        if (r.Ok() && name != nullptr && name->size() > kMaxThreatKeyBytes) {
+            r.Fail(r.Where() + ": an excluded threat's name of " + std::to_string(name->size()) +
+                   " bytes");
+        }
+    }
+    if (r.Ok()) r.StringList("ExcludedEnemies", config.ExcludedEnemies);
     config.NDontPanics = r.Int32("NDontPanics");
     config.NTotalThreats = r.Int32("NTotalThreats");
     config.NInitialThreats = r.Int32("NInitialThreats");
@@ -86,11 +101,6 @@ NrbfResult<CustomGameConfig> CustomGameConfig::FromNrbf(const NrbfValue& root) {
                kMaxInitialThreats);
     CheckRange(r, "NDontPanics", config.NDontPanics, kMinDontPanics, kMaxDontPanics);
     const std::vector<std::string>& excluded = config.ExcludedEnemies;
-    if (excluded.size() > kMaxExcludedEnemies) {
-        r.Fail(r.Where() + ": " + std::to_string(excluded.size()) +
-               " excluded threats, more than the " + std::to_string(kMaxExcludedEnemies) +
-               " a custom game offers");
-    }
     for (auto it = excluded.begin(); r.Ok() && it != excluded.end(); ++it) {
         if (it->empty() || std::find(excluded.begin(), it, *it) != it) {
             r.Fail(r.Where() + ": the excluded threat \"" + *it + "\" is empty or repeated");

@@ -39,6 +39,8 @@ public:
     static constexpr int32_t kMaxDontPanics = 99;
     // The exclusion panel offers this many threats, each excluded at most once.
     static constexpr size_t kMaxExcludedEnemies = 28;
+    // A threat's name key ("tid.enemy.spacepirates") is far shorter than this.
+    static constexpr size_t kMaxThreatKeyBytes = 64;
 
     // The record read from the file; the default record when the file is missing or (with one
     // error line) cannot be read or is outside the editor's limits. The file is kept either way.

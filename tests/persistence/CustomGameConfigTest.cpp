@@ -151,7 +151,39 @@ TEST(CustomGameConfigTest, ARecordOutsideTheEditorsLimitsIsNoRecordAndTheFileIsK
         const char* what;
         std::vector<uint8_t> bytes;
     };
+    // Ten references to one text of a megabyte: a list that reads as ten copies of it.
+    const std::string game(NrbfLibrary::kGame);
+    std::vector<NrbfValue> names = {NrbfValue::String(std::string(size_t{1} << 20, 'x'))};
+    for (char n = '1'; n <= '9'; ++n) names.push_back(NrbfValue::String(std::string("q") + n));
+    std::vector<uint8_t> copies = *NrbfWriter::Write(NrbfValue::Object(
+        NrbfClass(CustomGameConfig::kClassName, game)
+            .Add("Difficulty", NrbfValue::Enum("GameSettings+Difficulty", game, 4))
+            .Add("ExcludedEnemies", NrbfList::Make(NrbfMemberType::String(), std::move(names)))
+            .Add("NDontPanics", NrbfValue::Int32(1))
+            .Add("NTotalThreats", NrbfValue::Int32(2))
+            .Add("NInitialThreats", NrbfValue::Int32(3))
+            .Add("SuddenDeath", NrbfValue::Boolean(true))));
+    {
+        // The text record is 6, its id, the length (1 MiB as 80 80 40), the text; each short
+        // one becomes a reference (9 and the id) to it.
+        const uint8_t longLength[] = {0x80, 0x80, 0x40, 'x'};
+        const auto at =
+            std::search(copies.begin(), copies.end(), std::begin(longLength), std::end(longLength));
+        ASSERT_NE(at, copies.end());
+        const std::vector<uint8_t> link = {9, at[-4], at[-3], at[-2], at[-1]};
+        for (char n = '1'; n <= '9'; ++n) {
+            const uint8_t shortText[] = {2, 'q', static_cast<uint8_t>(n)};
+            auto hit = std::search(copies.begin(), copies.end(), std::begin(shortText),
+                                   std::end(shortText));
+            ASSERT_NE(hit, copies.end());
+            hit = copies.erase(hit - 5, hit + 3);
+            copies.insert(hit, link.begin(), link.end());
+        }
+    }
+    ASSERT_TRUE(NrbfReader::Read(copies));  // a sound stream, of ten long names
+
     const std::vector<Case> hostile = {
+        {"ten references to one text of a megabyte", copies},
         // One flipped bit of the real file: 3 becomes 4,194,307.
         {"bit 22 of the Don't Panic count", withDontPanics(3 | (1 << 22))},
         {"the largest Don't Panic count", withDontPanics(2147483647)},
@@ -167,6 +199,8 @@ TEST(CustomGameConfigTest, ARecordOutsideTheEditorsLimitsIsNoRecordAndTheFileIsK
          })},
         {"an empty exclusion",
          written([](CustomGameConfig& c) { c.ExcludedEnemies.push_back(""); })},
+        {"a name longer than any threat's",
+         written([](CustomGameConfig& c) { c.ExcludedEnemies.push_back(std::string(65, 'x')); })},
         {"an unknown exclusion",
          written([](CustomGameConfig& c) { c.ExcludedEnemies.push_back("tid.enemy.nebulb"); })},
     };
