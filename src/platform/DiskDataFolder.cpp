@@ -48,6 +48,11 @@ bool DiskDataFolder::Exists(const std::string& name) const {
 
 bool DiskDataFolder::Delete(const std::string& name) {
     if (!IsSafeName(name)) return false;
+    // Only a record is removed; whatever else stands in its place is not the game's.
+    if (std::string reason = AtomicFile::NotRegularReason(PathOf(name)); !reason.empty()) {
+        _log.Error("Refused to delete " + PathOf(name) + ": it is " + reason);
+        return false;
+    }
     std::error_code ec;
     return std::filesystem::remove(PathOf(name), ec);
 }

@@ -272,6 +272,18 @@ TEST(AtomicFile, AFifoAFolderOrADeviceInAFilesPlaceIsRefusedAndKept) {
         EXPECT_FALSE(fs::exists(path + ".tmp"));
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
+
+    Log log;
+    log.SetCapture(true);
+    log.SetStderrThreshold(static_cast<Log::Level>(100));
+    DiskDataFolder folder(dir.path.string(), log);
+    EXPECT_FALSE(folder.Exists("/fifo"));
+    EXPECT_FALSE(folder.Delete("/fifo"));
+    EXPECT_FALSE(folder.Write("/to-device", {1}));
+    EXPECT_TRUE(log.HasCaptured("Could not write " + (dir.path / "to-device").string() +
+                                ": the path is a link to a device, not a regular file"));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "to-device"));
 }
 
 TEST(AtomicFile, AWriteNeverFollowsALinkInPlaceOfItsTemporaryFile) {
