@@ -186,8 +186,10 @@ std::vector<std::unique_ptr<EnemyData>> ThreatArea::GetEnemies(const CustomThrea
 }
 
 CustomThreatRules ThreatArea::LoadCustomRules() const {
-    // Read afresh at every start of a custom game; a missing or broken file gives the defaults.
-    return CustomThreatRules::From(CustomGameConfig::Deserialize(GetEngine().GetPlatform()));
+    // Read afresh at every start of a custom game; a missing or broken file, or one that
+    // excludes a threat the panel does not offer, gives the defaults.
+    return CustomThreatRules::From(
+        CustomGameConfig::Deserialize(GetEngine().GetPlatform(), ThreatCatalog::CustomGameKeys()));
 }
 
 std::vector<std::unique_ptr<EnemyData>> ThreatArea::TutorialDeck() const {
