@@ -14,6 +14,7 @@
 #include "screens/SplashController.h"
 #include "screens/SplashShip.h"
 #include "services/AudioMaster.h"
+#include "ui/NumberPicker.h"
 #include "ui/Palette.h"
 #include "ui/PanelDialog.h"
 #include "ui/PopupController.h"
@@ -367,4 +368,18 @@ void MenuScene::DumpState(Engine& engine, nlohmann::json& out) {
         {"difficulty", DifficultyLabel(controller->GetDifficulty())},
         {"continueShown", controller->IsContinueShown()},
     };
+    // The custom-game panel, once it has been shown: the record it holds and its views.
+    auto* custom = root->GetBehaviourInChildren<CustomGameConfigurer>();
+    if (custom && custom->PickerTotalThreats()) {
+        const CustomGameConfig& config = custom->Config();
+        out["customGame"] = {
+            {"totalThreats", custom->PickerTotalThreats()->Amount()},
+            {"initialThreats", custom->PickerInitialThreats()->Amount()},
+            {"dontPanics", custom->PickerDontPanics()->Amount()},
+            {"suddenDeath", config.SuddenDeath},
+            {"excluded", config.ExcludedEnemies},
+            {"excludedListShown", custom->IsExcludedMaximised()},
+            {"shortList", custom->ShownShortList()},
+        };
+    }
 }

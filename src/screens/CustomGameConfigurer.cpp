@@ -68,8 +68,8 @@ void AddExcludedHeading(Node& row, const std::string& prefix, float width, const
     title.graphic->align = TextAlign::Left;
     Node& button = PopupWidgets::AddButton(row, buttonName, buttonTid, std::move(onTap),
                                            PopupWidgets::ButtonStyle::Secondary, buttonSize);
-    PopupWidgets::Place(button, {1, 0}, {1, 0}, {-kRowInset + 8, (kHeaderHeight - 40) / 2 + 2},
-                        buttonSize);
+    PopupWidgets::Place(button, {1, 0}, {1, 0},
+                        {-kRowInset + 8, 2 + (kHeaderHeight - kSmallButtonHeight) / 2}, buttonSize);
     if (Node* label = PopupWidgets::LabelOf(button))
         label->graphic->fontSize = kSmallButtonTextSize;
 }
@@ -268,15 +268,28 @@ bool CustomGameConfigurer::IsExcludedMaximised() const {
     return _excludedFull && _excludedFull->ActiveSelf();
 }
 
+std::string CustomGameConfigurer::ShownShortList() const {
+    return _excludedShortList && _excludedShortList->graphic ? _excludedShortList->graphic->text
+                                                             : std::string();
+}
+
 std::string CustomGameConfigurer::GetExcludedShortList() const {
     if (_config.ExcludedEnemies.empty()) {
         return PopupWidgets::Translate(GetNode(), "tid.customgame.none");
     }
+    return ShortList(_config.ExcludedEnemies, [this](const std::string& tid) {
+        return PopupWidgets::Translate(GetNode(), tid);
+    });
+}
+
+std::string CustomGameConfigurer::ShortList(
+    const std::vector<std::string>& keys,
+    const std::function<std::string(const std::string&)>& translate) {
     std::string text;
-    for (size_t i = 0; i < _config.ExcludedEnemies.size(); ++i) {
+    for (size_t i = 0; i < keys.size(); ++i) {
         std::string candidate = text;
         if (i > 0) candidate += ", ";
-        candidate += PopupWidgets::Translate(GetNode(), _config.ExcludedEnemies[i]);
+        candidate += translate(keys[i]);
         if (Utf16Length(candidate) > kShortListMaxLength) return text + ", ...";
         text = std::move(candidate);
     }

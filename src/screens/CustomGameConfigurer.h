@@ -82,11 +82,16 @@ public:
     // with ", ..." before the text would pass kShortListMaxLength; the "none" text when none is
     // excluded.
     std::string GetExcludedShortList() const;
+    // The same for any list of keys and translation; `keys` is not empty.
+    static std::string ShortList(const std::vector<std::string>& keys,
+                                 const std::function<std::string(const std::string&)>& translate);
     void OnPlay();
 
     // For tests and the state dump.
     const CustomGameConfig& Config() const { return _config; }
     bool IsExcludedMaximised() const;
+    // The short list as the minimised view last showed it.
+    std::string ShownShortList() const;
     NumberPicker* PickerTotalThreats() const { return _pickerTotal; }
     NumberPicker* PickerInitialThreats() const { return _pickerInitial; }
     NumberPicker* PickerDontPanics() const { return _pickerDontPanics; }
