@@ -28,7 +28,8 @@ constexpr float kRowInset = 16;
 constexpr float kLabelSize = 20;
 constexpr float kSwitchWidth = 96;
 constexpr float kSwitchHeight = 48;
-constexpr float kHelpSize = 44;
+// A finger's tap target.
+constexpr float kHelpSize = 48;
 constexpr float kHeaderHeight = 52;
 constexpr float kHeaderSize = 20;
 constexpr float kShortListSize = 18;

@@ -2,6 +2,7 @@
 // pickers, the exclusions, and that every change is in the stored record at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,52 @@ TEST_F(CustomGameConfigurerTest, AFreshInstallationShowsTheDefaultGameAndWritesN
     EXPECT_TRUE(CanTap(Plus(Configurer::kPickerDontPanicsName)));
     for (EnemyToggle* toggle : Custom().Toggles()) EXPECT_FALSE(toggle->IsExcluded());
     EXPECT_FALSE(Written()) << "the default record is written only after a change";
+}
+
+TEST_F(CustomGameConfigurerTest, EveryControlIsOnScreenAndUncoveredOnAPhoneAndATablet) {
+    struct Screen {
+        int width;
+        int height;
+        float dpi;
+    };
+    for (const Screen& s : {Screen{540, 960, 220}, Screen{1536, 2048, 264}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        device->screen.widthPixels = s.width;
+        device->screen.heightPixels = s.height;
+        device->screen.dotsPerInch = s.dpi;
+        OpenPanel();
+        const Vec2 size = engine().ReferenceSize();
+        Strings names = {Configurer::kButtonSuddenDeathHelpName, Configurer::kToggleSuddenDeathName,
+                         Configurer::kButtonEditExcludedName, Configurer::kButtonPlayName,
+                         Configurer::kButtonBackName};
+        for (const char* picker :
+             {Configurer::kPickerTotalThreatsName, Configurer::kPickerInitialThreatsName,
+              Configurer::kPickerDontPanicsName}) {
+            names.push_back(Minus(picker));
+            names.push_back(Plus(picker));
+        }
+        // Those the fresh panel leaves usable (the list opens last, it replaces the edit button).
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& n) {
+                                       return n == Plus(Configurer::kPickerTotalThreatsName) ||
+                                              n == Minus(Configurer::kPickerDontPanicsName);
+                                   }),
+                    names.end());
+        names.push_back(Configurer::kButtonDoneExcludedName);
+        names.push_back(EnemyToggle::NameFor(Configurer::AllEnemies().front()));
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            if (name == Configurer::kButtonDoneExcludedName)
+                Tap(Configurer::kButtonEditExcludedName);
+            ASSERT_TRUE(CanTap(name));
+            const Rect r = Find(name)->WorldRect();
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.x + r.w, size.x);
+            EXPECT_LE(r.y + r.h, size.y);
+            EXPECT_GE(r.h, 48) << "a finger's tap target";
+        }
+    }
 }
 
 TEST_F(CustomGameConfigurerTest, ThePickersStopAtTheirLimitsAndEveryStepIsStoredAtOnce) {
