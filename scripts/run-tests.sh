@@ -58,4 +58,6 @@ if [ -x fuzz/run.sh ] && command -v clang++ >/dev/null 2>&1; then
   echo "== fuzzing the record reader briefly"
   # A fixed seed keeps the gate repeatable; longer runs with other seeds are for hunting.
   FUZZ_SEED=1 fuzz/run.sh 30
+  echo "== fuzzing the record files' mappings briefly"
+  FUZZ_SEED=1 fuzz/run.sh 20 records
 fi
