@@ -26,6 +26,7 @@
 #include "services/Services.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/FPSCounter.h"
 #include "ui/Palette.h"
 #include "ui/PopupController.h"
 
@@ -371,6 +372,8 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     GameScreens::RegisterPopups(popups.Templates());
     root->CreateChild("GameScreens").AddBehaviour<GameScreens>();
     // Achievement banners slide in over the popups too (the result popup's victory).
+    // Above the popups; only the achievement notifications come over it.
+    FPSCounter::Create(*root);
     AchievementShower::Create(*root);
     return root;
 }

@@ -8,10 +8,12 @@
 #include "platform/Node.h"
 #include "screens/AchievementShower.h"
 #include "screens/AchievementsMenu.h"
+#include "screens/DebugMenu.h"
 #include "screens/OptionsMenu.h"
 #include "screens/SplashController.h"
 #include "screens/SplashShip.h"
 #include "services/AudioMaster.h"
+#include "ui/FPSCounter.h"
 #include "ui/Palette.h"
 #include "ui/PanelDialog.h"
 #include "ui/PopupController.h"
@@ -274,8 +276,8 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     AchievementsMenu::Create(list);
     AddBackButton(achievements, Controller::kButtonCloseAchievementsName, m);
 
-    Node& debug = AddPlaceholderPanel(layout, Controller::kPanelDebugName, "tid.debug.title",
-                                      Controller::kButtonCloseDebugName, m);
+    Node& debug = AddCardPanel(layout, Controller::kPanelDebugName, m);
+    AddBackButton(debug, Controller::kButtonCloseDebugName, m);
     Node& custom =
         AddPlaceholderPanel(layout, Controller::kPanelCustomGameName, "tid.customgame.title",
                             Controller::kButtonCloseCustomGameName, m);
@@ -293,6 +295,8 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     popupLayer.rect.sizeDelta = m.size * kPopupLayerScale;
     PopupController& popups = PopupController::Create(popupLayer);
     OptionsMenu::RegisterPopups(popups.Templates());
+    // Above the popups; only the achievement notifications come over it.
+    FPSCounter::Create(*root);
     AchievementShower::Create(*root);
 
     Controller::Views views;
@@ -311,6 +315,10 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     views.popupController = &popups;
     Controller& c = controllerNode.AddBehaviour<Controller>(views);
 
+    // The debug panel writes into the menu's log, where the services' lines already are.
+    DebugMenu::Build(debug, m.card, PopupWidgets::kSecondaryButtonHeight + 2 * kMargin,
+                     {[&c](const std::string& text) { c.AppendDebugText(text); },
+                      [&c] { return c.DebugLog(); }, c.DebugSink()});
     OptionsMenu::Build(
         options, m.card,
         {[&c] { c.OnCloseOptions(); }, [&c] { c.OnDebug(); }, [&c] { c.OnAchievements(); }});
