@@ -186,7 +186,7 @@ void DebugMenu::ShowLog() {
             break;
         }
         // A line break that ends the text does not start a line of its own.
-        if (at + 1 < text.size() && ++lines > kShownLogLines) {
+        if (at + 1 < text.size() && ++lines >= kShownLogLines) {
             start = at + 1;
             break;
         }
