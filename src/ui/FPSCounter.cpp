@@ -11,21 +11,29 @@
 #include "ui/PopupWidgets.h"
 
 namespace {
-constexpr float kTextSize = 18;
-constexpr Vec2 kSize{170, 48};
-constexpr float kInset = 8;
+constexpr float kTextSize = 15;
+constexpr Vec2 kSize{104, 40};
+constexpr float kInset = 6;
+constexpr Color kBacking{0, 0, 0, 0.6f};
 }  // namespace
 
 FPSCounter& FPSCounter::Create(Node& root) {
     Node& node = root.CreateChild(kNodeName);
-    PopupWidgets::Place(node, {0, 0}, {0, 0}, {kInset, kInset}, kSize);
-    Node& text = PopupWidgets::AddText(node, kTextName, "", kTextSize, true);
-    PopupWidgets::Stretch(text);
+    // The bottom-left corner is free in both scenes (the game's top bar holds the round).
+    PopupWidgets::Place(node, {0, 1}, {0, 1}, {kInset, -kInset}, kSize);
+    // A dark backing keeps the numbers legible over anything; it shows with them only.
+    Node& backing = node.CreateChild("FPSCounterBacking");
+    PopupWidgets::Stretch(backing);
+    backing.graphic = Graphic::Panel(kBacking, 6);
+    backing.graphic->raycastTarget = false;
+    Node& text = PopupWidgets::AddText(backing, kTextName, "", kTextSize, true);
+    PopupWidgets::Stretch(text, 4);
     text.graphic->align = TextAlign::Left;
     text.graphic->color = Palette::kAccent;
     text.graphic->raycastTarget = false;
-    text.SetActive(false);
+    backing.SetActive(false);
     FPSCounter& counter = node.AddBehaviour<FPSCounter>();
+    counter._view = &backing;
     counter._text = &text;
     return counter;
 }
@@ -49,7 +57,7 @@ void FPSCounter::Update(float dt) {
     if (shown != _shown) {
         _shown = shown;
         Reset();
-        if (_text) _text->SetActive(shown);
+        if (_view) _view->SetActive(shown);
     }
     if (!_shown || dt <= 0) return;
     _windowTime += dt;

@@ -13,7 +13,7 @@ public:
     // The current rate is the frames counted over a window this long.
     static constexpr float kWindowSeconds = 0.5f;
 
-    // Adds the counter in the top-left corner of `root`, above what was made before it; it
+    // Adds the counter in the bottom-left corner of `root`, above what was made before it; it
     // never takes a tap.
     static FPSCounter& Create(Node& root);
 
@@ -27,6 +27,7 @@ public:
 private:
     void Reset();
 
+    Node* _view = nullptr;
     Node* _text = nullptr;
     bool _shown = false;
     float _windowTime = 0;
