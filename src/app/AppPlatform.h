@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/AppOptions.h"
-#include "platform/DiskDataFolder.h"
 #include "platform/DiskResources.h"
 #include "platform/IAudioOutput.h"
-#include "platform/JsonFilePreferences.h"
+#include "platform/IDataFolder.h"
+#include "platform/IPreferences.h"
 #include "platform/Log.h"
 #include "platform/OfflineGameServices.h"
 #include "platform/OfflinePurchases.h"
@@ -16,7 +18,9 @@
 
 // The device services of the desktop program: settings and records on disk, resources from
 // the resource folder, offline game services and store. The audio backend is given (SDL2_mixer
-// in a window, a recording one headless).
+// in a window, a recording one headless). When no home folder is known (and no folder is
+// given), nothing is stored: the settings and records of the run are kept in memory, and one
+// message says so.
 class AppPlatform {
 public:
     AppPlatform(const AppOptions& options, std::unique_ptr<IAudioOutput> audio);
@@ -29,10 +33,18 @@ public:
     // The resource folder: --resources, else next to the executable's build, else ./resources.
     static std::string FindResourceDir(const AppOptions& options);
 
+    // Where the settings and the records are stored; nothing where no folder is known.
+    struct StoreFolders {
+        std::optional<std::string> config;
+        std::optional<std::string> data;
+    };
+    static StoreFolders FindStoreFolders(const AppOptions& options);
+
 private:
     std::string _resourceDir;
-    JsonFilePreferences _preferences;
-    DiskDataFolder _dataFolder;
+    StoreFolders _folders;
+    std::unique_ptr<IPreferences> _preferences;
+    std::unique_ptr<IDataFolder> _dataFolder;
     DiskResources _resources;
     SeededRandom _random;
     SeededRandom _clockRandom;

@@ -6,11 +6,13 @@
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "persistence/GameSettings.h"
 #include "platform/RecordingAudioOutput.h"
 #include "platform/SeededRandom.h"
 #include "scenes/GameRuntime.h"
+#include "scenes/GameScene.h"
 #include "scenes/ScriptFixtures.h"
 #include "scenes/StateDump.h"
 
@@ -166,6 +168,7 @@ nlohmann::json ScriptRunner::Dump() {
     }
     out["sounds"] = _soundsSinceDump;
     _soundsSinceDump.clear();
+    if (!_lastDrag.is_null()) out["lastDrag"] = std::exchange(_lastDrag, nullptr);
     return out;
 }
 
@@ -326,23 +329,48 @@ std::string ScriptRunner::Tap(const std::string& name) {
     return {};
 }
 
+namespace {
+// TARGET is a name, or NAME/ZONE: the object ZONE inside NAME or beside it (a threat card's
+// targets sit beside its button), found even while hidden, as drop zones are until a drag.
+Node* FindDragTarget(Engine& engine, const std::string& target) {
+    size_t slash = target.find('/');
+    if (slash == std::string::npos) {
+        if (Node* node = engine.Find(target)) return node;
+        return engine.Root() ? engine.Root()->FindIncludingInactive(target) : nullptr;
+    }
+    Node* owner = engine.Find(target.substr(0, slash));
+    if (!owner) return nullptr;
+    std::string zone = target.substr(slash + 1);
+    if (Node* inside = owner->FindIncludingInactive(zone)) return inside;
+    return owner->Parent() ? owner->Parent()->FindIncludingInactive(zone) : nullptr;
+}
+}  // namespace
+
 std::string ScriptRunner::Drag(const std::string& name, const std::string& targetName) {
     Engine& engine = _runtime.engine();
     Node* node = engine.Find(name);
     if (!node) return "drag " + name + ": no active object of that name";
-    Node* target = engine.Find(targetName);
-    if (!target) return "drag: no active target named " + targetName;
+    Node* target = FindDragTarget(engine, targetName);
+    if (!target) return "drag: no target named " + targetName;
     Vec2 from = node->WorldRect().Center();
-    Vec2 to = target->WorldRect().Center();
+    // A finger's path: down, moves (past the drag threshold, with enter and exit seen along
+    // the way) towards where the target is at each step (dice of a row make room as a die
+    // passes), up. The zones open just before the release go to the next dump.
     engine.QueueInput({InputEvent::Kind::PointerDown, from});
     Advance(_step);
-    // Move in a few steps so enter and exit are seen along the way.
     const int steps = 6;
-    for (int i = 1; i <= steps; ++i) {
-        float t = static_cast<float>(i) / steps;
+    Vec2 to{};
+    for (int i = 0; i <= steps; ++i) {
+        float t = static_cast<float>(std::max(i, 1)) / steps;
+        to = target->WorldRect().Center();
         engine.QueueInput({InputEvent::Kind::PointerMove, from + (to - from) * t});
         Advance(_step);
     }
+    Node* dragged = engine.DraggedNode();
+    _lastDrag = {{"die", name},
+                 {"target", targetName},
+                 {"dragged", dragged != nullptr},
+                 {"zones", GameScene::OpenDropZones(engine)}};
     engine.QueueInput({InputEvent::Kind::PointerUp, to});
     Advance(_step);
     return {};
@@ -371,6 +399,7 @@ std::string ScriptRunner::Expect(const std::string& key, const std::string& valu
         for (auto& n : _recorder->TakePlayedNames()) _soundsSinceDump.push_back(n);
     }
     state["sounds"] = _soundsSinceDump;
+    if (!_lastDrag.is_null()) state["lastDrag"] = _lastDrag;
     const nlohmann::json* actual = Lookup(state, key);
     if (!actual) return "expect " + key + ": no such value in the state";
     nlohmann::json wanted = nlohmann::json::parse(value, nullptr, false);

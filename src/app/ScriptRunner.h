@@ -12,7 +12,7 @@ class RecordingAudioOutput;
 
 // Runs a headless script, one command a line:
 //   seed N | set SETTING VALUE | scene NAME | step DT | tick SECONDS | tap NAME |
-//   drag NAME TARGET | back | wait-until NAME [TIMEOUT] | dump | screenshot FILE.png |
+//   drag NAME TARGET[/ZONE] | back | wait-until NAME [TIMEOUT] | dump | screenshot FILE.png |
 //   expect KEY VALUE | # comment
 // plus the fixture commands that scenes register. Input goes through the same hit test as a
 // finger. The first failing line stops the script with its line number and reason.
@@ -60,6 +60,9 @@ private:
     std::map<std::string, Command> _commands;
     RecordingAudioOutput* _recorder = nullptr;
     std::vector<std::string> _soundsSinceDump;
+    // The last drag: its die, target, whether it started and the zones it opened; shown by
+    // the next dump (and `expect lastDrag.zones ...`).
+    nlohmann::json _lastDrag;
     std::function<std::string(const std::string&)> _screenshot;
     float _step = 1.0f / 60.0f;
     bool _quit = false;

@@ -382,6 +382,7 @@ void GameController::CheckScanners(float delay) {
     // A later check (a re-roll right after a change of face) looks at every die again and
     // supersedes this one, whose pass would otherwise run in the middle of that roll.
     uint32_t check = ++_scannerCheck;
+    _scannerCheckPending = true;
     AnimationTarget::Of(GetNode()).RunCallbackAfterDelay(
         delay + kSpawnScannersDelay, [this, scanners, check] {
             if (check != _scannerCheck) return;
@@ -390,6 +391,7 @@ void GameController::CheckScanners(float delay) {
 }
 
 Routine GameController::SpawnScanners(std::vector<ShipDie*> scanners) {
+    const uint32_t check = _scannerCheck;
     for (ShipDie* die : Dice()) {
         if (die->face != ShipDie::Face::Scanner) continue;
         scanners.push_back(die);
@@ -398,6 +400,8 @@ Routine GameController::SpawnScanners(std::vector<ShipDie*> scanners) {
             !TutorialAllowsEvent(static_cast<int32_t>(TutorialGates::Event::SpawnScannerThreats))) {
             co_await NextFrame();
         }
+        // The turn ended (or a re-roll began) while the tutorial held the draw.
+        if (check != _scannerCheck) co_return;
         for (ShipDie* scanner : scanners) scanner->SetReturn();
         _undoManager->ClearLastActions(UndoManager::CantUndoReason::NothingToUndo);
         if (_threatArea && _threatArea->GetNode().ActiveInHierarchy()) {
@@ -417,6 +421,10 @@ void GameController::OnDieClicked(ShipDie& die) {
 
 void GameController::PlayerInteract() {
     if (!TutorialAllowsButton(kInteractButtonName)) return;
+    // The end of the turn waits for a scanner check still running after a change of face:
+    // the check may lock the changed die or draw a threat, and must not end in the enemy
+    // phase.
+    if (_phaseState == PhaseState::PlayerAssign && _scannerCheckPending) return;
     if (_phaseState == PhaseState::PlayerAssign) {
         OnEndTurnClicked();
     } else if (_phaseState == PhaseState::PlayerRoll) {
@@ -437,6 +445,9 @@ void GameController::OnEndTurnClicked() {
 }
 
 void GameController::DiscardDice() {
+    // A check still pending belongs to the assignment that ends here.
+    ++_scannerCheck;
+    _scannerCheckPending = false;
     _undoManager->ClearLastActions(UndoManager::CantUndoReason::NothingToUndo);
     for (ShipDie* die : Dice()) {
         if (die->GetState() == ShipDie::State::None) die->SetState(ShipDie::State::Used);
@@ -463,6 +474,11 @@ void GameController::StartPlayerPhase() {
 }
 
 void GameController::OnScannersChecked() {
+    _scannerCheckPending = false;
+    // A check acts only in the roll and the assignment it belongs to.
+    if (_phaseState != PhaseState::PlayerRolling && _phaseState != PhaseState::PlayerAssign) {
+        return;
+    }
     if (CheckAllDiceBlocked()) return;
     if (_phaseState != PhaseState::PlayerAssign) {
         _phaseState = PhaseState::PlayerAssign;

@@ -101,6 +101,8 @@ public:
     // A new GameInteractionStateAssign.
     void ResetInteractionState();
     IGameInteractionState* GetInteractionState() const { return _interactionState.get(); }
+    // A scanner check (after a roll or a change of face) has not finished yet.
+    bool IsScannerCheckPending() const { return _scannerCheckPending; }
     void UpdateDiceInteractability();
     void UpdateInteractButton();
     // A threat changed the crew, the shields or the board on its own (an appear effect, a
@@ -196,4 +198,7 @@ private:
     int _setStateDepth = 0;
     // Counts scanner checks; only the latest one runs its pass.
     uint32_t _scannerCheck = 0;
+    // A scanner check has started and has not yet ended in OnScannersChecked (or in a
+    // threat drawn by three scanners, whose own check follows).
+    bool _scannerCheckPending = false;
 };

@@ -13,6 +13,7 @@
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
 #include "ui/AnimationTintTo.h"
+#include "ui/DropZone.h"
 
 namespace {
 
@@ -51,17 +52,18 @@ void Indicators::Kickstart(GameController* gameController, const SerializedGame*
     for (Node* zone : {_dropZoneHull, _dropZoneShields}) {
         if (zone) zone->SetActive(false);
     }
-    if (_dropZoneHull) {
-        if (!_dropZoneHull->dropZone) _dropZoneHull->dropZone = DropZone{};
-        _dropZoneHull->dropZone->onDrop = [this](Node& dragged) {
-            if (auto* die = dragged.GetBehaviour<ShipDie>()) OnDroppedOnHull(*die);
-        };
-    }
-    if (_dropZoneShields) {
-        if (!_dropZoneShields->dropZone) _dropZoneShields->dropZone = DropZone{};
-        _dropZoneShields->dropZone->onDrop = [this](Node& dragged) {
-            if (auto* die = dragged.GetBehaviour<ShipDie>()) OnDroppedOnShields(*die);
-        };
+    if (!_dropZonesWired) {
+        _dropZonesWired = true;
+        if (_dropZoneHull) {
+            DropZone::Of(*_dropZoneHull).AddDropListener([this](Node& dragged) {
+                if (auto* die = dragged.GetBehaviour<ShipDie>()) OnDroppedOnHull(*die);
+            });
+        }
+        if (_dropZoneShields) {
+            DropZone::Of(*_dropZoneShields).AddDropListener([this](Node& dragged) {
+                if (auto* die = dragged.GetBehaviour<ShipDie>()) OnDroppedOnShields(*die);
+            });
+        }
     }
     UpdateIndicators(kKickstartDelay);
 }
@@ -171,32 +173,40 @@ void Indicators::UndoHullRepair(int32_t amountRepaired) {
     UpdateIndicators(0.0f);
 }
 
-void Indicators::OnDieDragBegan(ShipDie& die) {
+bool Indicators::HullZoneAccepts(const ShipDie& die) const {
     ThreatArea* threats = _gameController ? _gameController->threatArea() : nullptr;
     bool blocking = threats && threats->GetAnyEnemyBlocksAssignment(die.face, false);
-    if (_dropZoneHull) {
-        _dropZoneHull->SetActive(!blocking && hpHull < hpHullMax &&
-                                 die.face == ShipDie::Face::Engineering);
-    }
-    if (_dropZoneShields) {
-        _dropZoneShields->SetActive(!blocking && hpShield < hpShieldMax && _shieldsOnline &&
-                                    die.face == ShipDie::Face::Science);
-    }
+    return !blocking && hpHull < hpHullMax && die.face == ShipDie::Face::Engineering;
+}
+
+bool Indicators::ShieldsZoneAccepts(const ShipDie& die) const {
+    ThreatArea* threats = _gameController ? _gameController->threatArea() : nullptr;
+    bool blocking = threats && threats->GetAnyEnemyBlocksAssignment(die.face, false);
+    return !blocking && hpShield < hpShieldMax && _shieldsOnline &&
+           die.face == ShipDie::Face::Science;
+}
+
+void Indicators::OnDieDragBegan(ShipDie& die) {
+    if (_dropZoneHull) DropZone::Of(*_dropZoneHull).SetEnabled(HullZoneAccepts(die));
+    if (_dropZoneShields) DropZone::Of(*_dropZoneShields).SetEnabled(ShieldsZoneAccepts(die));
 }
 
 void Indicators::OnDieDragEnded(ShipDie&) {
-    if (_dropZoneHull) _dropZoneHull->SetActive(false);
-    if (_dropZoneShields) _dropZoneShields->SetActive(false);
+    if (_dropZoneHull) DropZone::Of(*_dropZoneHull).SetEnabled(false);
+    if (_dropZoneShields) DropZone::Of(*_dropZoneShields).SetEnabled(false);
 }
 
 void Indicators::OnDroppedOnHull(ShipDie& die) {
+    // As a tap would: the die must still be free and the hull still short of points.
+    if (!_gameController || !die.CanActOnDrop() || !HullZoneAccepts(die)) return;
     die.SetState(ShipDie::State::Used);
-    if (_gameController) _gameController->RepairHull(die);
+    _gameController->RepairHull(die);
 }
 
 void Indicators::OnDroppedOnShields(ShipDie& die) {
+    if (!_gameController || !die.CanActOnDrop() || !ShieldsZoneAccepts(die)) return;
     die.SetState(ShipDie::State::Used);
-    if (_gameController) _gameController->RechargeShields(die);
+    _gameController->RechargeShields(die);
 }
 
 void Indicators::SetHullForTesting(int32_t value) {

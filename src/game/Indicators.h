@@ -71,6 +71,9 @@ public:
     // Drop zones of the hull and the shields while a die is dragged.
     void OnDieDragBegan(ShipDie& die);
     void OnDieDragEnded(ShipDie& die);
+    // Whether a zone takes the dragged die: shown for it, and a drop re-checks it.
+    bool HullZoneAccepts(const ShipDie& die) const;
+    bool ShieldsZoneAccepts(const ShipDie& die) const;
     void OnDroppedOnHull(ShipDie& die);
     void OnDroppedOnShields(ShipDie& die);
 
@@ -108,6 +111,7 @@ private:
     Node* _shieldView = nullptr;
     Node* _dropZoneHull = nullptr;
     Node* _dropZoneShields = nullptr;
+    bool _dropZonesWired = false;
     GameController* _gameController = nullptr;
     bool _shieldsOnline = true;
 };

@@ -18,6 +18,8 @@
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
 #include "ui/AnimationTintTo.h"
+#include "ui/Draggable.h"
+#include "ui/DropZone.h"
 
 const std::array<const char*, ShipDie::kFaceCount> ShipDie::imageForFace = {
     "Commander", "Engineering", "Medical", "Science", "Tactical", "Threat", "Background"};
@@ -201,15 +203,20 @@ void ShipDie::SetUpViews() {
     button->button->AddTapListener([this] { OnPressed(); });
     auto wire = [this](Node* zone, void (ShipDie::*handler)(ShipDie&)) {
         if (!zone) return;
-        if (!zone->dropZone) zone->dropZone = DropZone{};
-        zone->dropZone->onDrop = [this, handler](Node& dragged) {
+        DropZone::Of(*zone).AddDropListener([this, handler](Node& dragged) {
             if (auto* die = dragged.GetBehaviour<ShipDie>()) (this->*handler)(*die);
-        };
+        });
         zone->SetActive(false);
     };
     wire(_dropZoneCommander, &ShipDie::OnDroppedOnCommanderZone);
     wire(_dropZoneScanner, &ShipDie::OnDroppedOnScannerZone);
     wire(_dropZoneInfirmary, &ShipDie::OnDroppedOnInfirmaryZone);
+    // The view setup gives a die its drag behaviour; the face selector's dice have none.
+    _dragView = GetNode().GetBehaviour<::Draggable>();
+    if (_dragView) {
+        _dragView->AddDragBeganListener([this] { OnDragBegan(); });
+        _dragView->AddDragEndedListener([this] { OnDragEnded(); });
+    }
     UpdateLook();
 }
 
@@ -328,6 +335,10 @@ void ShipDie::UpdateInteractability() {
         ThreatArea* threats = GetThreatArea();
         _draggable.Blocked = threats && threats->GetAnyEnemyBlocksAssignment(face, true);
     }
+    if (_dragView) {
+        _dragView->Active = _draggable.Active;
+        _dragView->Blocked = _draggable.Blocked;
+    }
 }
 
 void ShipDie::OnPressed() {
@@ -347,18 +358,38 @@ void ShipDie::OnDragEnded() {
 }
 
 void ShipDie::EnableDropZone(Node* zone, bool enabled) {
-    if (zone) zone->SetActive(enabled);
+    if (zone) DropZone::Of(*zone).SetEnabled(enabled);
+}
+
+bool ShipDie::CommanderZoneAccepts(const ShipDie& dragged) const {
+    ThreatArea* threats = GetThreatArea();
+    bool blocking = threats && threats->GetAnyEnemyBlocksAssignment(dragged.face, false);
+    return !blocking && _state == State::None && &dragged != this &&
+           dragged.face == Face::Commander;
+}
+
+bool ShipDie::ScannerZoneAccepts(const ShipDie& dragged) const {
+    ThreatArea* threats = GetThreatArea();
+    bool blocking = threats && threats->GetAnyEnemyBlocksAssignment(dragged.face, false);
+    return !blocking && _state == State::Scanner && dragged.face == Face::Medical;
+}
+
+bool ShipDie::InfirmaryZoneAccepts(const ShipDie& dragged) const {
+    ThreatArea* threats = GetThreatArea();
+    bool blocking = threats && threats->GetAnyEnemyBlocksAssignment(dragged.face, false);
+    return !blocking && _state == State::Infirmary && dragged.face == Face::Medical;
+}
+
+bool ShipDie::CanActOnDrop() const {
+    GameController* controller = GetGameController();
+    IGameInteractionState* state = controller ? controller->GetInteractionState() : nullptr;
+    return _state == State::None && state && state->IsDieInteractable(*this);
 }
 
 void ShipDie::OnDieDragBegan(ShipDie& die) {
-    ThreatArea* threats = GetThreatArea();
-    bool blocking = threats && threats->GetAnyEnemyBlocksAssignment(die.face, false);
-    EnableDropZone(_dropZoneCommander, !blocking && _state == State::None && &die != this &&
-                                           die.face == Face::Commander);
-    EnableDropZone(_dropZoneScanner,
-                   !blocking && _state == State::Scanner && die.face == Face::Medical);
-    EnableDropZone(_dropZoneInfirmary,
-                   !blocking && _state == State::Infirmary && die.face == Face::Medical);
+    EnableDropZone(_dropZoneCommander, CommanderZoneAccepts(die));
+    EnableDropZone(_dropZoneScanner, ScannerZoneAccepts(die));
+    EnableDropZone(_dropZoneInfirmary, InfirmaryZoneAccepts(die));
 }
 
 void ShipDie::OnDieDragEnded(ShipDie&) {
@@ -368,6 +399,7 @@ void ShipDie::OnDieDragEnded(ShipDie&) {
 }
 
 void ShipDie::OnDroppedOnCommanderZone(ShipDie& dragged) {
+    if (!dragged.CanActOnDrop() || !CommanderZoneAccepts(dragged)) return;
     // The change of face by a dropped Commander die belongs to the change-die interaction
     // (GameInteractionStateChangeDie::OnDieDraggedToDie), which the controller reaches here.
     GameController* controller = GetGameController();
@@ -375,11 +407,13 @@ void ShipDie::OnDroppedOnCommanderZone(ShipDie& dragged) {
 }
 
 void ShipDie::OnDroppedOnScannerZone(ShipDie& dragged) {
+    if (!dragged.CanActOnDrop() || !ScannerZoneAccepts(dragged)) return;
     dragged.RestoreStateSilently(State::Used);
     if (GameController* controller = GetGameController()) controller->ReturnScanner(&dragged, this);
 }
 
 void ShipDie::OnDroppedOnInfirmaryZone(ShipDie& dragged) {
+    if (!dragged.CanActOnDrop() || !InfirmaryZoneAccepts(dragged)) return;
     dragged.RestoreStateSilently(State::Used);
     if (GameController* controller = GetGameController()) controller->ReturnFromInfirmary(dragged);
 }

@@ -9,6 +9,7 @@
 #include "platform/Math.h"
 
 class GameController;
+class Draggable;
 class Node;
 class ShipDiceDelegate;
 class ThreatArea;
@@ -52,7 +53,8 @@ class ShipDie : public Behaviour {
     };
 
     // Flags of the die's drag source: whether it can be dragged at all and whether a threat
-    // keeps it on a short leash. The drag-and-drop view reads them.
+    // keeps it on a short leash. The die's Draggable (when the view setup gave it one) obeys
+    // them.
     struct DraggableFlags {
         bool Active = false;
         bool Blocked = false;
@@ -111,12 +113,22 @@ class ShipDie : public Behaviour {
     // Another die (or this one) starts or stops being dragged: the drop zones of this die.
     void OnDieDragBegan(ShipDie& die);
     void OnDieDragEnded(ShipDie& die);
+    // Whether this die's zones accept `dragged`: they are shown during its drag, and a drop
+    // is taken only when they still accept it.
+    bool CommanderZoneAccepts(const ShipDie& dragged) const;
+    bool ScannerZoneAccepts(const ShipDie& dragged) const;
+    bool InfirmaryZoneAccepts(const ShipDie& dragged) const;
+    // Whether a dropped die may still act: it is unassigned and the current interaction state
+    // lets it be used (a threat may have taken it while it was dragged).
+    bool CanActOnDrop() const;
     // Drops of another die on this one's zones.
     void OnDroppedOnCommanderZone(ShipDie& dragged);
     void OnDroppedOnScannerZone(ShipDie& dragged);
     void OnDroppedOnInfirmaryZone(ShipDie& dragged);
     // The drag source's flags.
     const DraggableFlags& Draggable() const { return _draggable; }
+    // The die's drag behaviour, or null when it cannot be dragged (the face selector's dice).
+    ::Draggable* DragView() const { return _dragView; }
     // The die's own drag began or ended (from the drag source).
     void OnDragBegan();
     void OnDragEnded();
@@ -148,6 +160,7 @@ class ShipDie : public Behaviour {
     Node* _image = nullptr;
     Node* _stateMarker = nullptr;
     DraggableFlags _draggable;
+    ::Draggable* _dragView = nullptr;
     Node* _dropZoneCommander = nullptr;
     Node* _dropZoneScanner = nullptr;
     Node* _dropZoneInfirmary = nullptr;

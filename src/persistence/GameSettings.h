@@ -5,11 +5,14 @@
 #include <string>
 
 class IPreferences;
+class Log;
 class ScreenMetrics;
 
 // The game's store of small persistent values (options, one-time flags, counters, the
 // difficulty). Every read goes to the preferences store and every write is flushed at once;
-// an absent key reads as its default, which is never written by itself.
+// an absent key reads as its default, which is never written by itself. A stored value that
+// no setting can hold (a difficulty of 77, a negative counter) reads as the default too, so
+// that it never reaches the saved game; the first such read of a setting is logged.
 class GameSettings {
 public:
     enum class Setting : int32_t {
@@ -37,10 +40,16 @@ public:
     enum class Difficulty : int32_t { Easy = 0, Medium = 1, Hard = 2, Tutorial = 3, Custom = 4 };
     static constexpr int32_t kDifficultyCount = 5;
 
-    static constexpr std::array<int32_t, kSettingCount> DefaultValue = {
-        0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    static constexpr std::array<int32_t, kSettingCount> DefaultValue = {0, 0, 1, 0, 1, 1, 1, 0, 0,
+                                                                        0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-    explicit GameSettings(IPreferences& preferences) : _preferences(preferences) {}
+    // Out-of-range values are reported to `log` when given.
+    explicit GameSettings(IPreferences& preferences, Log* log = nullptr)
+        : _preferences(preferences), _log(log) {}
+
+    // Whether `value` is one that `setting` can hold: a difficulty is one of the five, a
+    // counter is not negative; a flag is any number (above 0 is on).
+    static bool InRange(Setting setting, int32_t value);
 
     // The stored key of a setting: the exact text of its enumeration name.
     static const std::string& KeyOf(Setting setting);
@@ -75,4 +84,7 @@ public:
 
 private:
     IPreferences& _preferences;
+    Log* _log;
+    // The settings whose out-of-range value was already reported in this run.
+    mutable std::array<bool, kSettingCount> _reported{};
 };

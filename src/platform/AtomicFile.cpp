@@ -11,13 +11,34 @@
 
 namespace AtomicFile {
 
+std::string NotRegularReason(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};  // nothing there
+    const bool link = S_ISLNK(info.st_mode);
+    if (link && ::stat(path.c_str(), &info) != 0) return {};  // a dangling link is replaced
+    if (S_ISREG(info.st_mode)) return {};
+    std::string kind = S_ISDIR(info.st_mode)                            ? "a folder"
+                       : S_ISFIFO(info.st_mode)                         ? "a FIFO"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                       : S_ISSOCK(info.st_mode)                         ? "a socket"
+                                                                        : "not a file";
+    return (link ? "a link to " : "") + kind + ", not a regular file";
+}
+
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Something else in the file's place is never replaced by a record.
+    if (std::string reason = NotRegularReason(path); !reason.empty()) {
+        if (error) *error = "the path is " + reason + "; it is left as it is";
+        return false;
+    }
+    std::string temp = path + kTemporarySuffix;
+    // A stale temporary file goes first, and a link planted in its place is never followed.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     auto fail = [&](const char* what) {
         if (error) *error = std::string(what) + ": " + std::strerror(errno);
         if (fd >= 0) ::close(fd);
@@ -63,7 +84,7 @@ std::string SizeRefusal(uintmax_t size, size_t maxBytes) {
 std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxBytes,
                                          std::string* error) {
     using Bytes = std::optional<std::vector<uint8_t>>;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     auto fail = [&](const std::string& why) -> Bytes {
         if (error) *error = why;
         if (fd >= 0) ::close(fd);
@@ -72,15 +93,21 @@ std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t maxByte
     if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail(std::string("cannot stat: ") + std::strerror(errno));
+    // A FIFO or a device would block or never end; opening without blocking lets it be
+    // refused here.
+    if (!S_ISREG(info.st_mode)) {
+        const std::string reason = NotRegularReason(path);
+        return fail("the path is " + (reason.empty() ? "not a regular file" : reason));
+    }
     std::vector<uint8_t> bytes;
-    if (S_ISREG(info.st_mode)) {
+    {
         // The size is known before a byte is read; a larger file is refused unread.
         const auto size = static_cast<uintmax_t>(info.st_size);
         if (size > maxBytes) return fail(SizeRefusal(size, maxBytes));
         bytes.reserve(static_cast<size_t>(size) + 1);  // one more to see the end at once
     }
     // Read to the end, and never more than one byte past the cap: the file may have grown
-    // since, or have no size at all.
+    // since.
     constexpr size_t kChunk = 64 * 1024;
     for (;;) {
         const size_t at = bytes.size();

@@ -15,6 +15,24 @@ DiskDataFolder::DiskDataFolder(std::string directory, Log& log)
     : _directory(std::move(directory)), _log(log) {
     if (!AtomicFile::EnsureDirectory(_directory)) {
         _log.Error("Data folder " + _directory + " cannot be created");
+        return;
+    }
+    RemoveStaleTemporaryFiles();
+}
+
+void DiskDataFolder::RemoveStaleTemporaryFiles() {
+    // A write killed before its rename leaves its temporary file; the record itself is intact.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(_directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.ends_with(AtomicFile::kTemporarySuffix)) continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        std::error_code removed;
+        if (fs::remove(it->path(), removed)) {
+            _log.Info("Removed the unfinished write " + it->path().string());
+        }
     }
 }
 
@@ -30,6 +48,11 @@ bool DiskDataFolder::Exists(const std::string& name) const {
 
 bool DiskDataFolder::Delete(const std::string& name) {
     if (!IsSafeName(name)) return false;
+    // Only a record is removed; whatever else stands in its place is not the game's.
+    if (std::string reason = AtomicFile::NotRegularReason(PathOf(name)); !reason.empty()) {
+        _log.Error("Refused to delete " + PathOf(name) + ": it is " + reason);
+        return false;
+    }
     std::error_code ec;
     return std::filesystem::remove(PathOf(name), ec);
 }

@@ -4,7 +4,8 @@
 
 class Log;
 
-// The data folder on disk ($XDG_DATA_HOME/crewroll by default).
+// The data folder on disk ($XDG_DATA_HOME/crewroll by default). The temporary files of
+// writes that a kill interrupted are removed when it is made.
 class DiskDataFolder : public IDataFolder {
 public:
     DiskDataFolder(std::string directory, Log& log);
@@ -17,6 +18,8 @@ public:
     const std::string& Directory() const { return _directory; }
 
 private:
+    void RemoveStaleTemporaryFiles();
+
     std::string _directory;
     Log& _log;
 };

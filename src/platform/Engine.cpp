@@ -205,7 +205,9 @@ void Engine::LayoutNode(Node& node) {
         laidOut = true;
         Node& c = *child;
         Vec2 childSize = c.Size();
-        if (group.vertical) {
+        if (c.layoutHoldsPosition) {
+            cursor += (group.vertical ? childSize.y : childSize.x) + group.spacing;
+        } else if (group.vertical) {
             c.rect.anchorMin = {0.0f, 0.0f};
             c.rect.anchorMax = {group.controlChildSize ? 1.0f : 0.0f, 0.0f};
             c.rect.pivot = {0.5f, 0.0f};
@@ -298,15 +300,16 @@ Node* Engine::TapTarget(Vec2 point) const {
 
 Node* Engine::DropZoneUnder(Vec2 p) const {
     if (!_root) return nullptr;
-    // The topmost drop zone under the point, ignoring the dragged node itself.
+    // The topmost drop zone under the point, ignoring the dragged node itself and zones
+    // clipped away (a card scrolled out of its column's view).
     Node* best = nullptr;
-    std::vector<Node*> stack;
-    std::function<void(Node&)> walk = [&](Node& n) {
+    std::function<void(Node&, bool)> walk = [&](Node& n, bool clipped) {
         if (!n.ActiveSelf() || n.IsDestroyed() || &n == _dragged) return;
-        if (n.dropZone && n.WorldRect().Contains(p)) best = &n;
-        for (auto& c : n.Children()) walk(*c);
+        if (n.dropZone && !clipped && n.WorldRect().Contains(p)) best = &n;
+        bool clipsChildren = clipped || (n.clipChildren && !n.WorldRect().Contains(p));
+        for (auto& c : n.Children()) walk(*c, clipsChildren);
     };
-    walk(*_root);
+    walk(*_root, false);
     return best;
 }
 

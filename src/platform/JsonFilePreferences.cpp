@@ -1,5 +1,9 @@
 #include "platform/JsonFilePreferences.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -12,19 +16,38 @@ JsonFilePreferences::JsonFilePreferences(std::string path, Log& log)
     Load();
 }
 
+namespace {
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+}  // namespace
+
 void JsonFilePreferences::Load() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::exists(_path, ec)) return;  // first start: no settings yet
+    // Anything at the path counts, a dangling link too: only a path with nothing there is a
+    // first start.
+    if (!fs::exists(fs::symlink_status(_path, ec))) return;
     std::string error;
     auto text = AtomicFile::ReadText(_path, kMaxFileBytes, &error);
     if (!text) {
+        _file = FileState::Unreadable;
         _log.Warning("Settings file " + _path + " cannot be read (" + error +
-                     "); starting from the defaults");
+                     "); it is left as it is, and the settings of this run are kept in memory "
+                     "only");
         return;
     }
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        _log.Warning("Settings file " + _path + " is broken; starting from the defaults");
+        _file = FileState::Broken;
+        _log.Warning("Settings file " + _path +
+                     " is broken; starting from the defaults, and it is moved aside before "
+                     "settings are written");
         return;
     }
     for (auto& [key, value] : doc.items()) {
@@ -43,8 +66,31 @@ void JsonFilePreferences::Load() {
     }
 }
 
+bool JsonFilePreferences::MoveBrokenFileAside() {
+    const std::string base = _path + ".broken-" + TimeStamp();
+    std::string copy = base;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(copy, ec)); ++n) {
+        copy = base + "-" + std::to_string(n);
+    }
+    if (::rename(_path.c_str(), copy.c_str()) != 0) {
+        _file = FileState::Unreadable;
+        _log.Error("Settings file " + _path + " is broken and cannot be moved aside (" +
+                   std::strerror(errno) +
+                   "); it is left as it is, and the settings of this run are kept in memory only");
+        return false;
+    }
+    _brokenCopy = copy;
+    _file = FileState::Sound;
+    _log.Warning("Settings file " + _path + " was broken; it is kept as " + copy +
+                 " and new settings are written");
+    return true;
+}
+
 void JsonFilePreferences::Flush() {
     MemoryPreferences::Flush();
+    if (_file == FileState::Unreadable) return;  // said once, when it was found
+    if (_file == FileState::Broken && !MoveBrokenFileAside()) return;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [key, value] : _values) {
         if (auto* i = std::get_if<int32_t>(&value))

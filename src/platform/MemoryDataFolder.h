@@ -5,7 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/IDataFolder.h"
 
-// A data folder kept in memory, for tests.
+// A data folder kept in memory: for tests, and for a run that has nowhere to store.
 class MemoryDataFolder : public IDataFolder {
 public:
     bool Exists(const std::string& name) const override { return _files.count(name) > 0; }

@@ -66,6 +66,9 @@ public:
     Color groupTint{};
     // Clips drawing and hit testing of the children to this node's rectangle.
     bool clipChildren = false;
+    // The parent's layout group keeps this node's place but leaves its position alone (a die
+    // gliding back into its row).
+    bool layoutHoldsPosition = false;
 
     // Size in layout units, resolved against the parent's size.
     Vec2 Size() const;
@@ -87,7 +90,7 @@ public:
     std::optional<Button> button;
     std::optional<ScrollView> scrollView;
     std::optional<LayoutGroup> layoutGroup;
-    std::optional<DropZone> dropZone;
+    std::optional<DropTarget> dropZone;
     std::optional<DragSource> dragSource;
 
     // --- Behaviours -------------------------------------------------------------------------

@@ -151,8 +151,9 @@ struct LayoutGroup {
     bool fitContent = false;        // grow the node itself to hold its children
 };
 
-// Receives drops of a dragged node and pointer enter/exit while something is dragged.
-struct DropZone {
+// The engine's side of a drop zone: receives drops of a dragged node and pointer enter/exit while
+// something is dragged.
+struct DropTarget {
     std::function<void(class Node& dragged)> onDrop;
     std::function<void(class Node* dragged)> onPointerEnter;
     std::function<void(class Node* dragged)> onPointerExit;

@@ -24,8 +24,11 @@
 #include "services/AudioMaster.h"
 #include "services/LocalizedText.h"
 #include "services/Services.h"
+#include "threats/Enemy.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/Draggable.h"
+#include "ui/DropZone.h"
 #include "ui/FPSCounter.h"
 #include "ui/Palette.h"
 #include "ui/PopupController.h"
@@ -36,6 +39,8 @@ namespace {
 constexpr Color kThreatDieRegular = Color::FromHex(0xC9D3DE);
 constexpr Color kThreatDieHighlighted = Color::FromHex(0xFFC94A);
 constexpr Color kDropZone = Color::FromHex(0x4FC3F7, 0.35f);
+// A drop zone grows by this much while a dragged die is over it.
+constexpr float kDropZoneScale = 1.1f;
 constexpr Vec2 kStarfieldSize{540, 960};
 
 // The sizes that differ between the phone and the tablet layout.
@@ -139,7 +144,7 @@ Node& BuildBarRow(Node& parent, const char* name, const char* labelTid, const ch
     Node& zone = row.CreateChild(std::string("DropZone") + (name[0] == 'H' ? "Hull" : "Shields"));
     zone.rect = RectTransform::TopLeft(84, -2, width - 88, rowHeight + 4);
     zone.graphic = Graphic::Panel(kDropZone, 10, Palette::kAccent, 2);
-    zone.dropZone = DropZone{};
+    DropZone::Attach(zone, kDropZoneScale);
     zone.SetActive(false);
     dropZone = &zone;
     return row;
@@ -249,13 +254,16 @@ void BuildDie(Node& row, int index, const Metrics& m) {
         Node& z = die.CreateChild(name);
         z.rect = RectTransform::Stretched(-4, -4, -4, -4);
         z.graphic = Graphic::Panel(kDropZone, 16, Palette::kAccent, 2);
-        z.dropZone = DropZone{};
+        // No parent brought to the front: the row lays its dice out in their order.
+        DropZone::Attach(z, kDropZoneScale);
         z.SetActive(false);
         return &z;
     };
     views.dropZoneCommander = zone("DropZoneCommander");
     views.dropZoneScanner = zone("DropZoneScanner");
     views.dropZoneInfirmary = zone("DropZoneInfirmary");
+    // The die's own panel catches the pointer; it lets it through to the zones while dragged.
+    Draggable::Attach(die, &die);
     die.AddBehaviour<ShipDie>(views, 0.15f);
 }
 
@@ -502,6 +510,24 @@ void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
                                 ? nlohmann::json(button->TextKey())
                                 : nlohmann::json(nullptr);
     out["gameEnded"] = controller->IsGameEnded();
+    out["dropZones"] = OpenDropZones(engine);
+}
+
+nlohmann::json GameScene::OpenDropZones(Engine& engine) {
+    nlohmann::json out = nlohmann::json::array();
+    std::vector<DropZone*> zones;
+    if (Node* root = engine.Root()) root->GetBehavioursInChildren(zones);
+    for (DropZone* zone : zones) {
+        if (!zone->IsEnabled()) continue;
+        Node& node = zone->GetNode();
+        Node* owner = node.Parent();
+        std::string ownerName = owner ? owner->Name() : std::string();
+        if (Enemy* card = owner ? owner->GetBehaviour<Enemy>() : nullptr) {
+            if (Node* button = card->GetViews().button) ownerName = button->Name();
+        }
+        out.push_back(ownerName + "/" + node.Name());
+    }
+    return out;
 }
 
 std::map<std::string, GameScene::Fixture> GameScene::Fixtures() {

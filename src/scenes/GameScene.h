@@ -22,6 +22,9 @@ std::unique_ptr<Node> BuildTablet(Engine& engine);
 // Adds the game's state to the script runner's dump (nothing outside a game scene): phase,
 // round, dice, hull, shields, sections, statistics, interaction state, interact button, end.
 void DumpState(Engine& engine, nlohmann::json& out);
+// The drop zones shown at this moment (during a drag), each as "OWNER/ZONE": the die, the bar
+// row, or the threat card's button name, then the zone's name.
+nlohmann::json OpenDropZones(Engine& engine);
 
 // The fixture commands of the game scene: `die NAME FACE STATE`, `hull N`, `shield N`,
 // `shields-online 0|1`, `next-faces FACE...`. Each answers an error text, or empty text.

@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "screens/AchievementShower.h"
 #include "screens/AchievementsMenu.h"
+#include "screens/CustomGameConfigurer.h"
 #include "screens/DebugMenu.h"
 #include "screens/OptionsMenu.h"
 #include "screens/SplashController.h"
 #include "screens/SplashShip.h"
 #include "services/AudioMaster.h"
 #include "ui/FPSCounter.h"
+#include "ui/NumberPicker.h"
 #include "ui/Palette.h"
 #include "ui/PanelDialog.h"
 #include "ui/PopupController.h"
@@ -78,17 +81,6 @@ Node& AddBackButton(Node& card, const char* name, const Metrics& m) {
     Node& back = PopupWidgets::AddButton(card, name, "tid.back", {}, Style::Secondary, size);
     PopupWidgets::Place(back, {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, size);
     return back;
-}
-
-// A panel with a title and a back button only, for the panels that later work fills in.
-Node& AddPlaceholderPanel(Node& layout, const char* name, const char* titleTid,
-                          const char* backName, const Metrics& m) {
-    Node& card = AddCardPanel(layout, name, m);
-    Node& title = PopupWidgets::AddLocalizedText(card, std::string(name) + "Title", titleTid,
-                                                 PopupWidgets::kHeadingSize, true);
-    PopupWidgets::Place(title, {0.5f, 0}, {0.5f, 0}, {0, kMargin}, {m.card.x - 2 * kMargin, 44});
-    AddBackButton(card, backName, m);
-    return card;
 }
 
 void AddIcon(Node& button, const char* picture, float inset) {
@@ -278,9 +270,7 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
 
     Node& debug = AddCardPanel(layout, Controller::kPanelDebugName, m);
     AddBackButton(debug, Controller::kButtonCloseDebugName, m);
-    Node& custom =
-        AddPlaceholderPanel(layout, Controller::kPanelCustomGameName, "tid.customgame.title",
-                            Controller::kButtonCloseCustomGameName, m);
+    Node& custom = AddCardPanel(layout, Controller::kPanelCustomGameName, m);
     // Shown when first opened; until then their views do not start.
     for (Node* panel : {&options, &achievements, &debug, &custom}) panel->SetActive(false);
 
@@ -322,6 +312,11 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     OptionsMenu::Build(
         options, m.card,
         {[&c] { c.OnCloseOptions(); }, [&c] { c.OnDebug(); }, [&c] { c.OnAchievements(); }});
+    // The custom-game panel's back button keeps the name the controller gives it.
+    static_assert(std::string_view(CustomGameConfigurer::kButtonBackName) ==
+                  Controller::kButtonCloseCustomGameName);
+    CustomGameConfigurer::Build(custom, m.card,
+                                {[&c] { c.OnCloseCustomGame(); }, [&c] { c.OnPlayCustomGame(); }});
 
     Node& r = *root;
     Wire(r, Controller::kButtonNewGameName, [&c] { c.OnNewGame(); });
@@ -335,7 +330,6 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     Wire(r, Controller::kButtonOptionsName, [&c] { c.OnOptions(); });
     Wire(r, Controller::kButtonCloseAchievementsName, [&c] { c.OnCloseAchievements(); });
     Wire(r, Controller::kButtonCloseDebugName, [&c] { c.OnCloseDebug(); });
-    Wire(r, Controller::kButtonCloseCustomGameName, [&c] { c.OnCloseCustomGame(); });
     return root;
 }
 
@@ -371,4 +365,18 @@ void MenuScene::DumpState(Engine& engine, nlohmann::json& out) {
         {"difficulty", DifficultyLabel(controller->GetDifficulty())},
         {"continueShown", controller->IsContinueShown()},
     };
+    // The custom-game panel, once it has been shown: the record it holds and its views.
+    auto* custom = root->GetBehaviourInChildren<CustomGameConfigurer>();
+    if (custom && custom->PickerTotalThreats()) {
+        const CustomGameConfig& config = custom->Config();
+        out["customGame"] = {
+            {"totalThreats", custom->PickerTotalThreats()->Amount()},
+            {"initialThreats", custom->PickerInitialThreats()->Amount()},
+            {"dontPanics", custom->PickerDontPanics()->Amount()},
+            {"suddenDeath", config.SuddenDeath},
+            {"excluded", config.ExcludedEnemies},
+            {"excludedListShown", custom->IsExcludedMaximised()},
+            {"shortList", custom->ShownShortList()},
+        };
+    }
 }

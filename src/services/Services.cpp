@@ -9,7 +9,7 @@
 Services::Services(Platform& platformRef, Engine& engineRef)
     : platform(platformRef),
       engine(engineRef),
-      settings(platformRef.preferences),
+      settings(platformRef.preferences, &platformRef.log),
       serializationManager(std::make_unique<SerializationManager>(platformRef)),
       savedGameStore(serializationManager.get()) {
     engine.SetGameContext(this);

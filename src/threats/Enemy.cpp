@@ -6,6 +6,9 @@
 #include "game/Die6Face.h"
 #include "game/ShipDie.h"
 #include "game/TutorialGates.h"
+#include "game/states/GameInteractionStateAssignToMission.h"
+#include "game/states/GameInteractionStateDamageEnemy.h"
+#include "game/states/GameInteractionStateStasisBeam.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "services/Services.h"
@@ -18,6 +21,7 @@
 #include "ui/AnimationScaleTo.h"
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
+#include "ui/DropZone.h"
 #include "ui/Palette.h"
 
 namespace {
@@ -49,6 +53,10 @@ constexpr float kAppearScale = 0.5f;
 constexpr float kAppearEffectDelay = 0.1f;
 constexpr float kPulseStep = 0.13f;
 constexpr float kPulseScale = 1.5f;
+constexpr Color kDropZone = Color::FromHex(0x4FC3F7, 0.35f);
+constexpr float kZoneScale = 1.08f;
+constexpr float kZoneGap = 6.0f;
+constexpr float kZoneIconSize = 44.0f;
 
 // Generic ships with a picture of their own, by the end of their name key.
 constexpr const char* kShipArt[] = {"flagship", "intercepter", "intercepterx",  "spacepirates",
@@ -186,15 +194,25 @@ Enemy& Enemy::MakeCard(Node& parent) {
     highlight.SetActive(false);
     v.highlight = &highlight;
 
-    // Three drop targets side by side over the card, open only while a fitting die is dragged.
+    // Three drop targets side by side over the card, open only while a fitting die is dragged;
+    // each shows what a drop there does.
     const char* zoneNames[] = {"DropZoneStasis", "DropZoneDamage", "DropZoneMission"};
+    const char* zoneIcons[] = {"Card/Stasis", "Card/Damage", nullptr};
     Node* zones[3] = {};
     for (int i = 0; i < 3; ++i) {
         Node& zone = card.CreateChild(zoneNames[i]);
         zone.rect.anchorMin = {i / 3.0f, 0};
         zone.rect.anchorMax = {(i + 1) / 3.0f, 1};
-        zone.rect.sizeDelta = {0, 0};
-        zone.dropZone = DropZone{};
+        zone.rect.sizeDelta = {-kZoneGap, 0};
+        zone.graphic = Graphic::Panel(kDropZone, 12, Palette::kAccent, 2);
+        zone.graphic->raycastTarget = false;
+        if (zoneIcons[i]) {
+            Node& icon = Child(zone, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                               {kZoneIconSize, kZoneIconSize});
+            icon.graphic = Graphic::Picture(zoneIcons[i]);
+        }
+        // The card comes in front of its neighbours while the pointer is over one of them.
+        DropZone::Attach(zone, kZoneScale, nullptr, &card);
         zone.SetActive(false);
         zones[i] = &zone;
     }
@@ -204,7 +222,20 @@ Enemy& Enemy::MakeCard(Node& parent) {
 
     Enemy& enemy = card.AddBehaviour<Enemy>(v);
     button.button->AddTapListener([&enemy] { enemy.OnClicked(); });
+    enemy.SubscribeDropZones();
     return enemy;
+}
+
+void Enemy::SubscribeDropZones() {
+    auto subscribe = [this](Node* zone, void (Enemy::*handler)(ShipDie&)) {
+        if (!zone) return;
+        DropZone::Of(*zone).AddDropListener([this, handler](Node& dragged) {
+            if (auto* die = dragged.GetBehaviour<ShipDie>()) (this->*handler)(*die);
+        });
+    };
+    subscribe(_views.dropZoneStasis, &Enemy::OnDieDroppedStasis);
+    subscribe(_views.dropZoneDamage, &Enemy::OnDieDroppedDamage);
+    subscribe(_views.dropZoneMission, &Enemy::OnDieDroppedAssignToMission);
 }
 
 void Enemy::SetData(EnemyData* data, ThreatArea* threatArea) {
@@ -416,20 +447,33 @@ void Enemy::Damage(int32_t HPvalue) {
     _views.health = &copy;
 }
 
+bool Enemy::StasisZoneAccepts(const ShipDie& die) const {
+    return _data && _threatArea && die.GetFace() == ShipDie::Face::Science &&
+           _threatArea->IsEnemyInteractable(*_data, die,
+                                            ThreatArea::InteractableEnemies::CanBeStasisBeamed) &&
+           _data->CanBeStasisBeamed();
+}
+
+bool Enemy::DamageZoneAccepts(const ShipDie& die) const {
+    return _data && _threatArea && die.GetFace() == ShipDie::Face::Tactical &&
+           _threatArea->IsEnemyInteractable(*_data, die,
+                                            ThreatArea::InteractableEnemies::CanBeDamaged) &&
+           _data->CanBeDamaged();
+}
+
+bool Enemy::MissionZoneAccepts(const ShipDie& die) const {
+    return _data && _threatArea &&
+           _threatArea->IsEnemyInteractable(
+               *_data, die, ThreatArea::InteractableEnemies::CanBeAssignedToMission) &&
+           _data->AwayMission().CanBeAssigned(die.GetFace());
+}
+
 void Enemy::OnDieDragBegan(ShipDie& die) {
     if (!_data || !_threatArea) return;
-    ShipDie::Face face = die.GetFace();
-    using Interactable = ThreatArea::InteractableEnemies;
-    _views.dropZoneStasis->SetActive(
-        _threatArea->IsEnemyInteractable(*_data, die, Interactable::CanBeStasisBeamed) &&
-        _data->CanBeStasisBeamed() && face == ShipDie::Face::Science);
-    _views.dropZoneDamage->SetActive(
-        _threatArea->IsEnemyInteractable(*_data, die, Interactable::CanBeDamaged) &&
-        _data->CanBeDamaged() && face == ShipDie::Face::Tactical);
-    _views.dropZoneMission->SetActive(
-        _threatArea->IsEnemyInteractable(*_data, die, Interactable::CanBeAssignedToMission) &&
-        _data->AwayMission().CanBeAssigned(face));
-    if (die.Draggable().Blocked && _data->BlocksAssignmentOfFace(face)) {
+    DropZone::Of(*_views.dropZoneStasis).SetEnabled(StasisZoneAccepts(die));
+    DropZone::Of(*_views.dropZoneDamage).SetEnabled(DamageZoneAccepts(die));
+    DropZone::Of(*_views.dropZoneMission).SetEnabled(MissionZoneAccepts(die));
+    if (die.Draggable().Blocked && _data->BlocksAssignmentOfFace(die.GetFace())) {
         auto pulse = std::make_unique<AnimationSequence>();
         pulse->Add<AnimationScaleTo>(kPulseStep, kPulseScale)
             .Add<AnimationScaleTo>(kPulseStep, 1.0f)
@@ -440,7 +484,34 @@ void Enemy::OnDieDragBegan(ShipDie& die) {
 }
 
 void Enemy::OnDieDragEnded(ShipDie&) {
-    _views.dropZoneStasis->SetActive(false);
-    _views.dropZoneDamage->SetActive(false);
-    _views.dropZoneMission->SetActive(false);
+    DropZone::Of(*_views.dropZoneStasis).SetEnabled(false);
+    DropZone::Of(*_views.dropZoneDamage).SetEnabled(false);
+    DropZone::Of(*_views.dropZoneMission).SetEnabled(false);
+}
+
+GameController* Enemy::ControllerForDrop(const ShipDie& die,
+                                         bool (Enemy::*accepts)(const ShipDie&) const) const {
+    // As a tap would: the die must still be free and the threat still take it (a threat may
+    // have taken the die, or this threat changed, while the die was dragged).
+    GameController* controller = _threatArea ? _threatArea->GetGameController() : nullptr;
+    if (!controller || !die.CanActOnDrop() || !(this->*accepts)(die)) return nullptr;
+    return controller;
+}
+
+void Enemy::OnDieDroppedStasis(ShipDie& die) {
+    if (GameController* controller = ControllerForDrop(die, &Enemy::StasisZoneAccepts)) {
+        GameInteractionStateStasisBeam::OnDieDraggedToEnemy(*_data, die, *controller);
+    }
+}
+
+void Enemy::OnDieDroppedDamage(ShipDie& die) {
+    if (GameController* controller = ControllerForDrop(die, &Enemy::DamageZoneAccepts)) {
+        GameInteractionStateDamageEnemy::OnDieDraggedToEnemy(*_data, die, *controller);
+    }
+}
+
+void Enemy::OnDieDroppedAssignToMission(ShipDie& die) {
+    if (GameController* controller = ControllerForDrop(die, &Enemy::MissionZoneAccepts)) {
+        GameInteractionStateAssignToMission::OnDieDraggedToEnemy(*_data, die, *controller);
+    }
 }

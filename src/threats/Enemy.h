@@ -9,6 +9,7 @@
 class AnimationTarget;
 class Die6Face;
 class EnemyData;
+class GameController;
 class Node;
 class ShipDie;
 class ThreatArea;
@@ -107,12 +108,24 @@ public:
     // A crew die started or stopped being dragged: the three drop targets of the card.
     void OnDieDragBegan(ShipDie& die);
     void OnDieDragEnded(ShipDie& die);
+    // Whether a drop target takes the die: shown for it, and a drop re-checks it.
+    bool StasisZoneAccepts(const ShipDie& die) const;
+    bool DamageZoneAccepts(const ShipDie& die) const;
+    bool MissionZoneAccepts(const ShipDie& die) const;
+    // A die dropped on a target: the interaction state of that action takes it over.
+    void OnDieDroppedStasis(ShipDie& die);
+    void OnDieDroppedDamage(ShipDie& die);
+    void OnDieDroppedAssignToMission(ShipDie& die);
 
     const Views& GetViews() const { return _views; }
     Node* HealthNode() const { return _views.health; }
 
 private:
     AnimationTarget& GetAnimationTargetInner();
+    void SubscribeDropZones();
+    // The controller when a dropped die may still act and the target still takes it.
+    GameController* ControllerForDrop(const ShipDie& die,
+                                      bool (Enemy::*accepts)(const ShipDie&) const) const;
     // Fades the marker towards `stasis` from wherever it is.
     void SetStasisVisible(bool stasis);
 

@@ -23,7 +23,7 @@ class ThreatArea;
 // every threat shares and the protocol through which the threat area, the enemy phase and the
 // crew side drive a threat. The virtual operations keep a fixed slot order (1 to 24 below).
 class EnemyData {
-  public:
+public:
     enum class ThreatType : int32_t { External = 0, Internal = 1 };
 
     // The saved form of one threat, a plain value record.
@@ -42,7 +42,7 @@ class EnemyData {
     // 2.
     virtual bool IsDefeated() const;
 
-  protected:
+protected:
     // 3. The translated permanent-effect line; empty when the threat has none.
     virtual std::string GetEffectPermanent() const;
     // 4. The translated per-turn-effect line; empty when the threat has none.
@@ -72,7 +72,7 @@ class EnemyData {
     // 16. The hit-point text; empty for threats without hit points.
     virtual std::string GetHealth() const;
 
-  public:
+public:
     // 17.
     virtual bool CanBeDamaged() const;
     // 18. Whether crew dice showing `face` can be given no action while this threat is here.
@@ -82,21 +82,21 @@ class EnemyData {
     // 20.
     virtual void UndoDamage(int32_t damage);
 
-  protected:
+protected:
     // 21. The appear effect, 0.35 s after placement (not for threats restored on the board).
     virtual void OnAppear(GameController& gameController);
 
-  public:
+public:
     // 22.
     virtual void Heal(int32_t amount);
     // 23.
     virtual bool ForcesThreatDieReroll(int32_t dieResult);
 
-  protected:
+protected:
     // 24. Runs when the threat leaves the board, however it leaves.
     virtual void OnDestroyed(GameController& gameController);
 
-  public:
+public:
     // --- Queries ----------------------------------------------------------------------------
     const std::string& GetName() const { return _name; }
     Enemy* GetView() const { return _enemy; }
@@ -153,13 +153,16 @@ class EnemyData {
         const SerializedEnemy& serializedEnemy,
         const std::function<ShipDie*(const std::string&)>& findDie);
 
-  protected:
+protected:
     // The engine of the board this threat is on, or null while it is in the deck.
     Engine* GetEngine() const;
     // Translations through the run's localization (the key itself without a board).
     std::string Translate(const std::string& tid) const;
     std::string TranslateDamage(int32_t damage) const;
     ThreatArea* GetThreatArea() const { return _threatArea; }
+    // Put back on the board from a saved game: its arrival, and what the arrival did, had
+    // already happened when the game was saved.
+    bool IsRestoredOnBoard() const { return !_shouldRunApperEffect; }
     // Flashes the card, when there is one.
     void HighlightActivation();
     void PlaySound(AudioMaster::SoundId soundId) const;
@@ -172,7 +175,7 @@ class EnemyData {
     ThreatArea* _threatArea = nullptr;
     bool _shouldRunApperEffect = true;
 
-  private:
+private:
     Routine RemoveEnemy();
     bool _destroyPending = false;
 };

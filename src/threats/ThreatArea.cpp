@@ -186,8 +186,10 @@ std::vector<std::unique_ptr<EnemyData>> ThreatArea::GetEnemies(const CustomThrea
 }
 
 CustomThreatRules ThreatArea::LoadCustomRules() const {
-    // Read afresh at every start of a custom game; a missing or broken file gives the defaults.
-    return CustomThreatRules::From(CustomGameConfig::Deserialize(GetEngine().GetPlatform()));
+    // Read afresh at every start of a custom game; a missing or broken file, or one that
+    // excludes a threat the panel does not offer, gives the defaults.
+    return CustomThreatRules::From(
+        CustomGameConfig::Deserialize(GetEngine().GetPlatform(), ThreatCatalog::CustomGameKeys()));
 }
 
 std::vector<std::unique_ptr<EnemyData>> ThreatArea::TutorialDeck() const {
@@ -330,14 +332,21 @@ Routine ThreatArea::AddEnemyAnimated(std::function<Routine()> finish) {
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()) + 1);
     const float target = MaxScroll();
     if (std::fabs(ScrollPosition() - target) > 1.0f) {
-        Vec2 position{_scrollContent->rect.anchoredPosition.x, -target};
-        AnimationTarget::Of(*_scrollContent).Run<AnimationMoveTo>(kScrollDuration, position);
+        ScrollColumnTo(target);
         co_await WaitSeconds{kScrollWait};
     }
     // Another placement may have emptied the deck meanwhile: then nothing is shown.
     if (EnemyData* enemy = AddEnemy()) {
+        // Placements that overlap (the start of the game) aimed before the cards of the
+        // others existed: the column is aimed again at its bottom, now that this card is in.
+        const float bottom = MaxScroll();
+        if (std::fabs(ScrollDestination() - bottom) > 1.0f) ScrollColumnTo(bottom);
         enemy->GetView()->PlayAppearAnimation();
         if (_gameController) co_await enemy->JustAppeared(*_gameController);
+    } else {
+        // Nothing came: the slot grown for it goes again.
+        ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));
+        if (ScrollDestination() > MaxScroll() + 1.0f) ScrollColumnTo(MaxScroll());
     }
     co_await WaitSeconds{kAfterPlacementWait};
     if (finish) co_await finish();
@@ -394,10 +403,7 @@ void ThreatArea::RemoveEnemy(EnemyData* enemyToRemove) {
     }
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));
     // A shorter column scrolls back, so no card stays hidden above the window.
-    if (_scrollContent && ScrollPosition() > MaxScroll()) {
-        Vec2 position{_scrollContent->rect.anchoredPosition.x, -MaxScroll()};
-        AnimationTarget::Of(*_scrollContent).Run<AnimationMoveTo>(kScrollDuration, position);
-    }
+    if (_scrollContent && ScrollPosition() > MaxScroll()) ScrollColumnTo(MaxScroll());
     removed.reset();
     if (!_gameController) return;
     _gameController->CheckVictory();
@@ -428,6 +434,20 @@ void ThreatArea::ComputeScrollContentSize(int32_t enemiesCount) {
     if (!_scrollContent) return;
     _scrollContent->rect.sizeDelta.y =
         kEnemyHeight * static_cast<float>(enemiesCount) - kEnemyStartY;
+}
+
+void ThreatArea::ScrollColumnTo(float target) {
+    if (!_scrollContent) return;
+    _scrollTarget = target;
+    Vec2 position{_scrollContent->rect.anchoredPosition.x, -target};
+    AnimationTarget::Of(*_scrollContent).Run<AnimationMoveTo>(kScrollDuration, position);
+}
+
+float ThreatArea::ScrollDestination() const {
+    if (_scrollContent && AnimationTarget::Of(*_scrollContent).HasAnimations()) {
+        return _scrollTarget;
+    }
+    return ScrollPosition();
 }
 
 float ThreatArea::MaxScroll() const {

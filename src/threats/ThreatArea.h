@@ -195,6 +195,10 @@ private:
     SavedThreats SavedThreatsOf(const SerializedGame& save) const;
     void PlaceInitialThreats(int32_t initialThreats);
     void ComputeScrollContentSize(int32_t enemiesCount);
+    // Moves the column to `target` in the scroll time; ScrollDestination is where it ends up
+    // (the target of a move still running, else where it is).
+    void ScrollColumnTo(float target);
+    float ScrollDestination() const;
     void UpdateCounters();
     void FindViews();
     bool InteractableTest(const EnemyData& enemy, ShipDie::Face face,
@@ -212,6 +216,7 @@ private:
 
     Node* _scrollContent = nullptr;
     VerticalScroller _scroller;
+    float _scrollTarget = 0.0f;
     Node* _counterThreat = nullptr;
     Node* _counterRound = nullptr;
     Die6Face* _enemyDie = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "persistence/GameSettings.h"
+#include "platform/Log.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/ScreenMetrics.h"
 
@@ -11,8 +12,20 @@ using Difficulty = GameSettings::Difficulty;
 
 class GameSettingsTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        log.SetCapture(true);
+        log.SetStderrThreshold(static_cast<Log::Level>(100));
+    }
+    int Reports(const std::string& key) const {
+        int count = 0;
+        for (const std::string& line : log.Captured())
+            count += line.starts_with("The stored setting " + key + " is ") ? 1 : 0;
+        return count;
+    }
+
     MemoryPreferences store;
-    GameSettings settings{store};
+    Log log;
+    GameSettings settings{store, &log};
 };
 
 TEST_F(GameSettingsTest, FreshInstallReadsTheDefaultsAndHasNoKeys) {
@@ -65,10 +78,43 @@ TEST_F(GameSettingsTest, BasicDifficultyFallsBackToEasyForAnythingButTheThreeLev
     for (auto c : cases) {
         store.SetInt("Difficulty", c.stored);
         EXPECT_EQ(settings.GetBasicDifficulty(), c.basic) << c.stored;
-        EXPECT_EQ(static_cast<int>(settings.GetDifficulty()), c.stored);
+        if (c.stored >= 0 && c.stored < GameSettings::kDifficultyCount) {
+            EXPECT_EQ(static_cast<int>(settings.GetDifficulty()), c.stored);
+        }
     }
     settings.SetDifficulty(Difficulty::Tutorial);
     EXPECT_TRUE(settings.Tutorial());
+}
+
+TEST_F(GameSettingsTest, AValueNoSettingCanHoldReadsAsItsDefaultAndIsReportedOnce) {
+    // A difficulty of 77 would be saved with every game, and every saved game then refused.
+    struct Case {
+        Setting setting;
+        int32_t stored;
+    } cases[] = {{Setting::Difficulty, 77},  {Setting::Difficulty, -1},
+                 {Setting::Difficulty, 5},   {Setting::Difficulty, INT32_MIN},
+                 {Setting::GamesPlayed, -3}, {Setting::Donations, INT32_MIN}};
+    for (auto c : cases) {
+        const std::string& key = GameSettings::KeyOf(c.setting);
+        SCOPED_TRACE(key + " " + std::to_string(c.stored));
+        log.ClearCaptured();
+        settings.SetValue(c.setting, c.stored);
+        EXPECT_EQ(settings.GetValueInt(c.setting),
+                  GameSettings::DefaultValue[static_cast<size_t>(c.setting)]);
+        EXPECT_EQ(settings.GetValueInt(c.setting),
+                  GameSettings::DefaultValue[static_cast<size_t>(c.setting)]);
+        EXPECT_EQ(Reports(key), 1);
+        EXPECT_EQ(store.GetInt(key, 0), c.stored);  // the store is left as it is
+    }
+    store.SetInt("Difficulty", 77);
+    EXPECT_EQ(settings.GetDifficulty(), Difficulty::Easy);
+    settings.SetDifficulty(Difficulty::Custom);
+    EXPECT_EQ(settings.GetDifficulty(), Difficulty::Custom);
+    // The highest counts and every flag value stay as they are stored.
+    settings.SetValue(Setting::GamesPlayed, INT32_MAX);
+    EXPECT_EQ(settings.GetValueInt(Setting::GamesPlayed), INT32_MAX);
+    settings.SetValue(Setting::MusicActive, -1);
+    EXPECT_EQ(settings.GetValueInt(Setting::MusicActive), -1);
 }
 
 TEST_F(GameSettingsTest, ClearDeletesEveryKeyAndTheDefaultsReturn) {

@@ -156,12 +156,32 @@ TEST_F(EngineTest, DragDeliversEnterDropAndEnd) {
     zone.rect.pivot = {0, 0};
     zone.rect.anchoredPosition = {300, 300};
     zone.rect.sizeDelta = {100, 100};
-    zone.dropZone = DropZone{};
+    zone.dropZone = DropTarget{};
     zone.dropZone->onPointerEnter = [&](Node*) { events.push_back("enter"); };
     zone.dropZone->onPointerExit = [&](Node*) { events.push_back("exit"); };
     zone.dropZone->onDrop = [&](Node& n) { events.push_back("drop " + n.Name()); };
     Drag("Die", "Zone");
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "enter", "drop Die", "end", "exit"}));
+}
+
+TEST_F(EngineTest, AZoneClippedAwayByItsViewportTakesNoDrop) {
+    std::vector<std::string> drops;
+    Node& source = root().CreateChild("Die");
+    source.rect = RectTransform::TopLeft(10, 10, 50, 50);
+    source.graphic.emplace();
+    source.dragSource = DragSource{};
+    Node& viewport = root().CreateChild("Viewport");
+    viewport.rect = RectTransform::TopLeft(0, 200, 400, 100);
+    viewport.clipChildren = true;
+    for (float y : {20.0f, 150.0f}) {  // one inside the view, one scrolled out below it
+        Node& zone = viewport.CreateChild("Zone" + std::to_string(static_cast<int>(y)));
+        zone.rect = RectTransform::TopLeft(0, y, 100, 60);
+        zone.dropZone = DropTarget{};
+        zone.dropZone->onDrop = [&drops, &zone](Node&) { drops.push_back(zone.Name()); };
+    }
+    Drag("Die", "Zone150");
+    Drag("Die", "Zone20");
+    EXPECT_EQ(drops, std::vector<std::string>{"Zone20"});
 }
 
 TEST_F(EngineTest, SceneChangeIsAppliedAtTheEndOfTheFrame) {

@@ -5,12 +5,14 @@
 #include <map>
 
 #include "persistence/AchievementManager.h"
+#include "persistence/CustomGameConfig.h"
 #include "persistence/ISavedGameStore.h"
 #include "persistence/SerializedGame.h"
 #include "services/Services.h"
 #include "threats/Enemy.h"
 #include "threats/ThreatGame.h"
 #include "threats/external/EnemyShipData.h"
+#include "tutorial/TutorialManager.h"
 
 namespace {
 using Difficulty = GameSettings::Difficulty;
@@ -197,6 +199,40 @@ TEST_F(ThreatAreaTest, ADragOnTheColumnBringsACardAboveTheWindowBackWithinReach)
     engine().QueueInput({InputEvent::Kind::PointerUp, from - Vec2{0, 80}});
     Tick(kStep);
     EXPECT_NEAR(area->ScrollPosition(), 60.0f, 0.01f);
+}
+
+// The starting placements overlap, each aiming the column before the cards of the others
+// exist: with five of them (a custom game) the last card still ends in the window.
+TEST_F(ThreatAreaTest, TheLastOfFiveStartingThreatsEndsInView) {
+    CustomGameConfig config;
+    config.NInitialThreats = 5;
+    ASSERT_TRUE(config.Serialize(device->platform));
+    StartGame(Difficulty::Custom, std::vector<std::string>(7, kIdle));
+    ASSERT_TRUE(RunUntil([&] { return InteractButtonShown(); }, 10.0f));
+    Tick(0.5f);
+    ASSERT_EQ(area->BoardSize(), 5u);
+    ASSERT_GT(area->MaxScroll(), 0.0f);
+    EXPECT_NEAR(area->ScrollPosition(), area->MaxScroll(), 1.0f);
+    Rect window = Find("EnemyScrollView")->WorldRect();
+    Rect last = enemy(4).GetView()->GetNode().WorldRect();
+    EXPECT_EQ(window.Intersect(last), last) << "the fifth card is wholly in the window";
+}
+
+// Two placements for the deck's last card: the one that finds the deck empty leaves no empty
+// slot at the bottom of the column.
+TEST_F(ThreatAreaTest, APlacementThatFindsTheDeckEmptyGrowsNoSlot) {
+    StartWithBoard({kIdle, kIdle, kIdle, kIdle}, {kIdle});
+    // The second looks at the column after the first has placed the card.
+    engine().StartRoutine(area->GetNode(), area->AddEnemyAnimated());
+    Tick(0.35f);
+    engine().StartRoutine(area->GetNode(), area->AddEnemyAnimated());
+    Tick(2.5f);
+    ASSERT_EQ(area->BoardSize(), 5u);
+    Node* column = Find("EnemyScrollViewContent");
+    ASSERT_NE(column, nullptr);
+    EXPECT_FLOAT_EQ(column->rect.sizeDelta.y,
+                    5 * ThreatArea::kEnemyHeight - ThreatArea::kEnemyStartY);
+    EXPECT_NEAR(area->ScrollPosition(), area->MaxScroll(), 1.0f);
 }
 
 // When threats leave, the column is shorter: it scrolls back so that no card stays hidden
@@ -517,6 +553,31 @@ TEST_F(RestoredGameTest, TheSavedBoardComesBackInOrderWithoutItsAppearEffects) {
     EXPECT_EQ(area->SerializeActiveEnemies(), save.EnemiesActive);
     EXPECT_EQ(area->SerializePendingEnemies(), save.EnemiesPending);
     EXPECT_TRUE(enemy(1).IsAssignedToMission(die(4)));
+}
+
+// Don't Panic and Friendly Fire saved while still on the board (drawn by three scanners just
+// before the turn ended): their event is over, so they leave at once, without sending the
+// crew rolled meanwhile to the infirmary and without counting as defeated threats.
+TEST_F(RestoredGameTest, SelfRemovingEventsSavedOnTheBoardLeaveWithoutActingAgain) {
+    SerializedGame save;
+    save.RoundNumber = 3;
+    save.TotalEnemies = 10;
+    for (int i = 0; i < 6; ++i) save.ShipDice.emplace_back(Face::None, State::None);
+    save.EnemiesActive = {Record("EnemyFriendlyFireData"), Record("EnemyDontPanicData"),
+                          Record(kIdle)};
+    save.EnemiesPending = {Record(kIdle), Record(kIdle)};
+    store.save = save;
+    services().savedGameStore = &store;
+    StartGame(GameSettings::Difficulty::Easy, std::nullopt);
+    ASSERT_TRUE(RunUntil([&] { return CanTap("InteractButton"); }, 6.0f));
+    engine().Root()->GetBehaviourInChildren<TutorialManager>()->QueueShipFaces(
+        std::vector<Face>(6, Face::Tactical));
+    Tap("InteractButton");
+    Tick(3.0f);
+    EXPECT_EQ(BoardClasses(), std::vector<std::string>{"EnemyShipData"});
+    for (size_t i = 0; i < 6; ++i) EXPECT_NE(die(i).GetState(), State::Infirmary) << i;
+    EXPECT_EQ(area->ThreatsDefeated(), 0);
+    EXPECT_EQ(area->DeckSize(), 2u);
 }
 
 TEST_F(RestoredGameTest, AnUnknownThreatClassDealsAFreshDeck) {

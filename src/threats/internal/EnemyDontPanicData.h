@@ -6,13 +6,13 @@
 #include "threats/EnemyData.h"
 
 // Don't Panic: a card without effect that leaves by itself 2 s after it arrives (not counted
-// as a defeated threat).
+// as a defeated threat); one restored from a saved game leaves at once.
 class EnemyDontPanicData : public EnemyData {
-  public:
+public:
     static constexpr float kStayDuration = 2.0f;
     EnemyDontPanicData();
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;

@@ -14,6 +14,12 @@ EnemyData::ThreatType EnemyFriendlyFireData::GetThreatType() const {
 void EnemyFriendlyFireData::ActivateImpl(GameController&) {}
 
 Routine EnemyFriendlyFireData::JustAppearedImpl(GameController& gameController) {
+    // Saved while it was still on the board: the event is over, and it leaves at once without
+    // acting again (nor counting, like every self-removal).
+    if (IsRestoredOnBoard()) {
+        Destroy(false);
+        co_return;
+    }
     co_await WaitSeconds{kWaitBefore};
     HighlightActivation();
     // Not through SetReadyUnitTo: no blocked-crew check is made here.

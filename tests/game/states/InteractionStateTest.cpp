@@ -362,6 +362,53 @@ TEST_F(InteractionStateTest, ReRollRightAfterAChangeOfFaceKeepsOneScannerCheck) 
     EXPECT_EQ(ThreatsArea().BoardSize(), board + 1);
 }
 
+// The scanner check of a change of face ends 0.64 s later. The end of the turn waits for it,
+// and a turn ended while it runs leaves it no say: the enemy phase is never taken back to the
+// assignment, so no die can be taken back from a mission meanwhile.
+TEST_F(InteractionStateTest, TheScannerCheckOfAChangeOfFaceNeverActsInTheEnemyPhase) {
+    using Phase = GameController::PhaseState;
+    StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
+    auto changeDieTwo = [this] {
+        RollWith({Face::Commander, Face::Medical, Face::Medical, Face::Medical, Face::Medical,
+                  Face::Medical});
+        GameInteractionStateChangeDie::OnDieDraggedToDie(Die(2), Die(1), Controller());
+        Tick(0.3f);
+        Tap("Engineering");
+        ASSERT_TRUE(Controller().IsScannerCheckPending());
+    };
+    // Runs the enemy phase to the next roll; false if the assignment came back meanwhile.
+    auto enemyPhaseStaysEnemy = [this] {
+        bool stayed = true;
+        RunUntil(
+            [&] {
+                if (Controller().Phase() == Phase::PlayerAssign ||
+                    StateName() == "GameInteractionStateAssign") {
+                    stayed = false;
+                }
+                return Controller().Phase() == Phase::PlayerRoll;
+            },
+            20.0f);
+        return stayed;
+    };
+
+    changeDieTwo();
+    ASSERT_TRUE(RunUntil([this] { return CanTap("InteractButton"); }, 0.5f));
+    ASSERT_TRUE(Controller().IsScannerCheckPending());
+    Tap("InteractButton");
+    EXPECT_EQ(Controller().Phase(), Phase::PlayerAssign) << "the end of the turn waits";
+    ASSERT_TRUE(RunUntil([this] { return !Controller().IsScannerCheckPending(); }, 2.0f));
+    EXPECT_EQ(Controller().Phase(), Phase::PlayerAssign);
+    Tap("InteractButton");
+    EXPECT_EQ(Controller().Phase(), Phase::Enemy);
+    EXPECT_TRUE(enemyPhaseStaysEnemy());
+
+    // A turn ended while the check still runs (the question's yes) drops that check.
+    changeDieTwo();
+    Controller().DiscardDice();
+    EXPECT_FALSE(Controller().IsScannerCheckPending());
+    EXPECT_TRUE(enemyPhaseStaysEnemy());
+}
+
 TEST_F(InteractionStateTest, CancelledChangeGivesTheCommanderBack) {
     StartGame(List({"EnemyShipData:tid.enemy.raiders:3:1:-"}));
     RollWith({Face::Commander, Face::Medical, Face::Medical, Face::Medical, Face::Medical,
