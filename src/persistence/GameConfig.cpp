@@ -117,6 +117,14 @@ GameConfig GameConfig::Parse(std::string_view text, std::vector<std::string>& pr
     }
 
     GameConfig config;
+    auto leaderboard = doc.find("LeaderboardId");
+    if (leaderboard != doc.end()) {
+        if (leaderboard->is_string() && !leaderboard->get<std::string>().empty()) {
+            config.LeaderboardId = leaderboard->get<std::string>();
+        } else {
+            problems.push_back("LeaderboardId is not a non-empty text");
+        }
+    }
     std::vector<AchievementConfig>& list = config.AchievementList.Achievements;
     for (const json& item : *entries) {
         AchievementConfig entry;

@@ -6,10 +6,13 @@
 
 #include "persistence/AchievementList.h"
 
-// The game's configuration resource "Data/GameConfig": for now the list of achievements.
+// The game's configuration resource "Data/GameConfig": the game services' leaderboard and the
+// list of achievements.
 class GameConfig {
-  public:
+public:
     static constexpr const char* kResourcePath = "Data/GameConfig";
+    // The leaderboard's identifier when the resource names none.
+    static constexpr const char* kDefaultLeaderboardId = "crewroll.leaderboard.best_score";
 
     // Reads the resource's JSON text. Entries that cannot be used are left out and every value
     // of Achievement that the text does not configure gets its built-in entry, so the result
@@ -21,5 +24,7 @@ class GameConfig {
     static GameConfig Defaults();
     static AchievementConfig DefaultEntry(Achievement achievement);
 
+    // The game services' identifier of the one leaderboard (of the victory scores).
+    std::string LeaderboardId = kDefaultLeaderboardId;
     ::AchievementList AchievementList;
 };

@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "persistence/HighScoreRecord.h"
 #include "platform/IGameServices.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 
-HighScoreManager::HighScoreManager(Platform& platform) : _platform(platform) {
+HighScoreManager::HighScoreManager(Platform& platform, std::string leaderboardId)
+    : _platform(platform), _leaderboardId(std::move(leaderboardId)) {
     if (std::optional<int32_t> stored = HighScoreRecord::Read(platform)) _data.HighScore = *stored;
 }
 
@@ -21,7 +24,7 @@ void HighScoreManager::OnGameWon(int32_t score) {
 }
 
 void HighScoreManager::ReportScore(int64_t score) {
-    _platform.gameServices.ReportScore(score, kLeaderboardId, nullptr);
+    _platform.gameServices.ReportScore(score, _leaderboardId, nullptr);
 }
 
 void HighScoreManager::SyncHighScores(const DebugCallback& debug) {
@@ -38,7 +41,7 @@ void HighScoreManager::SyncHighScores(const DebugCallback& debug) {
     send("Trying to sync highscore :D");
     std::weak_ptr<bool> alive = _alive;
     services.LoadScores(
-        kLeaderboardId,
+        _leaderboardId,
         [this, alive, send, userId](bool success, const std::vector<IGameServices::Score>& scores) {
             if (alive.expired()) return;
             if (!success) {

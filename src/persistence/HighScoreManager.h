@@ -22,10 +22,8 @@ public:
     // Receives the progress texts of an operation (the debug menu's log); may be empty.
     using DebugCallback = std::function<void(const std::string&)>;
 
-    // The game services' leaderboard of the victory scores.
-    static constexpr const char* kLeaderboardId = "crewroll.leaderboard.best_score";
-
-    explicit HighScoreManager(Platform& platform);
+    // `leaderboardId` names the game services' leaderboard of the victory scores.
+    HighScoreManager(Platform& platform, std::string leaderboardId);
     ~HighScoreManager();
     HighScoreManager(const HighScoreManager&) = delete;
     HighScoreManager& operator=(const HighScoreManager&) = delete;
@@ -42,6 +40,7 @@ public:
 
 private:
     Platform& _platform;
+    std::string _leaderboardId;
     HighScoreData _data;
     // Answers of the game services that arrive after this manager is gone are dropped.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

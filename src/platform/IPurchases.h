@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The platform's in-app purchases: one consumable product. Results arrive through the
@@ -14,8 +15,16 @@ public:
         std::function<void(const std::string& productId, const std::string& reason)>
             onPurchaseFailed;
     };
+    // A product the store knows, as its catalogue describes it.
+    struct Product {
+        std::string id;
+        bool availableToPurchase = false;
+    };
     virtual ~IPurchases() = default;
     virtual void Initialize(const std::string& consumableProductId, Listener listener) = 0;
     virtual bool IsInitialized() const = 0;
+    // The store's entry for `productId`; none when the store does not know it (or has not
+    // started).
+    virtual std::optional<Product> FindProduct(const std::string& productId) const = 0;
     virtual void Purchase(const std::string& productId) = 0;
 };

@@ -29,6 +29,7 @@
 #include "tutorial/TutorialManager.h"
 #include "ui/Draggable.h"
 #include "ui/DropZone.h"
+#include "ui/FPSCounter.h"
 #include "ui/Palette.h"
 #include "ui/PopupController.h"
 
@@ -379,6 +380,8 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     GameScreens::RegisterPopups(popups.Templates());
     root->CreateChild("GameScreens").AddBehaviour<GameScreens>();
     // Achievement banners slide in over the popups too (the result popup's victory).
+    // Above the popups; only the achievement notifications come over it.
+    FPSCounter::Create(*root);
     AchievementShower::Create(*root);
     return root;
 }

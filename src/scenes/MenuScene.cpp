@@ -10,10 +10,12 @@
 #include "screens/AchievementShower.h"
 #include "screens/AchievementsMenu.h"
 #include "screens/CustomGameConfigurer.h"
+#include "screens/DebugMenu.h"
 #include "screens/OptionsMenu.h"
 #include "screens/SplashController.h"
 #include "screens/SplashShip.h"
 #include "services/AudioMaster.h"
+#include "ui/FPSCounter.h"
 #include "ui/NumberPicker.h"
 #include "ui/Palette.h"
 #include "ui/PanelDialog.h"
@@ -79,17 +81,6 @@ Node& AddBackButton(Node& card, const char* name, const Metrics& m) {
     Node& back = PopupWidgets::AddButton(card, name, "tid.back", {}, Style::Secondary, size);
     PopupWidgets::Place(back, {0.5f, 1}, {0.5f, 1}, {0, -kMargin}, size);
     return back;
-}
-
-// A panel with a title and a back button only, for the panels that later work fills in.
-Node& AddPlaceholderPanel(Node& layout, const char* name, const char* titleTid,
-                          const char* backName, const Metrics& m) {
-    Node& card = AddCardPanel(layout, name, m);
-    Node& title = PopupWidgets::AddLocalizedText(card, std::string(name) + "Title", titleTid,
-                                                 PopupWidgets::kHeadingSize, true);
-    PopupWidgets::Place(title, {0.5f, 0}, {0.5f, 0}, {0, kMargin}, {m.card.x - 2 * kMargin, 44});
-    AddBackButton(card, backName, m);
-    return card;
 }
 
 void AddIcon(Node& button, const char* picture, float inset) {
@@ -277,8 +268,8 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     AchievementsMenu::Create(list);
     AddBackButton(achievements, Controller::kButtonCloseAchievementsName, m);
 
-    Node& debug = AddPlaceholderPanel(layout, Controller::kPanelDebugName, "tid.debug.title",
-                                      Controller::kButtonCloseDebugName, m);
+    Node& debug = AddCardPanel(layout, Controller::kPanelDebugName, m);
+    AddBackButton(debug, Controller::kButtonCloseDebugName, m);
     Node& custom = AddCardPanel(layout, Controller::kPanelCustomGameName, m);
     // Shown when first opened; until then their views do not start.
     for (Node* panel : {&options, &achievements, &debug, &custom}) panel->SetActive(false);
@@ -294,6 +285,8 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     popupLayer.rect.sizeDelta = m.size * kPopupLayerScale;
     PopupController& popups = PopupController::Create(popupLayer);
     OptionsMenu::RegisterPopups(popups.Templates());
+    // Above the popups; only the achievement notifications come over it.
+    FPSCounter::Create(*root);
     AchievementShower::Create(*root);
 
     Controller::Views views;
@@ -312,6 +305,10 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     views.popupController = &popups;
     Controller& c = controllerNode.AddBehaviour<Controller>(views);
 
+    // The debug panel writes into the menu's log, where the services' lines already are.
+    DebugMenu::Build(debug, m.card, PopupWidgets::kSecondaryButtonHeight + 2 * kMargin,
+                     {[&c](const std::string& text) { c.AppendDebugText(text); },
+                      [&c] { return c.DebugLog(); }, c.DebugSink()});
     OptionsMenu::Build(
         options, m.card,
         {[&c] { c.OnCloseOptions(); }, [&c] { c.OnDebug(); }, [&c] { c.OnAchievements(); }});

@@ -19,6 +19,7 @@
 #include "ui/AnimationScaleTo.h"
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
+#include "ui/DebugButton.h"
 #include "ui/Palette.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
@@ -196,6 +197,12 @@ void OptionsMenu::BuildContent(Node& panel, Vec2 size) {
     credits.rect.sizeDelta = {0, kRowHeight};
     credits.graphic->color = Palette::kTextSecondary;
     _txtCredits = &credits;
+    // The hidden way into the debug panel: ten taps on the credits show its entry at once.
+    DebugButton::Create(credits, [this] {
+        if (!_debug || _debug->ActiveSelf()) return;
+        _debug->SetActive(true);
+        UpdateScrollView();
+    });
 }
 
 UIToggle* OptionsMenu::AddSwitch(Node& content, const char* name, const char* tid,

@@ -423,8 +423,11 @@ bool SplashController::IsContinueShown() const {
 }
 
 void SplashController::AppendDebugLog(const std::string& line) {
-    _debugLog += line;
-    _debugLog += '\n';
+    AppendDebugText(line + '\n');
+}
+
+void SplashController::AppendDebugText(const std::string& text) {
+    _debugLog += text;
     if (_debugLogListener) _debugLogListener(_debugLog);
 }
 

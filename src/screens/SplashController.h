@@ -129,6 +129,8 @@ public:
     const std::string& DebugLog() const { return _debugLog; }
     // Appends one line to the debug log and tells the listener, if any.
     void AppendDebugLog(const std::string& line);
+    // Appends `text` as it stands (the debug panel writes parts of a line).
+    void AppendDebugText(const std::string& text);
     void SetDebugLogListener(std::function<void(const std::string& log)> listener) {
         _debugLogListener = std::move(listener);
     }

@@ -60,9 +60,20 @@ std::optional<std::string> IAPManager::BuyProductID(const std::string& productId
         Send("Attempt fail: Not initialised");
         return _initError.empty() ? std::string("E00") : _initError;
     }
+    std::optional<IPurchases::Product> product = _purchases.FindProduct(productId);
+    if (!product || !product->availableToPurchase) {
+        Send("Attempt fail: No product");
+        return std::string(product ? "E01" : "E02");
+    }
     Send("Attempt successful");
     _purchases.Purchase(productId);
     return std::nullopt;
+}
+
+bool IAPManager::IsTipJarAvailable() const {
+    if (!IsInitialized()) return false;
+    std::optional<IPurchases::Product> product = _purchases.FindProduct(kTipJarId);
+    return product && product->availableToPurchase;
 }
 
 void IAPManager::ProcessPurchase(const std::string&) {

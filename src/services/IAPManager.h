@@ -26,7 +26,11 @@ public:
     // Keeps `debug` as the progress callback; asks the store to start unless it already has.
     void Initialize(DebugCallback debug);
     bool IsInitialized() const;
-    // Starts the tip jar's purchase: no value when it started, else the error code to show.
+    // Initialised, and the tip jar is in the store's catalogue and can be bought.
+    bool IsTipJarAvailable() const;
+    // Starts the tip jar's purchase: no value when it started, else the error code to show:
+    // "E00" before the store answered, the failure reason after it failed to start, "E01" for
+    // a product that cannot be bought, "E02" for one the store does not know.
     std::optional<std::string> PurchaseTipJar();
     std::optional<std::string> BuyProductID(const std::string& productId);
 

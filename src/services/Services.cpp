@@ -4,6 +4,7 @@
 
 #include "persistence/SerializationManager.h"
 #include "platform/Engine.h"
+#include "services/SocialUtils.h"
 
 Services::Services(Platform& platformRef, Engine& engineRef)
     : platform(platformRef),
@@ -47,7 +48,10 @@ AchievementManager& Services::Achievements() {
 }
 
 HighScoreManager& Services::HighScores() {
-    if (!_highScores) _highScores = std::make_unique<HighScoreManager>(platform);
+    if (!_highScores) {
+        _highScores = std::make_unique<HighScoreManager>(
+            platform, SocialUtils::LeaderboardId(GameConfig().GameConfig()));
+    }
     return *_highScores;
 }
 

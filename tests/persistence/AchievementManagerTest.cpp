@@ -19,7 +19,7 @@ using Difficulty = GameSettings::Difficulty;
 using Strings = std::vector<std::string>;
 
 class AchievementManagerTest : public ::testing::Test {
-  protected:
+protected:
     // A manager made as at a launch, over the files the test left, with the real resource.
     AchievementManager& Launch() {
         manager.reset();
@@ -87,21 +87,24 @@ TEST_F(AchievementManagerTest, TheResourceConfiguresEveryAchievementOnceWithItsT
     }
     EXPECT_EQ(seen.size(), 17u);
     EXPECT_EQ(ids.size(), 17u);
+    EXPECT_EQ(provider.GameConfig().LeaderboardId, "crewroll.leaderboard.best_score");
 }
 
 TEST_F(AchievementManagerTest, ABrokenConfigurationFallsBackEntryByEntry) {
     std::vector<std::string> problems;
     GameConfig none = GameConfig::Parse("{ not json", problems);
     EXPECT_EQ(none.AchievementList.Achievements.size(), 17u);
+    EXPECT_EQ(none.LeaderboardId, GameConfig::kDefaultLeaderboardId);
     EXPECT_EQ(problems.size(), 1u);
 
     problems.clear();
-    GameConfig partial = GameConfig::Parse(R"({"AchievementList": {"Achievements": [
+    GameConfig partial =
+        GameConfig::Parse(R"({"LeaderboardId": 7, "AchievementList": {"Achievements": [
         {"Achievement": "SpeedRun", "Id": "speed", "TargetRepetitions": 0, "Repeatable": "yes"},
         {"Achievement": "NoSuchThing"},
         {"Achievement": "SpeedRun", "Id": "again"},
         {"Achievement": "Dealt7Damage", "Id": "dealt", "Repeatable": true, "Image": "X/Y"}]}})",
-                                           problems);
+                          problems);
     const auto& list = partial.AchievementList;
     ASSERT_EQ(list.Achievements.size(), 17u);
     EXPECT_EQ(list.Achievements[0].Achievement, Achievement::SpeedRun);
@@ -112,8 +115,9 @@ TEST_F(AchievementManagerTest, ABrokenConfigurationFallsBackEntryByEntry) {
     EXPECT_TRUE(list.Achievements[1].Repeatable);
     EXPECT_EQ(list.Achievements[1].Image, "X/Y");
     EXPECT_EQ(list.Find(Achievement::Defeated100Threats)->TargetRepetitions, 100);
-    // target, "yes", the unknown name, the repeated entry and the 15 missing ones
-    EXPECT_EQ(problems.size(), 19u);
+    EXPECT_EQ(partial.LeaderboardId, GameConfig::kDefaultLeaderboardId);
+    // the leaderboard, target, "yes", the unknown name, the repeated entry and the 15 missing
+    EXPECT_EQ(problems.size(), 20u);
 }
 
 // --- Loading -------------------------------------------------------------------------------

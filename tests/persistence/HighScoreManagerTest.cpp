@@ -7,12 +7,13 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+constexpr const char* kBoard = "test.leaderboard";
 
 class HighScoreManagerTest : public ::testing::Test {
-  protected:
+protected:
     // A manager made as at a launch, over the files the test left.
     HighScoreManager& Launch() {
-        manager = std::make_unique<HighScoreManager>(test.platform);
+        manager = std::make_unique<HighScoreManager>(test.platform, kBoard);
         return *manager;
     }
     std::optional<int32_t> Stored() { return HighScoreRecord::Read(test.platform); }
@@ -113,8 +114,7 @@ TEST_F(HighScoreManagerTest, AnAnswerAfterTheManagerIsGoneIsDropped) {
 TEST_F(HighScoreManagerTest, ReportsScoresToTheLeaderboard) {
     Launch().ReportScore(194);
     ASSERT_EQ(test.services.reportedScores.size(), 1u);
-    EXPECT_EQ(test.services.reportedScores[0],
-              (std::pair<std::string, int64_t>{HighScoreManager::kLeaderboardId, 194}));
+    EXPECT_EQ(test.services.reportedScores[0], (std::pair<std::string, int64_t>{kBoard, 194}));
 }
 
 }  // namespace

@@ -299,6 +299,27 @@ TEST_F(OptionsMenuTest, TheBubbleComesBackEveryTimeTheOptionsOpenOnceSomethingWa
     EXPECT_EQ(settings().GetValueInt(Setting::Donations), 2);
 }
 
+TEST_F(OptionsMenuTest, ALateStoreAnswerWhileThePanelIsClosedIsCountedAndThankedOnReturn) {
+    store.deferAnswers = true;
+    LoadOptions();
+    services().IAP().Initialize({});
+    store.Deliver();
+    Tap(OptionsMenu::kButtonTipJarName);
+    Tick(ShowTime());
+    Tap(PopupYesNo::kButtonYesName);
+    ASSERT_EQ(store.PendingAnswers(), 1u);
+    // The player leaves the options before the store confirms.
+    panel->SetActive(false);
+    Tick(kStep);
+    store.Deliver();
+    EXPECT_EQ(settings().GetValueInt(Setting::Donations), 1);
+    EXPECT_FALSE(menu->Bubble()->ActiveSelf());
+    panel->SetActive(true);
+    Tick(1.0f);
+    EXPECT_TRUE(menu->Bubble()->ActiveSelf());
+    EXPECT_FLOAT_EQ(menu->Bubble()->scale.x, 1);
+}
+
 TEST_F(OptionsMenuTest, AnOfflineStoreAnswersWithAnErrorPopupCarryingItsCode) {
     LoadOptions(kPhoneSize, /*offlineStore=*/true);
     auto errorAfterTip = [this] {

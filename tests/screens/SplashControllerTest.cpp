@@ -136,6 +136,37 @@ TEST_F(SplashControllerTest, TheGameServicesQuestionStoresTheAnswer) {
     }
 }
 
+TEST_F(SplashControllerTest, ASignInAnsweredAfterTheMenuWasLeftIsStillStored) {
+    struct Case {
+        const char* name;
+        bool silent;  // the launch's sign-in; else the one the question asks for
+        bool signInSucceeds;
+    };
+    const Case cases[] = {{"silent, fails", true, false},
+                          {"silent, succeeds", true, true},
+                          {"asked, succeeds", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->preferences.DeleteAll();
+        Relaunch();
+        settings().SetValue(Setting::FirstGame, false);
+        if (c.silent) settings().SetValue(Setting::SocialAuthenticated, true);
+        gameServices = FakeGameServices();
+        gameServices.signInSucceeds = c.signInSucceeds;
+        gameServices.deferAnswers = true;
+        OpenMenu();
+        if (!c.silent) Tap(PanelDialog::kButton1Name);
+        ASSERT_EQ(gameServices.authenticationRequests, 1);
+
+        // The game scene replaces the menu before the platform answers.
+        LoadScene(SceneNames::kGamePhone);
+        Tick(kStep);
+        gameServices.Deliver();
+        EXPECT_EQ(settings().GetValueBool(Setting::SocialAuthenticated), c.signInSucceeds);
+        EXPECT_EQ(gameServices.authenticated, c.signInSucceeds);
+    }
+}
+
 TEST_F(SplashControllerTest, APlayerAlreadySignedInIsNotAsked) {
     settings().SetValue(Setting::FirstGame, false);
     gameServices.authenticated = true;
