@@ -204,9 +204,11 @@ private:
     // `padding`.
     static NrbfValue Array(const NrbfMemberType& elementType, std::span<NrbfValue> elements,
                            size_t length, const NrbfValue& padding) {
-        std::vector<NrbfValue> slots(std::make_move_iterator(elements.begin()),
-                                     std::make_move_iterator(elements.end()));
-        slots.resize(std::max(length, slots.size()), padding);
+        std::vector<NrbfValue> slots;
+        slots.reserve(std::max(length, elements.size()));
+        slots.insert(slots.end(), std::make_move_iterator(elements.begin()),
+                     std::make_move_iterator(elements.end()));
+        slots.resize(slots.capacity(), padding);
         return NrbfValue::Array(NrbfArray(elementType, std::move(slots)));
     }
     const NrbfValue& EmptyItems(const Layouts::List& list) {

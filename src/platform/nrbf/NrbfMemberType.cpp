@@ -69,14 +69,8 @@ bool NrbfMemberType::IsArray() const {
            _binary == NrbfBinaryType::PrimitiveArray;
 }
 
-bool NrbfMemberType::Accepts(const NrbfValue& value) const {
-    if (_binary == NrbfBinaryType::Primitive) return value.Primitive() == _primitive;
-    if (_binary == NrbfBinaryType::Object || value.IsNull()) return true;
-    if (_binary == NrbfBinaryType::String) return value.IsString();
-    if (_binary == NrbfBinaryType::SystemClass || _binary == NrbfBinaryType::Class) {
-        return value.IsClass() || value.IsArray();
-    }
-    // The array kinds: an array of the matching elements.
+bool NrbfMemberType::AcceptsArray(const NrbfValue& value) const {
+    // An array of the matching elements.
     const NrbfArray* array = value.AsArray();
     if (array == nullptr) return false;
     const NrbfMemberType& element = array->ElementType();

@@ -42,7 +42,21 @@ public:
     // Whether a value may stand in a member of this type: the primitive itself for primitives;
     // null, text or an object record of the right kind otherwise. Class names are not compared
     // (a member may hold a derived class).
-    bool Accepts(const NrbfValue& value) const;
+    bool Accepts(const NrbfValue& value) const {
+        switch (_binary) {
+            case NrbfBinaryType::Primitive:
+                return value.Primitive() == _primitive;
+            case NrbfBinaryType::String:
+                return value.IsNull() || value.IsString();
+            case NrbfBinaryType::Object:
+                return true;
+            case NrbfBinaryType::SystemClass:
+            case NrbfBinaryType::Class:
+                return value.IsNull() || value.IsClass() || value.IsArray();
+            default:
+                return value.IsNull() || AcceptsArray(value);
+        }
+    }
 
     // For messages: "Int32", "String", "Class GameStats", "PrimitiveArray Int32", ...
     std::string Describe() const;
@@ -50,6 +64,9 @@ public:
     bool operator==(const NrbfMemberType&) const = default;
 
 private:
+    // Accepts for an array of one of the array kinds.
+    bool AcceptsArray(const NrbfValue& value) const;
+
     NrbfMemberType(NrbfBinaryType binary, NrbfPrimitiveType primitive, std::string className,
                    std::string libraryName)
         : _binary(binary),

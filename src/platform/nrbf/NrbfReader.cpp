@@ -58,12 +58,6 @@ NrbfResult<NrbfValue> NrbfReader::Read(std::span<const uint8_t> bytes, const Lim
 NrbfResult<NrbfValue> NrbfReader::Run() {
     _elementsLeft = _limits.maxElements;
     _textBytesLeft = _limits.maxTextBytes;
-    // Room for the records a stream of this size usually has (a record with an id takes at
-    // least six bytes, most take twenty or more), so that the tables rarely grow.
-    const size_t expected = _size / 24 + 8;
-    _objects.reserve(expected);
-    _ids.reserve(expected);
-    _links.reserve(expected);
     uint8_t code = 0;
     if (!ReadByte(code, "the header")) return NrbfFailure{_error};
     if (code != static_cast<uint8_t>(NrbfRecordType::SerializedStreamHeader)) {
@@ -79,6 +73,13 @@ NrbfResult<NrbfValue> NrbfReader::Run() {
         Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
         return NrbfFailure{_error};
     }
+    // Room for the records a stream of this size usually has (a record with an id takes at
+    // least six bytes, most take twenty or more), so that the tables of a saved game do not
+    // grow; larger streams grow them as they go.
+    const size_t expected = std::min<size_t>(_size / 24 + 8, 4096);
+    _objects.reserve(expected);
+    _ids.reserve(expected);
+    _links.reserve(expected);
 
     for (;;) {
         const size_t start = _pos;
@@ -114,8 +115,7 @@ bool NrbfReader::FailAt(size_t offset, const std::string& message) {
     return false;
 }
 
-bool NrbfReader::Need(size_t n, const char* what) {
-    if (Left() >= n) return true;
+bool NrbfReader::EndsInside(const char* what) {
     return Fail(std::string("the stream ends inside ") + what);
 }
 
@@ -178,8 +178,8 @@ bool NrbfReader::ReadPrimitive(NrbfPrimitiveType type, NrbfValue& out) {
     }
     const size_t size = NrbfFixedSize(type);
     if (!Need(size, "a primitive value")) return false;
-    uint64_t bits = 0;
-    std::memcpy(&bits, _data + _pos, size);
+    uint64_t bits = 0;  // little-endian
+    for (size_t i = 0; i < size; ++i) bits |= uint64_t{_data[_pos + i]} << (8 * i);
     _pos += size;
     if (type == NrbfPrimitiveType::Boolean && bits != 0) bits = 1;  // any other byte is true
     out = NrbfValue::FromBits(type, bits);
@@ -355,14 +355,16 @@ bool NrbfReader::ParseClass(NrbfRecordType type, size_t start, int32_t depth, bo
     // Every member value takes at least one byte.
     if (members.size() > Left()) return Fail("the stream ends inside a class record");
     // A record that stands inline is a value type until some reference points at it.
-    auto cls = std::make_shared<NrbfClass>(layout, std::vector<NrbfValue>(members.size()), inlined);
-    out = NrbfValue::FromPointer(std::shared_ptr<const NrbfClass>(cls));
-    Register(id, start, Object{&out, cls.get()});
+    auto shared =
+        std::make_shared<NrbfClass>(layout, std::vector<NrbfValue>(members.size()), inlined);
+    NrbfClass& cls = *shared;
+    out = NrbfValue::FromPointer(std::move(shared));
+    Register(id, start, Object{&out, &cls});
     const uint32_t self = _last;
 
     for (size_t i = 0; i < members.size(); ++i) {
         const NrbfMemberType& memberType = members[i].type;
-        NrbfValue& slot = cls->_values[i];
+        NrbfValue& slot = cls._values[i];
         int64_t nulls = 0;
         const bool ok = memberType.IsPrimitive()
                             ? ReadPrimitive(memberType.PrimitiveType(), slot)
@@ -463,14 +465,15 @@ bool NrbfReader::ParseArray(NrbfRecordType type, size_t start, int32_t depth, Nr
     }
     _elementsLeft -= length;
     const auto size = static_cast<size_t>(length);
-    auto array = std::make_shared<NrbfArray>(std::move(element), std::vector<NrbfValue>(size));
-    out = NrbfValue::FromPointer(std::shared_ptr<const NrbfArray>(array));
+    auto shared = std::make_shared<NrbfArray>(std::move(element), std::vector<NrbfValue>(size));
+    NrbfArray& array = *shared;
+    out = NrbfValue::FromPointer(std::move(shared));
     Register(id, start, Object{&out});
     const uint32_t self = _last;
 
-    const NrbfMemberType& elementType = array->ElementType();
+    const NrbfMemberType& elementType = array.ElementType();
     for (size_t i = 0; i < size;) {
-        NrbfValue& slot = array->_elements[i];
+        NrbfValue& slot = array._elements[i];
         if (elementType.IsPrimitive()) {
             if (!ReadPrimitive(elementType.PrimitiveType(), slot)) return false;
             ++i;
@@ -604,7 +607,7 @@ bool NrbfReader::Resolve() {
 bool NrbfReader::CheckShape(uint32_t root) {
     // Every object, reachable or not, so that no cycle is left anywhere.
     for (uint32_t i = 0; i < _objects.size(); ++i) {
-        if (_objects[i].HasLinks() && !Visit(i, 0)) return false;
+        if (_objects[i].HasSlots() && !Visit(i, 0)) return false;
     }
     if (_objects[root].height > _limits.maxDepth) {
         return Fail("records nested deeper than " + std::to_string(_limits.maxDepth));
@@ -623,7 +626,7 @@ bool NrbfReader::Visit(uint32_t index, int32_t depth) {
     int32_t height = 0;
     for (uint32_t k = object.firstLink; k != kNone; k = _links[k].next) {
         const uint32_t target = _links[k].target;
-        if (!_objects[target].HasLinks()) continue;  // text
+        if (!_objects[target].HasSlots()) continue;  // text
         if (!Visit(target, depth + 1)) return false;
         height = std::max(height, _objects[target].height + 1);
     }

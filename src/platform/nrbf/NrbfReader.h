@@ -50,7 +50,7 @@ private:
         int32_t height = -1;         // longest chain of links below it, once known
         uint32_t firstLink = kNone;  // its links in _links, in the order of its slots
         uint32_t lastLink = kNone;
-        bool HasLinks() const { return value->IsClass() || value->IsArray(); }
+        bool HasSlots() const { return value->IsClass() || value->IsArray(); }
     };
     // A slot of an object that holds another class or array: one that stood inline, or a
     // member reference, which names its target by id and is filled in once it is resolved.
@@ -79,7 +79,8 @@ private:
     bool Fail(const std::string& message) { return FailAt(_pos, message); }
     bool FailAt(size_t offset, const std::string& message);
     size_t Left() const { return _size - _pos; }
-    bool Need(size_t n, const char* what);
+    bool Need(size_t n, const char* what) { return Left() >= n || EndsInside(what); }
+    [[gnu::noinline]] bool EndsInside(const char* what);
     bool ReadByte(uint8_t& out, const char* what);
     bool ReadInt32(int32_t& out, const char* what);
     bool ReadCount(int32_t& out, const char* what);

@@ -18,7 +18,7 @@ NrbfResult<std::vector<uint8_t>> NrbfWriter::Run(const NrbfValue& root) {
     if (!root.IsClass() && !root.IsArray() && !root.IsString()) {
         return NrbfFailure{"the root of a record graph must be a class, an array or text"};
     }
-    _out.reserve(4096);
+    _out.reserve(16384);  // room for a saved game (some 9 KiB)
     Byte(static_cast<uint8_t>(NrbfRecordType::SerializedStreamHeader));
     Int32(1);   // root id
     Int32(-1);  // header id
