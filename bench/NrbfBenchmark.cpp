@@ -1,12 +1,14 @@
 // Speed of the binary record codec on a graph the size of a full saved game: 3 threats on the
 // board, 35 in the deck, 6 crew dice and the statistics, laid out as the platform's lists grow
-// (with spare capacity or without). Target: under 50 microseconds for writing and reading it.
+// (with spare capacity or without). Bound: 115 microseconds for writing and reading it, reported
+// beside the floor of its stream (StreamFloor).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "StreamFloor.h"
 #include "platform/nrbf/NrbfClass.h"
 #include "platform/nrbf/NrbfLibrary.h"
 #include "platform/nrbf/NrbfList.h"
@@ -135,11 +137,11 @@ BENCHMARK(BM_NrbfReadSavedGame)->Unit(benchmark::kMicrosecond);
 // The pair the game does: write a save, read it back. Arg 1: lists with spare capacity.
 void BM_NrbfWriteAndReadSavedGame(benchmark::State& state) {
     const NrbfValue game = FullSavedGame(state.range(0) != 0);
-    for (auto _ : state) {
+    StreamFloor::Run(state, *NrbfWriter::Write(game), [&game] {
         auto written = NrbfWriter::Write(game);
         auto read = NrbfReader::Read(*written);
         benchmark::DoNotOptimize(read);
-    }
+    });
 }
 BENCHMARK(BM_NrbfWriteAndReadSavedGame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

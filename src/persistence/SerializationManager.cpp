@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <iterator>
 
 #include "platform/IDataFolder.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/nrbf/NrbfArray.h"
 #include "platform/nrbf/NrbfClass.h"
-#include "platform/nrbf/NrbfGraphBuilder.h"
 #include "platform/nrbf/NrbfLibrary.h"
 #include "platform/nrbf/NrbfList.h"
 #include "platform/nrbf/NrbfReader.h"
@@ -127,24 +127,27 @@ const Layouts& TheLayouts() {
     return kLayouts;
 }
 
-// One save's graph being built, and the records that its records share, made in its block:
-// the empty array of each kind of list (the lists of capacity 0 share one, as the platform's
-// lists do) and the records in the spare slots of the lists of threats and dice. Values of the
-// graph's own block cost its records no count.
+// One save's graph being built, and the records that its records share: the empty array of
+// each kind of list (the lists of capacity 0 share one, as the platform's lists do) and the
+// records in the spare slots of the lists of threats and dice.
 class SaveGraph {
 public:
-    SaveGraph(const Layouts& layouts, size_t expectedBytes) : l(layouts), _graph(expectedBytes) {}
+    explicit SaveGraph(const Layouts& layouts) : l(layouts) {}
 
     // A record of `layout` with these member values; a value type is written inline.
     template <class... Values>
     NrbfValue Record(const LayoutPtr& layout, bool valueType, Values&&... values) {
-        NrbfValue members[] = {NrbfValue(std::forward<Values>(values))...};
-        return _graph.Record(layout, valueType, members);
+        std::vector<NrbfValue> members;
+        members.reserve(sizeof...(values));
+        (members.push_back(NrbfValue(std::forward<Values>(values))), ...);
+        NrbfClass record(layout, std::move(members), valueType);
+        return valueType ? NrbfValue::Struct(std::move(record))
+                         : NrbfValue::Object(std::move(record));
     }
     NrbfValue Enum(const LayoutPtr& layout, int32_t value) {
         return Record(layout, true, NrbfValue::Int32(value));
     }
-    NrbfValue String(std::string_view text) { return _graph.String(text); }
+    NrbfValue String(std::string_view text) { return NrbfValue::String(std::string(text)); }
 
     // A list object as the platform's list stores it: `capacity` slots (the count when
     // smaller), the spare ones holding `padding`; a list of capacity 0 refers to the graph's
@@ -153,9 +156,9 @@ public:
                    int32_t version, const NrbfValue& padding = NrbfValue()) {
         const auto count = static_cast<int32_t>(elements.size());
         capacity = std::max(capacity, count);
-        NrbfValue items = capacity > 0 ? _graph.Array(list.elementType, elements,
-                                                      static_cast<size_t>(capacity), padding)
-                                       : _graph.Share(EmptyItems(list));
+        NrbfValue items =
+            capacity > 0 ? Array(list.elementType, elements, static_cast<size_t>(capacity), padding)
+                         : EmptyItems(list);
         return Record(list.layout, false, std::move(items), NrbfValue::Int32(count),
                       NrbfValue::Int32(version));
     }
@@ -183,13 +186,23 @@ public:
     std::vector<NrbfValue> scratch;
 
 private:
+    // An array of `length` slots (at least the elements): the elements, then copies of
+    // `padding`.
+    static NrbfValue Array(const NrbfMemberType& elementType, std::span<NrbfValue> elements,
+                           size_t length, const NrbfValue& padding) {
+        std::vector<NrbfValue> slots;
+        slots.reserve(std::max(length, elements.size()));
+        slots.insert(slots.end(), std::make_move_iterator(elements.begin()),
+                     std::make_move_iterator(elements.end()));
+        slots.resize(slots.capacity(), padding);
+        return NrbfValue::Array(NrbfArray(elementType, std::move(slots)));
+    }
     const NrbfValue& EmptyItems(const Layouts::List& list) {
         NrbfValue& items = _empty[list.kind];
-        if (items.IsNull()) items = _graph.Array(list.elementType, {}, 0);
+        if (items.IsNull()) items = NrbfValue::Array(NrbfArray(list.elementType));
         return items;
     }
 
-    NrbfGraphBuilder _graph;
     NrbfValue _empty[Layouts::kListKinds];  // by kind of list
     NrbfValue _noEnemy, _noDie;
 };
@@ -379,9 +392,7 @@ void SerializationManager::RemoveSaveData(Platform& platform) {
 
 NrbfValue SerializationManager::ToNrbf(const SerializedGame& game) {
     const Layouts& l = TheLayouts();
-    // About a kilobyte a threat, half of that a die: one block holds all of a save.
-    const size_t threats = game.EnemiesActive.size() + game.EnemiesPending.size();
-    SaveGraph save(l, 4096 + 1024 * threats + 512 * game.ShipDice.size());
+    SaveGraph save(l);
     save.scratch.reserve(8);
 
     std::vector<NrbfValue> dice;

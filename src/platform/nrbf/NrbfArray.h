@@ -15,36 +15,19 @@
 class NrbfArray {
 public:
     explicit NrbfArray(NrbfMemberType elementType, std::vector<NrbfValue> elements = {});
-    NrbfArray(const NrbfArray& other);
-    NrbfArray(NrbfArray&& other) noexcept;
-    NrbfArray& operator=(const NrbfArray& other);
-    NrbfArray& operator=(NrbfArray&& other) noexcept;
-    ~NrbfArray() = default;
 
     NrbfArray& Add(NrbfValue element);
 
     const NrbfMemberType& ElementType() const { return _elementType; }
-    size_t Size() const { return _size; }
+    size_t Size() const { return _elements.size(); }
     const NrbfValue& operator[](size_t index) const { return _elements[index]; }
-    std::span<const NrbfValue> Elements() const { return {_elements, _size}; }
+    std::span<const NrbfValue> Elements() const { return _elements; }
 
-    bool operator==(const NrbfArray& other) const;
+    bool operator==(const NrbfArray&) const = default;
 
 private:
-    friend class NrbfArena;  // makes the arrays of its block, with their elements in it
-    friend class NrbfArrayNode;
-
-    // An array whose elements live elsewhere (in an arena block).
-    NrbfArray(NrbfMemberType elementType, NrbfValue* elements, size_t size);
-
-    void Sync() {
-        _elements = _heap.data();
-        _size = _heap.size();
-    }
+    friend class NrbfReader;  // fills in the elements of the arrays it reads
 
     NrbfMemberType _elementType;
-    NrbfValue* _elements = nullptr;  // _heap's, or in an arena block
-    size_t _size = 0;
-    std::vector<NrbfValue> _heap;  // empty in an arena
-    bool _inArena = false;
+    std::vector<NrbfValue> _elements;
 };

@@ -25,8 +25,8 @@ public:
         NrbfMemberType type;
         bool operator==(const Member&) const = default;
     };
-    // The metadata of a class: shared by the instances that the reader or a copy made, so that
-    // repeated instances cost no metadata.
+    // The metadata of a class: shared by the instances that the reader or a copy made (a game's
+    // files repeat a dozen classes hundreds of times), and never changed once made.
     struct Layout {
         std::string className;
         std::string libraryName;
@@ -37,13 +37,9 @@ public:
     explicit NrbfClass(std::string className, std::string libraryName = {});
     // Missing values are null; values beyond the layout's members are dropped.
     NrbfClass(std::shared_ptr<const Layout> layout, std::vector<NrbfValue> values, bool valueType);
-    NrbfClass(const NrbfClass& other);
-    NrbfClass(NrbfClass&& other) noexcept;
-    NrbfClass& operator=(const NrbfClass& other);
-    NrbfClass& operator=(NrbfClass&& other) noexcept;
-    ~NrbfClass() = default;
 
-    // Appends a member declared with the value's own type (NrbfMemberType::Of).
+    // Appends a member declared with the value's own type (NrbfMemberType::Of). The instance
+    // gets a new layout of its own, so the instances that share the old one keep it as it was.
     NrbfClass& Add(std::string name, NrbfValue value);
     // Appends a member with a declared type, needed for null members of a class type.
     NrbfClass& Add(std::string name, NrbfMemberType type, NrbfValue value);
@@ -55,16 +51,14 @@ public:
     bool IsValueType() const { return _valueType; }
     void SetValueType(bool valueType) { _valueType = valueType; }
 
-    size_t MemberCount() const { return _count; }
+    size_t MemberCount() const { return _values.size(); }
     const std::string& MemberName(size_t index) const { return _layout->members[index].name; }
     const NrbfMemberType& MemberType(size_t index) const { return _layout->members[index].type; }
     const NrbfValue& MemberValue(size_t index) const { return _values[index]; }
-    std::span<const NrbfValue> Values() const { return {_values, _count}; }
-    // The metadata; instances of one layout object are instances of the same class metadata.
+    std::span<const NrbfValue> Values() const { return _values; }
+    // Instances of one layout object are instances of the same class metadata.
     const Layout& ClassLayout() const { return *_layout; }
-    const std::shared_ptr<const Layout>& SharedLayout() const {
-        return _pinnedLayout != nullptr ? *_pinnedLayout : _layoutOwner;
-    }
+    const std::shared_ptr<const Layout>& SharedLayout() const { return _layout; }
 
     // The first member of that name; null pointer when there is none.
     const NrbfValue* Get(std::string_view name) const;
@@ -83,25 +77,9 @@ public:
     bool operator==(const NrbfClass& other) const;
 
 private:
-    friend class NrbfArena;  // makes the instances of its block, with their values in it
-    friend class NrbfClassNode;
+    friend class NrbfReader;  // fills in the values of the instances it reads
 
-    // An instance whose values live elsewhere (in an arena block) and whose layout is kept by
-    // `pinned`, which outlives it.
-    NrbfClass(const std::shared_ptr<const Layout>* pinned, NrbfValue* values, bool valueType);
-
-    Layout& MutableLayout();
-    void Sync() {
-        _values = _heap.data();
-        _count = _heap.size();
-    }
-
-    const Layout* _layout;                                         // never null
-    std::shared_ptr<const Layout> _layoutOwner;                    // empty in an arena
-    const std::shared_ptr<const Layout>* _pinnedLayout = nullptr;  // an arena's hold
-    NrbfValue* _values = nullptr;                                  // _heap's, or in an arena block
-    size_t _count = 0;
-    std::vector<NrbfValue> _heap;  // empty in an arena
-    bool _ownLayout = false;
+    std::shared_ptr<const Layout> _layout;  // never null
+    std::vector<NrbfValue> _values;         // one for each member of the layout
     bool _valueType = false;
 };

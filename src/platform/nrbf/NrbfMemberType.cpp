@@ -6,19 +6,6 @@
 #include "platform/nrbf/NrbfClass.h"
 #include "platform/nrbf/NrbfValue.h"
 
-NrbfMemberType::NrbfMemberType(NrbfBinaryType binary, NrbfPrimitiveType primitive,
-                               std::string className, std::string libraryName)
-    : _binary(binary), _primitive(primitive) {
-    if (!className.empty() || !libraryName.empty()) {
-        _names = std::make_shared<const Names>(Names{std::move(className), std::move(libraryName)});
-    }
-}
-
-const std::string& NrbfMemberType::Empty() {
-    static const std::string kEmpty;
-    return kEmpty;
-}
-
 NrbfMemberType NrbfMemberType::Primitive(NrbfPrimitiveType type) {
     return NrbfMemberType(NrbfBinaryType::Primitive, type, {}, {});
 }
@@ -83,22 +70,17 @@ bool NrbfMemberType::IsArray() const {
 }
 
 bool NrbfMemberType::AcceptsArray(const NrbfValue& value) const {
+    // An array of the matching elements.
+    const NrbfArray* array = value.AsArray();
+    if (array == nullptr) return false;
+    const NrbfMemberType& element = array->ElementType();
     switch (_binary) {
         case NrbfBinaryType::ObjectArray:
-            return value.IsNull() || (value.IsArray() && value.AsArray()->ElementType().Binary() ==
-                                                             NrbfBinaryType::Object);
+            return element._binary == NrbfBinaryType::Object;
         case NrbfBinaryType::StringArray:
-            return value.IsNull() || (value.IsArray() && value.AsArray()->ElementType().Binary() ==
-                                                             NrbfBinaryType::String);
-        case NrbfBinaryType::PrimitiveArray: {
-            if (value.IsNull()) return true;
-            // Arrays of the primitive: element type Primitive of the same type, no names.
-            const NrbfArray* array = value.AsArray();
-            if (array == nullptr) return false;
-            const NrbfMemberType& element = array->ElementType();
-            return element._binary == NrbfBinaryType::Primitive &&
-                   element._primitive == _primitive && element._names == nullptr;
-        }
+            return element._binary == NrbfBinaryType::String;
+        case NrbfBinaryType::PrimitiveArray:
+            return element._binary == NrbfBinaryType::Primitive && element._primitive == _primitive;
         default:
             return false;
     }

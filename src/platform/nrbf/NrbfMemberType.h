@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/nrbf/NrbfTypes.h"
 #include "platform/nrbf/NrbfValue.h"
@@ -31,9 +31,9 @@ public:
     // Meaningful for Primitive and PrimitiveArray.
     NrbfPrimitiveType PrimitiveType() const { return _primitive; }
     // Meaningful for SystemClass and Class.
-    const std::string& ClassName() const { return _names ? _names->className : Empty(); }
+    const std::string& ClassName() const { return _className; }
     // Empty for the system library.
-    const std::string& LibraryName() const { return _names ? _names->libraryName : Empty(); }
+    const std::string& LibraryName() const { return _libraryName; }
 
     bool IsPrimitive() const { return _binary == NrbfBinaryType::Primitive; }
     // Elements of arrays of this type are array records themselves.
@@ -54,37 +54,30 @@ public:
             case NrbfBinaryType::Class:
                 return value.IsNull() || value.IsClass() || value.IsArray();
             default:
-                return AcceptsArray(value);
+                return value.IsNull() || AcceptsArray(value);
         }
     }
 
     // For messages: "Int32", "String", "Class GameStats", "PrimitiveArray Int32", ...
     std::string Describe() const;
 
-    bool operator==(const NrbfMemberType& other) const {
-        return _binary == other._binary && _primitive == other._primitive &&
-               (_names == other._names || ClassName() == other.ClassName()) &&
-               (_names == other._names || LibraryName() == other.LibraryName());
-    }
+    bool operator==(const NrbfMemberType&) const = default;
 
 private:
-    // The names of a class type, shared by the copies of the type (arrays and layouts copy
-    // their types often; the names never change).
-    struct Names {
-        std::string className;
-        std::string libraryName;
-    };
-
-    static const std::string& Empty();
-    // Accepts for the array kinds.
+    // Accepts for an array of one of the array kinds.
     bool AcceptsArray(const NrbfValue& value) const;
 
     NrbfMemberType(NrbfBinaryType binary, NrbfPrimitiveType primitive, std::string className,
-                   std::string libraryName);
+                   std::string libraryName)
+        : _binary(binary),
+          _primitive(primitive),
+          _className(std::move(className)),
+          _libraryName(std::move(libraryName)) {}
 
     NrbfBinaryType _binary = NrbfBinaryType::Object;
     NrbfPrimitiveType _primitive = NrbfPrimitiveType::Int32;
-    std::shared_ptr<const Names> _names;  // null for types without names
+    std::string _className;
+    std::string _libraryName;
 };
 
 // The name of a primitive type as the system library spells it ("Int32", "Boolean").

@@ -2,11 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 // The codes of the binary record format (MS-NRBF) that the codec reads and writes, and the
-// plain value types of the primitives that have no C++ counterpart.
+// decimal, the one primitive that has no C++ counterpart.
 
 enum class NrbfRecordType : int32_t {
     SerializedStreamHeader = 0,
@@ -86,53 +85,8 @@ constexpr size_t NrbfFixedSize(NrbfPrimitiveType type) {
     }
 }
 
-// A quick hash of at most the first 64 bytes of `size` bytes and of the size, for the codec's
-// small caches (which compare what they find in full).
-inline size_t NrbfQuickHash(const char* data, size_t size) {
-    uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
-    auto mix = [&hash](uint64_t word) {
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
-    };
-    // Whole words, the last one overlapping the one before; fixed-size loads only.
-    const size_t length = size < 64 ? size : 64;
-    if (length >= 8) {
-        uint64_t word;
-        size_t i = 0;
-        for (; i + 8 <= length; i += 8) {
-            std::memcpy(&word, data + i, 8);
-            mix(word);
-        }
-        if (i < length) {
-            std::memcpy(&word, data + length - 8, 8);
-            mix(word);
-        }
-    } else if (length >= 4) {
-        uint32_t first, last;
-        std::memcpy(&first, data, 4);
-        std::memcpy(&last, data + length - 4, 4);
-        mix(uint64_t{first} << 32 | last);
-    } else if (length > 0) {
-        const auto byte = [data](size_t at) { return uint64_t{static_cast<uint8_t>(data[at])}; };
-        mix(byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16);
-    }
-    return static_cast<size_t>(hash ^ (hash >> 29));
-}
-
 // A decimal number kept as the text the format stores it as (for example "12.50").
 struct NrbfDecimal {
     std::string text;
     bool operator==(const NrbfDecimal&) const = default;
-};
-
-// A time span in 100-nanosecond ticks.
-struct NrbfTimeSpan {
-    int64_t ticks = 0;
-    bool operator==(const NrbfTimeSpan&) const = default;
-};
-
-// A date as stored: 62 bits of ticks and 2 bits of kind, kept as the raw 64-bit word.
-struct NrbfDateTime {
-    int64_t raw = 0;
-    bool operator==(const NrbfDateTime&) const = default;
 };

@@ -2,22 +2,17 @@
 
 #include <utility>
 
-#include "platform/nrbf/NrbfArena.h"
 #include "platform/nrbf/NrbfArray.h"
 #include "platform/nrbf/NrbfClass.h"
 
-NrbfValue NrbfValue::Text(uint8_t tag, std::string text) {
-    return Adopt(tag, new NrbfTextNode(std::move(text)));
-}
-
 NrbfValue NrbfValue::Struct(NrbfClass value) {
     value.SetValueType(true);
-    return Adopt(kClass, new NrbfClassNode(std::move(value)));
+    return NrbfValue(Storage(std::make_shared<const NrbfClass>(std::move(value))));
 }
 
 NrbfValue NrbfValue::Object(NrbfClass value) {
     value.SetValueType(false);
-    return Adopt(kClass, new NrbfClassNode(std::move(value)));
+    return NrbfValue(Storage(std::make_shared<const NrbfClass>(std::move(value))));
 }
 
 NrbfValue NrbfValue::Enum(std::string className, std::string libraryName, int32_t value) {
@@ -26,20 +21,19 @@ NrbfValue NrbfValue::Enum(std::string className, std::string libraryName, int32_
 }
 
 NrbfValue NrbfValue::Array(NrbfArray value) {
-    return Adopt(kArray, new NrbfArrayNode(std::move(value)));
+    return NrbfValue(Storage(std::make_shared<const NrbfArray>(std::move(value))));
 }
 
-std::shared_ptr<const NrbfClass> NrbfValue::ClassPointer() const {
-    const NrbfClass* cls = AsClass();
-    if (cls == nullptr) return nullptr;
-    // The deleter holds a copy of this value, and with it the node (and its graph).
-    return std::shared_ptr<const NrbfClass>(cls, [hold = *this](const NrbfClass*) {});
+const std::shared_ptr<const NrbfClass>& NrbfValue::ClassPointer() const {
+    static const ClassPtr kNone;
+    const ClassPtr* cls = std::get_if<ClassPtr>(&_storage);
+    return cls != nullptr ? *cls : kNone;
 }
 
-std::shared_ptr<const NrbfArray> NrbfValue::ArrayPointer() const {
-    const NrbfArray* array = AsArray();
-    if (array == nullptr) return nullptr;
-    return std::shared_ptr<const NrbfArray>(array, [hold = *this](const NrbfArray*) {});
+const std::shared_ptr<const NrbfArray>& NrbfValue::ArrayPointer() const {
+    static const ArrayPtr kNone;
+    const ArrayPtr* array = std::get_if<ArrayPtr>(&_storage);
+    return array != nullptr ? *array : kNone;
 }
 
 std::optional<int32_t> NrbfValue::AsEnum() const {
@@ -51,10 +45,14 @@ std::optional<int32_t> NrbfValue::AsEnum() const {
 }
 
 bool NrbfValue::operator==(const NrbfValue& other) const {
-    if (_tag != other._tag) return false;
-    if (!HoldsNode()) return _bits == other._bits;
-    if (_node == other._node) return true;
-    if (_tag == kClass) return *AsClass() == *other.AsClass();
-    if (_tag == kArray) return *AsArray() == *other.AsArray();
-    return *TextOf() == *other.TextOf();
+    // Objects compare by content; the same object is equal to itself without a look inside.
+    const NrbfClass* cls = AsClass();
+    const NrbfClass* otherClass = other.AsClass();
+    if (cls != nullptr && otherClass != nullptr) return cls == otherClass || *cls == *otherClass;
+    const NrbfArray* array = AsArray();
+    const NrbfArray* otherArray = other.AsArray();
+    if (array != nullptr && otherArray != nullptr) {
+        return array == otherArray || *array == *otherArray;
+    }
+    return _storage == other._storage;
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "NrbfReferenceGraphs.h"
 #include "platform/nrbf/NrbfArray.h"
@@ -182,6 +185,68 @@ TEST(NrbfModelTest, WriterRefusesValuesThatDoNotFitTheirDeclaredType) {
         EXPECT_FALSE(written) << c.what;
         EXPECT_FALSE(written.Error().empty()) << c.what;
     }
+}
+
+// Values taken out of a decoded graph keep what they refer to alive, whatever is dropped first
+// (the sanitizer build checks for leaks and use after free).
+TEST(NrbfModelTest, ValuesTakenFromADecodedGraphOutliveIt) {
+    const std::vector<uint8_t> bytes = NrbfReferenceGraphs::Bytes("game");
+    NrbfValue deck;
+    NrbfValue firstName;
+    std::shared_ptr<const NrbfClass> stats;
+    NrbfClass root("none");
+    {
+        NrbfResult<NrbfValue> read = NrbfReader::Read(bytes);
+        ASSERT_TRUE(read) << read.Error();
+        const NrbfClass& game = *read->AsClass();
+        deck = *game.Get("EnemiesPending");
+        auto items = NrbfList::Items(deck);
+        ASSERT_TRUE(items && !items->empty());
+        firstName = *(*items)[0].AsClass()->Get("ThreatName");
+        stats = game.Get("GameStats")->ClassPointer();
+        root = game;
+    }
+    // Everything read before the graph went is still whole.
+    auto items = NrbfList::Items(deck);
+    ASSERT_TRUE(items) << items.Error();
+    EXPECT_EQ(*(*items)[0].AsClass()->GetString("ThreatName"), *firstName.AsString());
+    ASSERT_NE(stats, nullptr);
+    EXPECT_TRUE(stats->GetSingle("GameDuration"));
+    // A copied instance is an instance of its own: adding to it leaves its class alone.
+    const size_t members = root.MemberCount();
+    root.Add("Extra", NrbfValue::Int32(1));
+    EXPECT_EQ(root.MemberCount(), members + 1);
+    EXPECT_EQ(root.ClassName(), "SerializationManager+SerializedGame");
+    auto again = NrbfReader::Read(bytes);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->AsClass()->MemberCount(), members);
+    // The copy still writes the same records as the graph it came from, plus the new member.
+    EXPECT_TRUE(NrbfWriter::Write(NrbfValue::Object(root)));
+}
+
+TEST(NrbfModelTest, GraphsMoveBetweenThreadsAndThreadsReadAndWriteAtOnce) {
+    const std::vector<uint8_t> bytes = NrbfReferenceGraphs::Bytes("game");
+    NrbfResult<NrbfValue> read = NrbfReader::Read(bytes);
+    ASSERT_TRUE(read);
+    NrbfValue graph = std::move(*read);
+    std::vector<std::thread> threads;
+    std::vector<int> sameBytes(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&bytes, &sameBytes, t, shared = graph] {
+            for (int i = 0; i < 50; ++i) {
+                auto mine = NrbfReader::Read(bytes);
+                if (!mine) continue;
+                auto written = NrbfWriter::Write(*mine);
+                auto sharedWritten = NrbfWriter::Write(shared);
+                if (written && sharedWritten && *written == bytes && *sharedWritten == bytes) {
+                    ++sameBytes[t];
+                }
+            }
+        });
+    }
+    graph = NrbfValue();  // the threads' copies are the last ones
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(sameBytes[t], 50) << "thread " << t;
 }
 
 }  // namespace

@@ -93,9 +93,8 @@ TEST(NrbfReaderTest, AcceptsAnyLibraryNameAndIgnoresBytesAfterTheMessageEnd) {
     EXPECT_EQ(root->AsClass()->GetInt32("HighScore"), 412);
 }
 
-// A root that is a text record: a short text is the thread's shared node, a long one a node of
-// the graph's block. Either way dropping the value frees the graph (the sanitizer build reports
-// a block that stays).
+// A root that is a text record, short or long, reads, writes and reads again; dropping the
+// value frees the graph (the sanitizer build reports anything that stays).
 TEST(NrbfReaderTest, ATextRootReadsAndIsFreedWithItsValue) {
     for (const std::string& text : {std::string("short"), std::string(200, 'x')}) {
         for (int pass = 0; pass < 2; ++pass) {
