@@ -25,8 +25,8 @@ void BM_AutoplayGame(benchmark::State& state) {
         stuck += result.outcome == AutoPlayer::Outcome::Stuck;
         benchmark::DoNotOptimize(result);
     }
-    state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["games/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
     state.counters["stuck"] = static_cast<double>(stuck);

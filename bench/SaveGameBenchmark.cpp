@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "game/SavedGameCheck.h"
 #include "StreamFloor.h"
+#include "game/SavedGameCheck.h"
 #include "persistence/SerializationManager.h"
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"

@@ -16,7 +16,7 @@ struct SerializedGame;
 // the places of the selection prompts and the threat die's view. It owns the six dice (their
 // nodes) and passes their taps to the controller's interaction state.
 class DiceArea : public ShipDiceDelegate {
-  public:
+public:
     // The view objects of the area; made by the scene and handed over once.
     struct Views {
         Node* panelPlayerPhase = nullptr;
@@ -59,6 +59,6 @@ class DiceArea : public ShipDiceDelegate {
 
     void Start() override;
 
-  private:
+private:
     Views _views;
 };

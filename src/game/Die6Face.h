@@ -9,7 +9,7 @@ class Node;
 
 // The view of the threat die: a picture of faces 1 to 6, tinted regular or highlighted.
 class Die6Face : public Behaviour {
-  public:
+public:
     static constexpr float kHighlightDuration = 0.2f;
 
     // `image` is the picture node (often the die's own node).
@@ -24,7 +24,7 @@ class Die6Face : public Behaviour {
     bool IsHighlighted() const { return _highlighted; }
     Node* Image() const { return _image; }
 
-  private:
+private:
     Node* _image = nullptr;
     Color _colorRegular{};
     Color _colorHighlighted{};

@@ -10,7 +10,7 @@ class Node;
 // One pip of a hull or shield bar: a picture in the bar's colour with a mask laid over it that
 // is dark while the point is missing and clear while it is there.
 class Indicator : public Behaviour {
-  public:
+public:
     enum class Type : int32_t { Hull = 0, Shield = 1 };
 
     // `pip` is the coloured picture, `mask` the picture laid over it.
@@ -25,7 +25,7 @@ class Indicator : public Behaviour {
     // The picture over the pip whose colour switches between the dark and the clear mask.
     Node* mask = nullptr;
 
-  private:
+private:
     Node* _pip = nullptr;
     Type _type = Type::Hull;
 };

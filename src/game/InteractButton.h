@@ -10,7 +10,7 @@ class Node;
 // The button under the dice row: "roll" before the roll, then "discard" while a die could
 // still act and "end turn" (blue, with a ping) when nothing is left to do.
 class InteractButton : public Behaviour {
-  public:
+public:
     static constexpr const char* kTidRoll = "tid.interact.roll";
     static constexpr const char* kTidDiscard = "tid.interact.discard";
     static constexpr const char* kTidEndTurn = "tid.interact.endturn";
@@ -44,7 +44,7 @@ class InteractButton : public Behaviour {
 
     void OnEnable() override;
 
-  private:
+private:
     void SetText(const std::string& tid);
     void SetColor(Color color);
     void RunPingCycle();

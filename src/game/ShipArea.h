@@ -13,7 +13,7 @@ class ShipSection;
 // the dice of each face used on the ship this round. Later Tactical and Engineering dice of a
 // round count double.
 class ShipArea : public Behaviour {
-  public:
+public:
     struct Views {
         Indicators* indicators = nullptr;
         ShipSection* sectionCommanders = nullptr;
@@ -50,6 +50,6 @@ class ShipArea : public Behaviour {
     ShipSection* sectionScience = nullptr;
     ShipSection* sectionEngineering = nullptr;
 
-  private:
+private:
     std::map<ShipDie::Face, ShipSection*> _sections;
 };

@@ -10,7 +10,7 @@ class ShipDie;
 // The owner of a row of crew dice that receives their taps and drags: the dice area in the
 // game, and the face selector popup, whose dice are only pictures of the faces to pick.
 class ShipDiceDelegate : public Behaviour {
-  public:
+public:
     ShipDiceDelegate() = default;
 
     virtual void OnDieClicked(ShipDie& die) = 0;
@@ -24,6 +24,6 @@ class ShipDiceDelegate : public Behaviour {
     // The row of dice, in order.
     std::vector<ShipDie*> dice;
 
-  protected:
+protected:
     GameController* _gameController = nullptr;
 };

@@ -19,7 +19,7 @@ class ThreatArea;
 // named "ShipDie01" to "ShipDie06" in row order; the tutorial and the saved missions find them
 // by these names.
 class ShipDie : public Behaviour {
-  public:
+public:
     using Face = CrewDieFace;
     static constexpr int32_t kFaceCount = kCrewDieFaceCount;
     // A roll draws one of the first six faces.
@@ -147,7 +147,7 @@ class ShipDie : public Behaviour {
     // Current face; the model changes at once, the picture may follow later.
     Face face = Face::None;
 
-  private:
+private:
     void RefreshFacePicture();
     void PlaySound(int32_t soundId);
     ThreatArea* GetThreatArea() const;

@@ -9,7 +9,7 @@ class Node;
 // One crew section of the ship panel: counts the dice of its face used on ship actions this
 // round and shows the count as "x0", "x2"...
 class ShipSection : public Behaviour {
-  public:
+public:
     // `text` is the label that shows the count.
     explicit ShipSection(Node* text) : text(text) {}
 
@@ -24,6 +24,6 @@ class ShipSection : public Behaviour {
     // The label.
     Node* text = nullptr;
 
-  private:
+private:
     int32_t _amount = 0;
 };

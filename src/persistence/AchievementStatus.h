@@ -7,7 +7,7 @@
 // The player's progress on one achievement: how many repetitions were made. The count starts
 // at 0 and may pass the target of a repeatable achievement. Stored in the achievements file.
 class AchievementStatus {
-  public:
+public:
     AchievementStatus() = default;
     explicit AchievementStatus(::Achievement achievement, int32_t repetitions = 0)
         : _achievement(achievement), _currentRepetitions(repetitions) {}
@@ -27,7 +27,7 @@ class AchievementStatus {
 
     friend bool operator==(const AchievementStatus&, const AchievementStatus&) = default;
 
-  private:
+private:
     ::Achievement _achievement = ::Achievement::WonEasyGame;
     int32_t _currentRepetitions = 0;
 };

@@ -7,7 +7,7 @@ class Log;
 // The statistics of one game: stored whole in the saved game and read by the score and the
 // achievements. A plain record; the fields keep their saved order.
 class GameStats {
-  public:
+public:
     GameStats() = default;
     explicit GameStats(bool durationCounted) : GameDurationCounted(durationCounted) {}
 

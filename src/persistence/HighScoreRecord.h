@@ -12,7 +12,7 @@ struct Platform;
 // "HighScoreManager+HighScoreData" of the game's library with the one Int32 member
 // "HighScore".
 class HighScoreRecord {
-  public:
+public:
     static constexpr const char* kClassName = "HighScoreManager+HighScoreData";
     static constexpr const char* kFileName = "/highscore.save";
 

@@ -58,4 +58,6 @@ struct Rect {
     friend bool operator==(const Rect& a, const Rect& b) = default;
 };
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}

@@ -46,8 +46,8 @@ void Routine::promise_type::unhandled_exception() {
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     Routine::Task* task = h.promise().task;
-    task->wait = RoutineWait{RoutineWait::Kind::Seconds, seconds, 0.0f, {},
-                             task->scheduler->CurrentFrame()};
+    task->wait =
+        RoutineWait{RoutineWait::Kind::Seconds, seconds, 0.0f, {}, task->scheduler->CurrentFrame()};
     task->resumePoint = h;
 }
 

@@ -102,4 +102,6 @@ struct WaitUntil {
 };
 
 // Waits for the next frame.
-inline WaitSeconds NextFrame() { return WaitSeconds{0.0f}; }
+inline WaitSeconds NextFrame() {
+    return WaitSeconds{0.0f};
+}

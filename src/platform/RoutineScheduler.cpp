@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 uint64_t RoutineScheduler::Start(Node& owner, Routine routine) {
     if (!routine.Valid() || routine.Done()) return 0;
@@ -90,8 +92,8 @@ bool RoutineScheduler::IsRunning(uint64_t id) const {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(_tasks.begin(), _tasks.end(),
-                                             [](const auto& t) { return !t->finished; }));
+    return static_cast<size_t>(
+        std::count_if(_tasks.begin(), _tasks.end(), [](const auto& t) { return !t->finished; }));
 }
 
 void RoutineScheduler::Compact() {

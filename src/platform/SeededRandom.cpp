@@ -38,9 +38,13 @@ int32_t SeededRandom::Range(int32_t min, int32_t max) {
     return static_cast<int32_t>(static_cast<int64_t>(min) + NextUInt() % span);
 }
 
-float SeededRandom::Value() { return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f; }
+float SeededRandom::Value() {
+    return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f;
+}
 
-float SeededRandom::Range(float min, float max) { return min + (max - min) * Value(); }
+float SeededRandom::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 uint32_t SeededRandom::ClockSeed() {
     auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();

@@ -101,7 +101,7 @@ float Read(const Wavetable& table, uint32_t phase) {
 }
 
 class Oscillator {
-  public:
+public:
     explicit Oscillator(uint32_t phase = 0) : _phase(phase) {}
     float Next(const Wavetable& table, float freq) {
         const float v = Read(table, _phase);
@@ -115,13 +115,13 @@ class Oscillator {
         return v;
     }
 
-  private:
+private:
     uint32_t _phase;
 };
 
 // The fixed-seed noise source (xorshift32), so every clip comes out the same on every run.
 class Rng {
-  public:
+public:
     explicit Rng(uint32_t seed) : _state(seed != 0 ? seed : 0x6d2b79f5u) {}
     uint32_t Next() {
         _state ^= _state << 13;
@@ -134,14 +134,14 @@ class Rng {
     float Signed() { return Unit() * 2.0f - 1.0f; }
     int Pick(int count) { return static_cast<int>(Next() % static_cast<uint32_t>(count)); }
 
-  private:
+private:
     uint32_t _state;
 };
 
 // Amplitude shape of one event: linear attack and release at its ends, optionally an
 // exponential decay after the attack or an exponential swell towards the end.
 class Envelope {
-  public:
+public:
     Envelope(int count, float attack, float release, float decay, float swell)
         : _count(count),
           _attack(std::max(1, ToSamples(attack))),
@@ -166,7 +166,7 @@ class Envelope {
         return a;
     }
 
-  private:
+private:
     int _count;
     int _attack;
     int _release;
@@ -180,7 +180,7 @@ class Envelope {
 // An exponential glide from one value to another, optionally through a middle value (falling
 // then rising, for instance), over a number of samples.
 class Glide {
-  public:
+public:
     Glide(int count, float from, float to, float mid) : _value(from) {
         if (to <= 0.0f) {
             to = from;
@@ -201,7 +201,7 @@ class Glide {
         return v;
     }
 
-  private:
+private:
     float _value;
     float _ratio1 = 1.0f;
     float _ratio2 = 1.0f;
@@ -213,7 +213,7 @@ enum class FilterMode : int32_t { Low, Band, High };
 
 // Topology-preserving state-variable filter: stays stable while its centre sweeps.
 class Svf {
-  public:
+public:
     float Process(float x, float centre, float q, FilterMode mode) {
         const float g = std::tan(kPi * std::min(centre, 0.45f * kRate) / kRate);
         const float k = 1.0f / q;
@@ -236,7 +236,7 @@ class Svf {
         return k * v1;
     }
 
-  private:
+private:
     float _ic1 = 0.0f;
     float _ic2 = 0.0f;
 };
@@ -277,7 +277,7 @@ struct Noise {
 
 // A clip under construction: float samples, mixed by adding.
 class Buffer {
-  public:
+public:
     explicit Buffer(float seconds) : _samples(static_cast<size_t>(ToSamples(seconds)), 0.0f) {}
 
     void Add(const Tone& tone) {
@@ -361,7 +361,7 @@ class Buffer {
         return clip;
     }
 
-  private:
+private:
     std::pair<int, int> Span(float start, float duration) const {
         const int size = static_cast<int>(_samples.size());
         const int first = std::clamp(ToSamples(start), 0, size);
@@ -854,7 +854,7 @@ struct PadNote {
 // The music is written into a ring of exactly one loop: a note that rings past the end wraps
 // around onto the start, so the loop point is as smooth as any other moment.
 class LoopBus {
-  public:
+public:
     explicit LoopBus(int size) : _samples(static_cast<size_t>(size), 0.0f) {}
 
     int Size() const { return static_cast<int>(_samples.size()); }
@@ -975,7 +975,7 @@ class LoopBus {
         }
     }
 
-  private:
+private:
     static constexpr int kDriftEvery = 32;
 
     static float Smooth(float x) { return x * x * (3.0f - 2.0f * x); }

@@ -8,7 +8,7 @@
 // no audio files. Every clip is mono 16-bit PCM at kSampleRate, and the same request always
 // gives the same samples (the noise comes from fixed seeds).
 class SoundSynthesizer {
-  public:
+public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kChannels = 1;
     // Effects are numbered like `AudioMaster::SoundId`: Click 0 to Rewind 13.

@@ -16,7 +16,7 @@ class ShipDie;
 // covered by assigned crew dice, defeats the threat. A mission without sets is inert. It
 // refers to crew dice and card images it does not own.
 class EnemyAwayMission {
-  public:
+public:
     // One requirement set: crew faces with counts, in the order they were added.
     using Requirements = std::vector<std::pair<CrewDieFace, int32_t>>;
 
@@ -47,7 +47,7 @@ class EnemyAwayMission {
     // Builds the requirement images on the card.
     void DrawRequirements(Enemy& enemy);
 
-  private:
+private:
     std::vector<Requirements> _missions;
     std::vector<ShipDie*> _assignedDice;
     std::map<CrewDieFace, std::vector<Node*>> _images;

@@ -4,10 +4,14 @@
 #include "ui/AnimationTarget.h"
 #include "ui/TweenMath.h"
 
-void AnimationFadeTo::StartImpl() { _opacityStart = _target->GetNode().opacity; }
+void AnimationFadeTo::StartImpl() {
+    _opacityStart = _target->GetNode().opacity;
+}
 
 void AnimationFadeTo::UpdateImpl(float progress) {
     _target->GetNode().opacity = TweenMath::Mix(_opacityStart, _opacityEnd, progress);
 }
 
-void AnimationFadeTo::FinishImpl() { _target->GetNode().opacity = _opacityEnd; }
+void AnimationFadeTo::FinishImpl() {
+    _target->GetNode().opacity = _opacityEnd;
+}

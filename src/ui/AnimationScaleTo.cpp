@@ -13,4 +13,6 @@ void AnimationScaleTo::UpdateImpl(float progress) {
     _target->GetNode().scale = TweenMath::Mix(_scaleStart, _scaleEnd, progress);
 }
 
-void AnimationScaleTo::FinishImpl() { _target->GetNode().scale = _scaleEnd; }
+void AnimationScaleTo::FinishImpl() {
+    _target->GetNode().scale = _scaleEnd;
+}

@@ -9,7 +9,7 @@ class Node;
 // The on/off switch picture of the options and pause menus: the "on" picture tinted white or
 // the "off" picture tinted gray.
 class UIToggle : public Behaviour {
-  public:
+public:
     static constexpr const char* kDefaultOn = "UI/ToggleOn";
     static constexpr const char* kDefaultOff = "UI/ToggleOff";
 
@@ -22,7 +22,7 @@ class UIToggle : public Behaviour {
     void SetActive(bool active);
     bool IsOn() const { return _on; }
 
-  private:
+private:
     Node* FindImage();
 
     Node* _img = nullptr;

@@ -6,7 +6,7 @@ namespace {
 using Face = ShipDie::Face;
 
 class ShipAreaTest : public GameSceneHarness {
-  protected:
+protected:
     void SetUp() override { StartGame(); }
     ShipArea& Area() { return *Controller().shipArea(); }
 };

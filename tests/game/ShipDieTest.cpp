@@ -7,7 +7,7 @@ using Face = ShipDie::Face;
 using State = ShipDie::State;
 
 class ShipDieTest : public GameSceneHarness {
-  protected:
+protected:
     void SetUp() override { StartGame(); }
 };
 

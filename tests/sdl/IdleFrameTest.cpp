@@ -13,7 +13,7 @@ namespace {
 // The window loop sleeps in frames that Engine::IsIdle calls idle; these are the cases that
 // must keep it awake.
 class IdleFrameTest : public ::testing::Test {
-  protected:
+protected:
     IdleFrameTest() : engine(device.platform) {
         engine.RegisterScene("Idle", [](Engine&) {
             auto root = std::make_unique<Node>("Root");

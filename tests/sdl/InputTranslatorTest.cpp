@@ -12,7 +12,7 @@ using Kind = InputEvent::Kind;
 // A 1080 x 960 window (bars of 270 pixels left and right of the 540 x 960 layout); the
 // output has twice the window's points, as on a high-density screen.
 class InputTranslatorTest : public ::testing::Test {
-  protected:
+protected:
     InputTranslatorTest() : canvas({540, 960}, 2160, 1920) {
         window.pixelsPerPointX = window.pixelsPerPointY = 2.0f;
         window.widthPoints = 1080;

@@ -22,7 +22,7 @@ AudioClip Effect(int id) {
 
 // Each test chooses SDL's audio driver before the device is opened.
 class SdlMixerAudioOutputTest : public ::testing::Test {
-  protected:
+protected:
     SdlMixerAudioOutputTest() {
         log.SetCapture(true);
         log.SetStderrThreshold(Log::Level::Error);

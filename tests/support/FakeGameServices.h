@@ -30,11 +30,13 @@ public:
             if (done) done(authenticated);
         });
     }
-    void LoadAchievements(std::function<void(bool, std::vector<AchievementProgress>)> done) override {
+    void LoadAchievements(
+        std::function<void(bool, std::vector<AchievementProgress>)> done) override {
         Answer([this, done] {
             std::vector<AchievementProgress> list;
             for (auto& [id, p] : progress) list.push_back({id, p, p >= 100.0});
-            if (done) done(authenticated, authenticated ? list : std::vector<AchievementProgress>{});
+            if (done)
+                done(authenticated, authenticated ? list : std::vector<AchievementProgress>{});
         });
     }
     void ReportScore(int64_t score, const std::string& leaderboard,
@@ -44,7 +46,8 @@ public:
             if (done) done(authenticated);
         });
     }
-    void LoadScores(const std::string&, std::function<void(bool, std::vector<Score>)> done) override {
+    void LoadScores(const std::string&,
+                    std::function<void(bool, std::vector<Score>)> done) override {
         Answer([this, done] {
             if (done) done(authenticated, scores);
         });
@@ -76,8 +79,10 @@ public:
 
 private:
     void Answer(std::function<void()> answer) {
-        if (deferAnswers) _pending.push_back(std::move(answer));
-        else answer();
+        if (deferAnswers)
+            _pending.push_back(std::move(answer));
+        else
+            answer();
     }
     std::deque<std::function<void()>> _pending;
 };

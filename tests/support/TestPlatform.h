@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DiskResources.h"
 #include "platform/IResources.h"
 #include "platform/Log.h"
 #include "platform/MemoryDataFolder.h"
@@ -10,7 +11,6 @@
 #include "platform/RecordingAudioOutput.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/SeededRandom.h"
-#include "platform/DiskResources.h"
 
 // In-memory device services for tests: settings and records in memory, the project's real
 // resources, a recording audio backend and offline services, all seeded for repeatability.

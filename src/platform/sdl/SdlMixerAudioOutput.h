@@ -15,7 +15,7 @@ struct Mix_Chunk;
 // overlapping sounds all play. When the device cannot be opened it writes one diagnostic and
 // behaves as a silent device.
 class SdlMixerAudioOutput : public IAudioOutput {
-  public:
+public:
     static constexpr int kFrequency = 44100;
     static constexpr int kInitialChannels = 32;
     // A guard against a runaway caller, far above anything the game plays at once.
@@ -38,7 +38,7 @@ class SdlMixerAudioOutput : public IAudioOutput {
     // Channels sounding now, the music's included.
     int PlayingCount() const;
 
-  private:
+private:
     static constexpr int kMusicChannel = 0;
 
     // A clip converted to the device's format; the chunk points into `buffer`.

@@ -8,11 +8,11 @@
 // Scouting ship: never activates on the threat die; after the activations, if the ship
 // took damage this round, it deals 1 more.
 class EnemyScoutingShipData : public EnemyShipData {
-  public:
+public:
     static constexpr int32_t kFollowUpDamage = 1;
     EnemyScoutingShipData();
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     void ActivateImpl(GameController& gameController) override;
     bool PostActivateImpl(GameController& gameController, int32_t activations) override;

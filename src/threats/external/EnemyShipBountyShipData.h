@@ -7,10 +7,10 @@
 
 // Bounty ship: its hit empties the shields and still takes 1 off the hull.
 class EnemyShipBountyShipData : public EnemyShipData {
-  public:
+public:
     EnemyShipBountyShipData();
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     void ActivateImpl(GameController& gameController) override;
 };

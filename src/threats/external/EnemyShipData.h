@@ -10,7 +10,7 @@
 // plain instances with their own name, hit points, damage and faces, and the other ship
 // threats derive from it.
 class EnemyShipData : public EnemyData {
-  public:
+public:
     // Name, faces, hit points and damage come from a saved record.
     EnemyShipData();
     EnemyShipData(std::string aName, int32_t aHealth, int32_t aDamage,
@@ -18,7 +18,7 @@ class EnemyShipData : public EnemyData {
 
     bool IsDefeated() const override;
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;
@@ -26,7 +26,7 @@ class EnemyShipData : public EnemyData {
     void FillDeserializedInfo(const SerializedEnemy& serializedEnemy) override;
     std::string GetHealth() const override;
 
-  public:
+public:
     bool CanBeDamaged() const override;
     int32_t Damage(int32_t damage) override;
     void UndoDamage(int32_t damage) override;
@@ -36,7 +36,7 @@ class EnemyShipData : public EnemyData {
     int32_t HealthMax() const { return healthMax; }
     int32_t DamagePerActivation() const { return damage; }
 
-  protected:
+protected:
     // Current hit points (0 to healthMax), maximum, and the damage of one activation.
     int32_t health = 0;
     int32_t healthMax = 0;

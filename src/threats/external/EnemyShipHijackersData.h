@@ -8,6 +8,6 @@
 // Hijackers: a ship of 4 hit points and 2 damage that two Commander dice on its mission
 // also defeat.
 class EnemyShipHijackersData : public EnemyShipData {
-  public:
+public:
     EnemyShipHijackersData();
 };

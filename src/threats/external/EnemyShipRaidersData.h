@@ -8,13 +8,13 @@
 
 // Raiders: 2 hit points, 2 damage that ignores the shields.
 class EnemyShipRaidersData : public EnemyShipData {
-  public:
+public:
     static constexpr int32_t kHealth = 2;
     static constexpr int32_t kDamage = 2;
     EnemyShipRaidersData();
     explicit EnemyShipRaidersData(std::vector<int32_t> activationFaces);
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     void ActivateImpl(GameController& gameController) override;
 };

@@ -9,16 +9,16 @@
 // and leaves. As the last threat, the threat die is made to show its 2 when the ship would
 // survive it.
 class EnemyShipSolarWindsData : public EnemyData {
-  public:
+public:
     static constexpr int32_t kDamage = 5;
     EnemyShipSolarWindsData();
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;
     bool ShouldForceOwnResultImpl(GameController& gameController) const override;
 
-  private:
+private:
     int32_t _damage = kDamage;
 };

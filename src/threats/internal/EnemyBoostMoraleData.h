@@ -7,10 +7,10 @@
 
 // Boost Morale: on a threat-die 6 it frees the first locked scanner and leaves.
 class EnemyBoostMoraleData : public EnemyData {
-  public:
+public:
     EnemyBoostMoraleData();
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;

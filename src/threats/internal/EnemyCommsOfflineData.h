@@ -8,14 +8,14 @@
 // Comms Offline: while it is here Commander dice can be given no action; one Engineering
 // die on its mission ends it.
 class EnemyCommsOfflineData : public EnemyData {
-  public:
+public:
     EnemyCommsOfflineData();
 
-  protected:
+protected:
     std::string GetEffectPermanent() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;
 
-  public:
+public:
     bool BlocksAssignmentOfFace(CrewDieFace face) const override;
 };

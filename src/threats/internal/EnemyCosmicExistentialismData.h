@@ -7,14 +7,14 @@
 
 // Cosmic Existentialism: Science dice can go only on its own mission, which needs one.
 class EnemyCosmicExistentialismData : public EnemyData {
-  public:
+public:
     EnemyCosmicExistentialismData();
 
-  protected:
+protected:
     std::string GetEffectPermanent() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;
 
-  public:
+public:
     bool BlocksAssignmentOfFace(CrewDieFace face) const override;
 };

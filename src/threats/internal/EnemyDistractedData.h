@@ -8,10 +8,10 @@
 // Distracted: one crew die is distracted from its arrival until it leaves; it leaves on a
 // threat-die 3 or 4, or with two Medical dice on its mission.
 class EnemyDistractedData : public EnemyData {
-  public:
+public:
     EnemyDistractedData();
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;

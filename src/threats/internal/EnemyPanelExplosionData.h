@@ -8,14 +8,14 @@
 // Panel Explosion: Engineering dice can be given no action; one Medical die on its mission
 // ends it.
 class EnemyPanelExplosionData : public EnemyData {
-  public:
+public:
     EnemyPanelExplosionData();
 
-  protected:
+protected:
     std::string GetEffectPermanent() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;
 
-  public:
+public:
     bool BlocksAssignmentOfFace(CrewDieFace face) const override;
 };

@@ -8,10 +8,10 @@
 // Robot Uprising: on a threat-die 1, 2 or 3 a crew die goes to the infirmary; one
 // Engineering die on its mission ends it.
 class EnemyRobotUprisingData : public EnemyData {
-  public:
+public:
     EnemyRobotUprisingData();
 
-  protected:
+protected:
     std::string GetEffectPerTurn() const override;
     ThreatType GetThreatType() const override;
     void ActivateImpl(GameController& gameController) override;

@@ -26,7 +26,7 @@ constexpr std::array<const char*, 17> kAchievements = {
 
 // Collects the lines and the first failure of one print.
 class Printer {
-  public:
+public:
     std::vector<std::string> lines;
     std::string error;
 

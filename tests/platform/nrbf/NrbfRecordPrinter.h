@@ -10,6 +10,6 @@
 // "kind=<record>" and then one line per member, with enumerations by name, lists by their
 // elements in use, and one line per threat and crew die. Fails on a graph of another layout.
 class NrbfRecordPrinter {
-  public:
+public:
     static NrbfResult<std::vector<std::string>> Print(const NrbfValue& root);
 };

@@ -9,7 +9,7 @@
 
 // Hand-made record streams for reader tests: raw fields and the few records tests compose.
 class NrbfStreamBytes {
-  public:
+public:
     std::vector<uint8_t> bytes;
 
     NrbfStreamBytes& Byte(uint8_t b) {
