@@ -4,6 +4,8 @@ include(GNUInstallDirs)
 
 set(CREWROLL_APP_ID io.github.crewroll.Crewroll)
 set(CREWROLL_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+# One drawing for the launcher and the window (which loads it from the resources).
+set(CREWROLL_ICON_SVG ${CMAKE_SOURCE_DIR}/resources/Icon/crewroll.svg)
 
 install(TARGETS crewroll RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/crewroll)
@@ -18,7 +20,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${CREWROLL_APP_ID}.metainfo.xml
 
 # The icon: the drawing itself, and the fixed sizes launchers without SVG support look for,
 # rasterised from it at build time when rsvg-convert (librsvg2-bin) is there.
-install(FILES ${CREWROLL_PACKAGING_DIR}/crewroll.svg
+install(FILES ${CREWROLL_ICON_SVG}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 find_program(RSVG_CONVERT rsvg-convert)
 if(RSVG_CONVERT)
@@ -27,8 +29,8 @@ if(RSVG_CONVERT)
     set(png ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}/crewroll.png)
     add_custom_command(OUTPUT ${png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}x${size}
-      COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} ${CREWROLL_PACKAGING_DIR}/crewroll.svg -o ${png}
-      DEPENDS ${CREWROLL_PACKAGING_DIR}/crewroll.svg
+      COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} ${CREWROLL_ICON_SVG} -o ${png}
+      DEPENDS ${CREWROLL_ICON_SVG}
       VERBATIM)
     list(APPEND icon_pngs ${png})
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -73,6 +73,7 @@ int WindowApp::Run(const AppOptions& options) {
         config.height = *options.screenHeight;
     }
     config.fullscreen = options.fullscreen;
+    config.iconFile = AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg";
     SdlWindow window(config, log);
     if (!window.IsOpen()) return RunWithoutDisplay(options, window.Error());
 
@@ -128,6 +129,10 @@ int WindowApp::Run(const AppOptions& options) {
             if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_RENDER_TARGETS_RESET) {
                 renderer.Pictures().Cache().Clear();
                 renderer.Texts().Cache().Clear();
+            }
+            if (InputTranslator::IsFullscreenToggle(event)) {
+                window.ToggleFullscreen();
+                shown = false;
             }
             Canvas canvas(engine.ReferenceSize(), window.OutputWidth(), window.OutputHeight());
             if (input.Translate(event, canvas, window.PointMapping(), events)) quit = true;

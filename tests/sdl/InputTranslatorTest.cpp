@@ -12,7 +12,7 @@ using Kind = InputEvent::Kind;
 // A 1080 x 960 window (bars of 270 pixels left and right of the 540 x 960 layout); the
 // output has twice the window's points, as on a high-density screen.
 class InputTranslatorTest : public ::testing::Test {
-  protected:
+protected:
     InputTranslatorTest() : canvas({540, 960}, 2160, 1920) {
         window.pixelsPerPointX = window.pixelsPerPointY = 2.0f;
         window.widthPoints = 1080;
@@ -107,6 +107,23 @@ TEST_F(InputTranslatorTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].kind, Kind::Back);
     EXPECT_EQ(out[1].kind, Kind::Back);
+}
+
+TEST_F(InputTranslatorTest, F11AndAltEnterToggleFullScreenAndNothingElseDoes) {
+    auto withMod = [this](SDL_Scancode code, Uint16 mod, bool repeat = false) {
+        SDL_Event e = Key(code, repeat);
+        e.key.keysym.mod = mod;
+        return e;
+    };
+    EXPECT_TRUE(InputTranslator::IsFullscreenToggle(Key(SDL_SCANCODE_F11)));
+    EXPECT_TRUE(InputTranslator::IsFullscreenToggle(withMod(SDL_SCANCODE_RETURN, KMOD_LALT)));
+    EXPECT_TRUE(InputTranslator::IsFullscreenToggle(withMod(SDL_SCANCODE_KP_ENTER, KMOD_RALT)));
+    EXPECT_FALSE(InputTranslator::IsFullscreenToggle(Key(SDL_SCANCODE_F11, true))) << "held";
+    EXPECT_FALSE(InputTranslator::IsFullscreenToggle(Key(SDL_SCANCODE_RETURN)));
+    EXPECT_FALSE(InputTranslator::IsFullscreenToggle(withMod(SDL_SCANCODE_RETURN, KMOD_CTRL)));
+    SDL_Event up = Key(SDL_SCANCODE_F11);
+    up.type = SDL_KEYUP;
+    EXPECT_FALSE(InputTranslator::IsFullscreenToggle(up));
 }
 
 TEST_F(InputTranslatorTest, ClosingTheWindowQuits) {

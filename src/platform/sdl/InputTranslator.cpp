@@ -5,6 +5,14 @@ Vec2 InputTranslator::FromPoints(float x, float y, const Canvas& canvas,
     return canvas.ToLayout({x * window.pixelsPerPointX, y * window.pixelsPerPointY});
 }
 
+bool InputTranslator::IsFullscreenToggle(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+    const SDL_Scancode key = event.key.keysym.scancode;
+    if (key == SDL_SCANCODE_F11) return true;
+    return (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) &&
+           (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
 bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, const Window& window,
                                 std::vector<InputEvent>& out) {
     using Kind = InputEvent::Kind;

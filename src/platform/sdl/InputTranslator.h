@@ -27,6 +27,9 @@ public:
     bool Translate(const SDL_Event& event, const Canvas& canvas, const Window& window,
                    std::vector<InputEvent>& out);
 
+    // F11 and Alt+Enter: the window switches between full screen and a window.
+    static bool IsFullscreenToggle(const SDL_Event& event);
+
     bool PointerDown() const { return _mouseDown || _finger.has_value(); }
 
 private:
