@@ -34,6 +34,9 @@ CommandLine::Outcome CommandLine::Parse(int argc, const char* const* argv, AppOp
                    "Language for this run: en, es or cat (the stored choice is not changed)");
     app.add_flag("--validate-data", options.validateData,
                  "Load every resource and report what is missing or broken");
+    app.footer(
+        "Keys in the window: Space or Enter presses the button under the dice, 1 to 6 pick a "
+        "crew die, Escape goes back, Ctrl+Z undoes, F11 or Alt+Enter switches full screen.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

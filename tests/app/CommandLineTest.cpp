@@ -26,7 +26,7 @@ TEST(CommandLineTest, HelpListsEveryDesktopOption) {
     EXPECT_FALSE(parsed.outcome.proceed);
     EXPECT_EQ(parsed.outcome.exitCode, 0);
     for (const char* option : {"--version", "--windowed", "--fullscreen", "--mute", "--lang",
-                               "--resources", "--validate-data", "--script"}) {
+                               "--resources", "--validate-data", "--script", "Ctrl+Z", "F11"}) {
         EXPECT_NE(parsed.outcome.message.find(option), std::string::npos) << option;
     }
 }
