@@ -1,7 +1,7 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build-dev build-ci clean
+.PHONY: play test package deps build-dev build-ci clean
 
 deps:
 	./scripts/install-deps.sh
@@ -21,6 +21,10 @@ build-ci: deps
 # Installs what is missing, builds with warnings as errors, and runs every test.
 test: build-ci
 	./scripts/run-tests.sh
+
+# Builds the Debian package (build/ci/crewroll_*.deb) from the CI build tree.
+package: build-ci
+	cd build/ci && cpack -G DEB
 
 clean:
 	rm -rf build

@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format clang-tidy python3
+  desktop-file-utils appstream librsvg2-bin dpkg-dev
 )
 
 missing=()

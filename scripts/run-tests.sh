@@ -20,6 +20,9 @@ ctest --preset ci -j "$jobs"
 echo "== every shipped resource loads"
 build/ci/crewroll --validate-data
 
+echo "== the Debian package installs, finds its resources and runs"
+scripts/check-package.sh build/ci
+
 echo "== pictures use only what the SVG rasteriser supports"
 python3 scripts/check-svg.py
 

@@ -1,5 +1,7 @@
 #include "app/AppPlatform.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "app/DataDirectories.h"
@@ -41,11 +43,32 @@ AppPlatform::StoreFolders AppPlatform::FindStoreFolders(const AppOptions& option
     return folders;
 }
 
+std::optional<std::string> AppPlatform::InstalledResourceDir() {
+    // SDL_GetBasePath needs no SDL_Init; it is the folder of the executable, with a slash.
+    char* base = SDL_GetBasePath();
+    if (!base) return std::nullopt;
+    std::filesystem::path dir = std::filesystem::path(base) / ".." / "share" / "crewroll";
+    SDL_free(base);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return std::nullopt;
+    std::filesystem::path clean = std::filesystem::weakly_canonical(dir, ec);
+    return (ec ? dir : clean).string();
+}
+
 std::string AppPlatform::FindResourceDir(const AppOptions& options) {
     if (!options.resourceDir.empty()) return options.resourceDir;
+    if (auto installed = InstalledResourceDir()) return *installed;
     std::error_code ec;
     if (std::filesystem::is_directory(CREWROLL_RESOURCE_DIR, ec)) return CREWROLL_RESOURCE_DIR;
     return "resources";
+}
+
+std::optional<std::string> AppPlatform::MissingResourceDirMessage(const std::string& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return std::nullopt;
+    return "crewroll: the game's resources were not found (looked in " + dir +
+           "; an installed game keeps them in <prefix>/share/crewroll next to "
+           "<prefix>/bin/crewroll). Give their folder with --resources DIR.";
 }
 
 AppPlatform::AppPlatform(const AppOptions& options, std::unique_ptr<IAudioOutput> audio)

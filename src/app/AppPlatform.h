@@ -30,8 +30,13 @@ public:
     IAudioOutput& audio() { return *_audio; }
     const std::string& resourceDir() const { return _resourceDir; }
 
-    // The resource folder: --resources, else next to the executable's build, else ./resources.
+    // The resource folder: --resources, else <executable's folder>/../share/crewroll (an
+    // installed game), else the source tree's (a build), else ./resources.
     static std::string FindResourceDir(const AppOptions& options);
+    // <executable's folder>/../share/crewroll when that folder exists.
+    static std::optional<std::string> InstalledResourceDir();
+    // The one message to print when the resource folder does not exist; nothing when it does.
+    static std::optional<std::string> MissingResourceDirMessage(const std::string& dir);
 
     // Where the settings and the records are stored; nothing where no folder is known.
     struct StoreFolders {

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "services/LocalizationManager.h"
+
 CommandLine::Outcome CommandLine::Parse(int argc, const char* const* argv, AppOptions& options) {
     CLI::App app{"Crewroll: a starship, six crew dice and a deck of threats."};
     app.set_version_flag("--version", std::string("crewroll ") + CREWROLL_VERSION);
@@ -21,19 +23,29 @@ CommandLine::Outcome CommandLine::Parse(int argc, const char* const* argv, AppOp
     app.add_option("--difficulty", options.difficulty, "easy, medium or hard")
         ->check(CLI::IsMember({"easy", "medium", "hard"}));
     app.add_option("--font", options.font, "Font file for the text");
-    app.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
+    auto* fullscreen =
+        app.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
+    bool windowed = false;
+    app.add_flag("--windowed", windowed, "Open the game in a window (the default)")
+        ->excludes(fullscreen);
+    app.add_flag("--mute", options.mute,
+                 "No music nor sound for this run (the sound settings are not changed)");
+    app.add_option("--lang", options.language,
+                   "Language for this run: en, es or cat (the stored choice is not changed)");
     app.add_flag("--validate-data", options.validateData,
                  "Load every resource and report what is missing or broken");
+    app.footer(
+        "Keys in the window: Space or Enter presses the button under the dice, 1 to 6 pick a "
+        "crew die, Escape goes back, Ctrl+Z undoes, F11 or Alt+Enter switches full screen.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         Outcome out;
         out.proceed = false;
         out.exitCode = e.get_exit_code();
-        out.message = e.get_exit_code() == 0 ? (e.what() == std::string("--version")
-                                                    ? std::string("")
-                                                    : app.help())
-                                             : std::string(e.what());
+        out.message = e.get_exit_code() == 0
+                          ? (e.what() == std::string("--version") ? std::string("") : app.help())
+                          : std::string(e.what());
         if (dynamic_cast<const CLI::CallForVersion*>(&e)) {
             out.message = std::string("crewroll ") + CREWROLL_VERSION;
         } else if (dynamic_cast<const CLI::CallForHelp*>(&e) ||
@@ -51,6 +63,16 @@ CommandLine::Outcome CommandLine::Parse(int argc, const char* const* argv, AppOp
         }
         options.screenWidth = w;
         options.screenHeight = h;
+    }
+    // Checked against the shipped list, never used as a path.
+    if (!options.language.empty() && !LocalizationManager::IsShippedLanguage(options.language)) {
+        std::string shipped;
+        for (std::string_view code : LocalizationManager::kLanguages) {
+            shipped += (shipped.empty() ? "" : ", ") + std::string(code);
+        }
+        return {false, 2,
+                "--lang: \"" + options.language + "\" is not a language the game ships (" +
+                    shipped + ")"};
     }
     if (!options.scriptFile.empty() && !options.headless) options.headless = true;
     return {};

@@ -27,6 +27,8 @@ int HeadlessApp::RunScript(const AppOptions& options) {
     if (auto difficulty = options.ChosenDifficulty()) {
         runtime.services().settings.SetDifficulty(*difficulty);
     }
+    if (!options.language.empty())
+        runtime.services().Localization().SetRunLanguage(options.language);
     // The runner watches for requests of unknown scenes from here on.
     ScriptRunner runner(runtime, std::cout, std::cerr);
     // The script starts where the app does, in the main menu; its first frame is the

@@ -11,6 +11,7 @@
 #include "game/GameController.h"
 #include "persistence/GameSettings.h"
 #include "platform/Log.h"
+#include "platform/NullAudioOutput.h"
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/FramePacer.h"
@@ -29,10 +30,19 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-void ApplyDifficulty(const AppOptions& options, GameRuntime& runtime) {
+// What the command line asks of this run: the difficulty is stored, the language is not.
+void ApplyOptions(const AppOptions& options, GameRuntime& runtime) {
     if (auto difficulty = options.ChosenDifficulty()) {
         runtime.services().settings.SetDifficulty(*difficulty);
     }
+    if (!options.language.empty())
+        runtime.services().Localization().SetRunLanguage(options.language);
+}
+
+// --mute silences the device rather than the settings, so the player's choices stay as they are.
+std::unique_ptr<IAudioOutput> MakeAudio(const AppOptions& options, Log& log) {
+    if (options.mute) return std::make_unique<NullAudioOutput>();
+    return std::make_unique<SdlMixerAudioOutput>(log);
 }
 
 }  // namespace
@@ -63,11 +73,12 @@ int WindowApp::Run(const AppOptions& options) {
         config.height = *options.screenHeight;
     }
     config.fullscreen = options.fullscreen;
+    config.iconFile = AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg";
     SdlWindow window(config, log);
     if (!window.IsOpen()) return RunWithoutDisplay(options, window.Error());
 
     SdlWindow::MetricsOverride forced{options.screenWidth, options.screenHeight, options.dpi};
-    AppPlatform device(options, std::make_unique<SdlMixerAudioOutput>(log));
+    AppPlatform device(options, MakeAudio(options, log));
     window.FillMetrics(device.screen(), forced);
     FontLibrary fonts(log, options.font);
     NodeRenderer renderer(window.Renderer(), device.platform().resources, fonts, log);
@@ -77,7 +88,7 @@ int WindowApp::Run(const AppOptions& options) {
     // A request for a scene that does not exist is logged by the engine and the player stays
     // where they are; the game ends the program through Engine::Quit (the back key on the
     // main menu), after which no scene is left.
-    ApplyDifficulty(options, runtime);
+    ApplyOptions(options, runtime);
     if (!engine.LoadSceneNow(SceneNames::StartScene(device.screen()))) return 1;
 
     InputTranslator input;
@@ -118,6 +129,10 @@ int WindowApp::Run(const AppOptions& options) {
             if (event.type == SDL_RENDER_DEVICE_RESET || event.type == SDL_RENDER_TARGETS_RESET) {
                 renderer.Pictures().Cache().Clear();
                 renderer.Texts().Cache().Clear();
+            }
+            if (InputTranslator::IsFullscreenToggle(event)) {
+                window.ToggleFullscreen();
+                shown = false;
             }
             Canvas canvas(engine.ReferenceSize(), window.OutputWidth(), window.OutputHeight());
             if (input.Translate(event, canvas, window.PointMapping(), events)) quit = true;

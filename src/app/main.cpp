@@ -15,6 +15,12 @@ int main(int argc, char** argv) {
         return outcome.exitCode;
     }
     try {
+        // Every mode reads the resources: a missing folder is said once, before anything opens.
+        if (auto missing =
+                AppPlatform::MissingResourceDirMessage(AppPlatform::FindResourceDir(options))) {
+            std::cerr << *missing << "\n";
+            return 1;
+        }
         if (options.validateData) {
             return DataValidator(AppPlatform::FindResourceDir(options), options.font)
                 .Run(std::cout, std::cerr);

@@ -1,5 +1,7 @@
 #include "game/GameController.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -139,6 +141,7 @@ void GameController::Update(float dt) {
     if (_gameStats) _gameStats->GameDuration += dt;
 
     Engine& engine = GetEngine();
+    HandleShortcuts(engine.ShortcutsThisFrame());
     if (!engine.BackPressedThisFrame() || TutorialInProgress()) return;
     if (_gameEnded) {
         engine.LoadScene(SceneNames::kMenu);
@@ -570,6 +573,39 @@ void GameController::ClosePopup() {
 
 void GameController::CloseTopPopup() {
     if (_popupController) _popupController->ClosePopup();
+}
+
+void GameController::HandleShortcuts(const std::vector<InputEvent>& shortcuts) {
+    for (const InputEvent& key : shortcuts) {
+        // A key reaches the board only where a tap could: nothing shows over it.
+        if (_gameEnded || AnyPopupOpen() || !_diceArea) return;
+        switch (key.shortcut) {
+            case InputEvent::Shortcut::Interact: {
+                InteractButton* interact = _diceArea->GetInteractButton();
+                TapLikeThePlayer(interact ? interact->Button() : nullptr);
+                break;
+            }
+            case InputEvent::Shortcut::PickDie: {
+                ShipDie* die = _diceArea->FindDie(fmt::format("ShipDie{:02d}", key.dieIndex + 1));
+                TapLikeThePlayer(die ? die->ButtonNode() : nullptr);
+                break;
+            }
+            case InputEvent::Shortcut::Undo:
+                if (!TutorialInProgress() &&
+                    _undoManager->CanUndoLastAction() == UndoManager::CantUndoReason::None) {
+                    _undoManager->UndoLastAction();
+                }
+                break;
+            case InputEvent::Shortcut::None:
+                break;
+        }
+    }
+}
+
+void GameController::TapLikeThePlayer(Node* node) {
+    if (!node || !node->button || !node->button->interactable || !node->ActiveInHierarchy()) return;
+    if (!TutorialAllowsButton(node->Name())) return;
+    node->button->Tap();
 }
 
 bool GameController::AnyPopupOpen() const {

@@ -8,6 +8,7 @@
 
 #include "game/ShipDie.h"
 #include "platform/Behaviour.h"
+#include "platform/InputEvent.h"
 #include "platform/Routine.h"
 
 class DiceArea;
@@ -175,6 +176,10 @@ private:
     void ShowResultPopup(bool victory);
     void ShowPauseMenu(bool fromBackKey);
     bool AnyPopupOpen() const;
+    // Space/Enter, 1 to 6 and Ctrl+Z: the same as a tap on the button, or the undo entry.
+    void HandleShortcuts(const std::vector<InputEvent>& shortcuts);
+    // Taps `node`'s button when the player could: active, interactable, allowed by the tutorial.
+    void TapLikeThePlayer(Node* node);
     void CloseTopPopup();
 
     ThreatArea* _threatArea = nullptr;

@@ -242,6 +242,7 @@ void Engine::QueueInput(const InputEvent& event) {
 
 void Engine::DeliverInput() {
     _backThisFrame = false;
+    _shortcutsThisFrame.clear();
     std::vector<InputEvent> events;
     events.swap(_input);
     for (const InputEvent& e : events) {
@@ -257,6 +258,9 @@ void Engine::DeliverInput() {
                 break;
             case InputEvent::Kind::Back:
                 _backThisFrame = true;
+                break;
+            case InputEvent::Kind::Shortcut:
+                _shortcutsThisFrame.push_back(e);
                 break;
         }
     }

@@ -72,6 +72,8 @@ public:
     void QueueInput(const InputEvent& event);
     // True during the frame in which the back key went down.
     bool BackPressedThisFrame() const { return _backThisFrame; }
+    // The keyboard shortcuts pressed during this frame, in order.
+    const std::vector<InputEvent>& ShortcutsThisFrame() const { return _shortcutsThisFrame; }
     // The topmost node under `point` that receives raycasts, or null.
     Node* HitTest(Vec2 point) const;
     // The button that a tap at `point` would reach: the hit node or its nearest ancestor
@@ -125,6 +127,7 @@ private:
     std::vector<Node*> _updateList;
     std::vector<InputEvent> _input;
     bool _backThisFrame = false;
+    std::vector<InputEvent> _shortcutsThisFrame;
     bool _busy = false;
     uint64_t _hierarchyChanges = 0;
 

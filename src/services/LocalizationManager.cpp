@@ -58,6 +58,7 @@ std::string LocalizationManager::LanguageForDevice(std::string_view systemLangua
 }
 
 std::string LocalizationManager::GetFileName() const {
+    if (!_runLanguage.empty()) return _runLanguage;
     if (_settings.HasValue(GameSettings::Setting::Language)) {
         std::string stored = _settings.GetValueString(GameSettings::Setting::Language);
         if (IsShippedLanguage(stored)) return stored;
@@ -138,7 +139,18 @@ bool LocalizationManager::SetLanguage(const std::string& code) {
         _log.Warning("The language \"" + code + "\" is not one the game ships; not changed");
         return false;
     }
+    _runLanguage.clear();
     _settings.SetValue(GameSettings::Setting::Language, code);
+    Reload();
+    return true;
+}
+
+bool LocalizationManager::SetRunLanguage(const std::string& code) {
+    if (!IsShippedLanguage(code)) {
+        _log.Warning("The language \"" + code + "\" is not one the game ships; not used");
+        return false;
+    }
+    _runLanguage = code;
     Reload();
     return true;
 }

@@ -52,9 +52,12 @@ public:
 
     // Loads the table again for the language GetFileName now gives.
     void Reload();
-    // The language code: the player's stored choice when it is a shipped language, otherwise
-    // the device's language.
+    // The language code: the language chosen for this run, else the player's stored choice
+    // when it is a shipped language, otherwise the device's language.
     std::string GetFileName() const;
+    // A language for this run only (the command line's --lang), stored nowhere; refuses a code
+    // the game does not ship. A choice the player makes in the game replaces it.
+    bool SetRunLanguage(const std::string& code);
     // The code of the language whose table is loaded ("en" after a fallback); empty before the
     // first load.
     const std::string& LoadedLanguage() const { return _loadedLanguage; }
@@ -83,5 +86,6 @@ private:
     Log& _log;
     Table _translations;
     std::string _loadedLanguage;
+    std::string _runLanguage;
     bool _loaded = false;
 };

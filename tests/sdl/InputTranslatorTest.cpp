@@ -103,10 +103,68 @@ TEST_F(InputTranslatorTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
     Send(Key(SDL_SCANCODE_ESCAPE));
     Send(Key(SDL_SCANCODE_ESCAPE, true));  // held down: one press
     Send(Key(SDL_SCANCODE_AC_BACK));
-    Send(Key(SDL_SCANCODE_SPACE));
+    Send(Key(SDL_SCANCODE_A));  // no meaning
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].kind, Kind::Back);
     EXPECT_EQ(out[1].kind, Kind::Back);
+}
+
+TEST_F(InputTranslatorTest, GameKeysBecomeShortcuts) {
+    using S = InputEvent::Shortcut;
+    struct Case {
+        SDL_Scancode code;
+        Uint16 mod;
+        S shortcut;  // None: no event at all
+        int dieIndex;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_SPACE, 0, S::Interact, -1},
+        {SDL_SCANCODE_RETURN, 0, S::Interact, -1},
+        {SDL_SCANCODE_KP_ENTER, 0, S::Interact, -1},
+        {SDL_SCANCODE_1, 0, S::PickDie, 0},
+        {SDL_SCANCODE_6, 0, S::PickDie, 5},
+        {SDL_SCANCODE_KP_3, 0, S::PickDie, 2},
+        {SDL_SCANCODE_Z, KMOD_LCTRL, S::Undo, -1},
+        {SDL_SCANCODE_Z, 0, S::None, -1},
+        {SDL_SCANCODE_7, 0, S::None, -1},
+        {SDL_SCANCODE_0, 0, S::None, -1},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, S::None, -1},  // full screen, not the button
+        {SDL_SCANCODE_1, KMOD_CTRL, S::None, -1},
+    };
+    for (const Case& c : cases) {
+        out.clear();
+        SDL_Event e = Key(c.code);
+        e.key.keysym.mod = c.mod;
+        EXPECT_FALSE(Send(e));
+        if (c.shortcut == S::None) {
+            EXPECT_TRUE(out.empty()) << SDL_GetScancodeName(c.code);
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u) << SDL_GetScancodeName(c.code);
+        EXPECT_EQ(out[0].kind, Kind::Shortcut);
+        EXPECT_EQ(out[0].shortcut, c.shortcut) << SDL_GetScancodeName(c.code);
+        EXPECT_EQ(out[0].dieIndex, c.dieIndex) << SDL_GetScancodeName(c.code);
+    }
+    out.clear();
+    Send(Key(SDL_SCANCODE_SPACE, true));
+    EXPECT_TRUE(out.empty()) << "a held key presses once";
+}
+
+TEST_F(InputTranslatorTest, F11AndAltEnterToggleFullScreenAndNothingElseDoes) {
+    auto withMod = [this](SDL_Scancode code, Uint16 mod, bool repeat = false) {
+        SDL_Event e = Key(code, repeat);
+        e.key.keysym.mod = mod;
+        return e;
+    };
+    EXPECT_TRUE(InputTranslator::IsFullscreenToggle(Key(SDL_SCANCODE_F11)));
+    EXPECT_TRUE(InputTranslator::IsFullscreenToggle(withMod(SDL_SCANCODE_RETURN, KMOD_LALT)));
+    EXPECT_TRUE(InputTranslator::IsFullscreenToggle(withMod(SDL_SCANCODE_KP_ENTER, KMOD_RALT)));
+    EXPECT_FALSE(InputTranslator::IsFullscreenToggle(Key(SDL_SCANCODE_F11, true))) << "held";
+    EXPECT_FALSE(InputTranslator::IsFullscreenToggle(Key(SDL_SCANCODE_RETURN)));
+    EXPECT_FALSE(InputTranslator::IsFullscreenToggle(withMod(SDL_SCANCODE_RETURN, KMOD_CTRL)));
+    SDL_Event up = Key(SDL_SCANCODE_F11);
+    up.type = SDL_KEYUP;
+    EXPECT_FALSE(InputTranslator::IsFullscreenToggle(up));
 }
 
 TEST_F(InputTranslatorTest, ClosingTheWindowQuits) {

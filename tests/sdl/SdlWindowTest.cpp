@@ -74,3 +74,26 @@ TEST_F(SdlWindowTest, OpensAtTheAskedSizeAndFillsTheMetrics) {
 }
 
 }  // namespace
+
+TEST_F(SdlWindowTest, TakesTheGameIconAndTitleAndSwitchesFullScreen) {
+    SdlWindow::Config config;
+    config.iconFile = std::string(CREWROLL_RESOURCE_DIR) + "/Icon/crewroll.svg";
+    SdlWindow window(config, log);
+    ASSERT_TRUE(window.IsOpen()) << window.Error();
+    EXPECT_STREQ(SDL_GetWindowTitle(window.Window()), "Crewroll");
+    EXPECT_FALSE(log.HasCaptured("window icon")) << "the shipped icon reads";
+
+    EXPECT_FALSE(window.IsFullscreen());
+    ASSERT_TRUE(window.ToggleFullscreen());
+    EXPECT_TRUE(window.IsFullscreen());
+    ASSERT_TRUE(window.ToggleFullscreen());
+    EXPECT_FALSE(window.IsFullscreen());
+}
+
+TEST_F(SdlWindowTest, AnUnreadableIconIsLoggedAndTheWindowStillOpens) {
+    SdlWindow::Config config;
+    config.iconFile = "/nonexistent/crewroll.svg";
+    SdlWindow window(config, log);
+    EXPECT_TRUE(window.IsOpen()) << window.Error();
+    EXPECT_TRUE(log.HasCaptured("The window icon /nonexistent/crewroll.svg cannot be read"));
+}

@@ -150,6 +150,21 @@ TEST_F(LocalizationManagerTest, SetLanguageRefusesACodeTheGameDoesNotShip) {
     EXPECT_TRUE(log.HasCaptured("not one the game ships"));
 }
 
+TEST_F(LocalizationManagerTest, RunLanguageWinsForThisRunAndIsNeverStored) {
+    settings.SetValue(Setting::Language, "cat");
+    Restart();
+    ASSERT_TRUE(manager->SetRunLanguage("es"));
+    EXPECT_EQ(manager->Translate("tid.hello"), "Hola");
+    EXPECT_EQ(settings.GetValueString(Setting::Language), "cat") << "the stored choice is kept";
+    EXPECT_FALSE(manager->SetRunLanguage("../en"));
+    EXPECT_EQ(manager->GetFileName(), "es") << "a refused code changes nothing";
+    // The player's own choice in the game replaces the run's language.
+    ASSERT_TRUE(manager->SetLanguage("en"));
+    EXPECT_EQ(manager->GetFileName(), "en");
+    Restart();
+    EXPECT_EQ(manager->GetFileName(), "en") << "the next run has no run language";
+}
+
 TEST_F(LocalizationManagerTest, MissingResourceFallsBackToEnglishThenToKeys) {
     resources.texts.erase("Localization/cat");
     screen.systemLanguage = "Catalan";

@@ -5,6 +5,39 @@ Vec2 InputTranslator::FromPoints(float x, float y, const Canvas& canvas,
     return canvas.ToLayout({x * window.pixelsPerPointX, y * window.pixelsPerPointY});
 }
 
+std::optional<InputEvent> InputTranslator::Shortcut(const SDL_Keysym& key) {
+    using S = InputEvent::Shortcut;
+    InputEvent event{InputEvent::Kind::Shortcut, {}};
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    if (alt) return std::nullopt;
+    const SDL_Scancode code = key.scancode;
+    if (ctrl) {
+        if (code != SDL_SCANCODE_Z) return std::nullopt;
+        event.shortcut = S::Undo;
+    } else if (code == SDL_SCANCODE_SPACE || code == SDL_SCANCODE_RETURN ||
+               code == SDL_SCANCODE_KP_ENTER) {
+        event.shortcut = S::Interact;
+    } else if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_6) {
+        event.shortcut = S::PickDie;
+        event.dieIndex = code - SDL_SCANCODE_1;
+    } else if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_6) {
+        event.shortcut = S::PickDie;
+        event.dieIndex = code - SDL_SCANCODE_KP_1;
+    } else {
+        return std::nullopt;
+    }
+    return event;
+}
+
+bool InputTranslator::IsFullscreenToggle(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+    const SDL_Scancode key = event.key.keysym.scancode;
+    if (key == SDL_SCANCODE_F11) return true;
+    return (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) &&
+           (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
 bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, const Window& window,
                                 std::vector<InputEvent>& out) {
     using Kind = InputEvent::Kind;
@@ -14,9 +47,12 @@ bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, co
         case SDL_WINDOWEVENT:
             return event.window.event == SDL_WINDOWEVENT_CLOSE;
         case SDL_KEYDOWN:
-            if (!event.key.repeat && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                      event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
+            if (event.key.repeat || IsFullscreenToggle(event)) return false;
+            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
                 out.push_back({Kind::Back, {}});
+            } else if (auto shortcut = Shortcut(event.key.keysym)) {
+                out.push_back(*shortcut);
             }
             return false;
         case SDL_MOUSEBUTTONDOWN:

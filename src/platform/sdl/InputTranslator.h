@@ -11,7 +11,7 @@
 // Turns SDL's mouse, touch and key events into the engine's input events, in layout units:
 // the left mouse button and the first finger on the screen are both the pointer (the mouse
 // events that SDL makes up from touches are ignored, so a tap is not seen twice); Escape and
-// the Android back key are the back key.
+// the Android back key are the back key, and a few keys are the game's shortcuts.
 class InputTranslator {
 public:
     // Where the window's points land on the output: pixels per point on each axis (above 1 on
@@ -26,6 +26,12 @@ public:
     // Appends what `event` means to `out`; returns true when the event asks to quit.
     bool Translate(const SDL_Event& event, const Canvas& canvas, const Window& window,
                    std::vector<InputEvent>& out);
+
+    // The game's keys: Space and Enter press the interact button, 1 to 6 (also on the keypad)
+    // pick that crew die, Ctrl+Z undoes; nothing for other keys.
+    static std::optional<InputEvent> Shortcut(const SDL_Keysym& key);
+    // F11 and Alt+Enter: the window switches between full screen and a window.
+    static bool IsFullscreenToggle(const SDL_Event& event);
 
     bool PointerDown() const { return _mouseDown || _finger.has_value(); }
 

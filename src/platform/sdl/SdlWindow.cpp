@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -34,6 +36,7 @@ SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
         return;
     }
     SDL_SetWindowMinimumSize(_window, 180, 320);
+    if (!config.iconFile.empty()) SetIcon(config.iconFile);
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         // The environment chose the renderer (SDL_RENDER_DRIVER).
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -64,6 +67,32 @@ SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
         _log.Info(std::string("Renderer: ") + info.name);
     }
     RefreshSize();
+}
+
+void SdlWindow::SetIcon(const std::string& file) {
+    // A window without its icon still works: the failure is only logged.
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        _log.Warning("The window icon " + file + " cannot be read: " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool SdlWindow::IsFullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlWindow::ToggleFullscreen() {
+    if (!_window) return false;
+    const Uint32 mode = IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(_window, mode) != 0) {
+        _log.Warning(std::string("Full screen cannot be switched: ") + SDL_GetError());
+        return false;
+    }
+    RefreshSize();
+    return true;
 }
 
 bool SdlWindow::HasGraphicsDevice() {

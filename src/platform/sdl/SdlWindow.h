@@ -21,6 +21,7 @@ public:
         int height = 960;
         bool fullscreen = false;
         std::string title = "Crewroll";
+        std::string iconFile;  // a picture SDL_image reads (the game's SVG); empty: none
     };
     // What the command line forces on the metrics the game sees (--screen, --dpi).
     struct MetricsOverride {
@@ -60,6 +61,10 @@ public:
     // Handhelds report their own density.
     static float LayoutDotsPerInch(float displayDpi, const std::string& platformName);
 
+    // Between full screen (at the desktop's resolution) and a window; false when SDL refuses.
+    bool ToggleFullscreen();
+    bool IsFullscreen() const;
+
     // Turns vertical sync on or off; false when the renderer cannot.
     bool SetVSync(bool on);
     bool VSyncActive() const { return _vsync; }
@@ -73,6 +78,8 @@ public:
     static constexpr int kFallbackRefreshRate = 60;
 
 private:
+    void SetIcon(const std::string& file);
+
     Log& _log;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
