@@ -510,6 +510,18 @@ void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
                                 ? nlohmann::json(button->TextKey())
                                 : nlohmann::json(nullptr);
     out["gameEnded"] = controller->IsGameEnded();
+    // How the game ended, as the result popup tells it: a defeat with hull left is a crew
+    // locked out (every die in the infirmary or a scanner), else the ship was destroyed.
+    if (controller->IsGameEnded()) {
+        Indicators* indicators = IndicatorsOf(*controller);
+        const bool hullLeft = indicators && indicators->HpHull() > 0;
+        out["result"] = {{"victory", controller->IsVictory()},
+                         {"reason", controller->IsVictory() ? "threatsDefeated"
+                                    : hullLeft              ? "crewBlocked"
+                                                            : "shipDestroyed"}};
+    } else {
+        out["result"] = nullptr;
+    }
     out["dropZones"] = OpenDropZones(engine);
 }
 

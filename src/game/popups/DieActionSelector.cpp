@@ -359,7 +359,8 @@ void DieActionSelector::OnRowPressed(DieAction& row) {
                                        [this, alive, callback] {
                                            if (auto flag = alive.lock(); flag && *flag)
                                                RunCommonStep(callback);
-                                       });
+                                       },
+                                       "tid.die_action.confirmation");
         return;
     }
     RunCommonStep(callback);

@@ -22,7 +22,8 @@ void GameInteractionStateRoll::OnDieClicked(ShipDie& shipDie) {
                                        threats->PlayerReturnedDie(*die);
                                    die->SetReturn();
                                    die->Gather();
-                               });
+                               },
+                               "tid.interaction.confirm_return");
 }
 
 bool GameInteractionStateRoll::IsDieInteractable(const ShipDie& die) const {
