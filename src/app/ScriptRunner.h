@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Math.h"
+
 class GameRuntime;
+class Node;
 class RecordingAudioOutput;
 
 // Runs a headless script, one command a line:
@@ -48,7 +51,19 @@ public:
     bool QuitRequested() const { return _quit; }
 
 private:
+    // NAME or NAME#K (the K-th object of that name, from 1); null with `error` set.
+    Node* FindTarget(const std::string& spec, std::string& error);
+    // Scrolls the object into its scroll view, then checks that a tap at its centre reaches
+    // its button: the point to tap, or the reason the tap is refused.
+    std::string PrepareTap(const std::string& spec, Vec2& point);
+    std::string ScrollIntoView(Node& node, const std::string& spec);
+    // A finger pressed at `from`, moved to `to` and lifted; an error when no drag began.
+    std::string DragFinger(Vec2 from, Vec2 to);
+    void TapAt(Vec2 point);
     std::string Tap(const std::string& name);
+    std::string ExpectRefusedTap(const std::string& spec);
+    std::string ScrollBy(const std::string& spec, float dy);
+    std::string TapBackground();
     std::string Drag(const std::string& name, const std::string& target);
     std::string WaitUntil(const std::string& name, float timeout);
     std::string Expect(const std::string& key, const std::string& value);

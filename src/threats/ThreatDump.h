@@ -10,7 +10,7 @@ class ThreatArea;
 // card button's screen rectangle, given the engine), the last threat-die result and the round
 // and threat counters' texts.
 class ThreatDump {
-  public:
+public:
     static nlohmann::json Build(const ThreatArea& threatArea, Engine* engine = nullptr);
     // Adds the threat side to `out` when the scene has a threat area.
     static void AddTo(Engine& engine, nlohmann::json& out);

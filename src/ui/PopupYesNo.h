@@ -12,7 +12,7 @@ class PopupController;
 // Either button closes the popup before anything else happens, so a popup that the Yes action
 // opens is stacked over what lay beneath this one.
 class PopupYesNo : public Behaviour {
-  public:
+public:
     static constexpr const char* kNodeName = "PopupYesNo";
     static constexpr const char* kTitleName = "PopupYesNoText";
     static constexpr const char* kButtonYesName = "ButtonYes";
@@ -31,7 +31,7 @@ class PopupYesNo : public Behaviour {
     void Yes();
     void No();
 
-  private:
+private:
     // Closes the popup once; false when it was already answered.
     bool Close();
 
