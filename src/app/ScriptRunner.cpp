@@ -136,6 +136,8 @@ int ScriptRunner::Run(std::istream& script, const std::string& scriptName) {
         }
         if (!error.empty()) {
             _err << scriptName << ":" << number << ": " << error << "\n";
+            _err << "  command: " << TextAfterWords(line, 0) << "\n";
+            _err << "  state: " << StateSummary() << "\n";
             return 1;
         }
         if (_quit) break;
@@ -152,6 +154,17 @@ int ScriptRunner::Run(std::istream& script, const std::string& scriptName) {
     _err << scriptName << ":" << quitLine << ": the game quit here; " << left
          << " later command(s) cannot run\n";
     return 1;
+}
+
+std::string ScriptRunner::StateSummary() {
+    nlohmann::json state = StateDump::Build(_runtime.engine());
+    nlohmann::json summary = nlohmann::json::object();
+    for (const char* key : {"scene", "frame", "phase", "round", "hull", "shield", "gameEnded",
+                            "interactButton", "interaction", "popups", "question"}) {
+        if (state.contains(key)) summary[key] = state[key];
+    }
+    if (state.contains("menu")) summary["menu"] = state["menu"];
+    return JsonText(summary);
 }
 
 void ScriptRunner::Advance(float seconds) {
@@ -366,8 +379,9 @@ Node* ScriptRunner::FindTarget(const std::string& spec, std::string& error) {
         if (index == 1) {
             error = "no active object of that name";
         } else {
-            error = "there are only " + std::to_string(index - left) + " active object(s) named " +
-                    name;
+            const int64_t found = index - left;
+            error = "only " + std::to_string(found) +
+                    (found == 1 ? " active object is named " : " active objects are named ") + name;
         }
     }
     return node;

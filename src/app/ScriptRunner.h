@@ -68,6 +68,8 @@ private:
     std::string WaitUntil(const std::string& name, float timeout);
     std::string Expect(const std::string& key, const std::string& value);
     bool IsTappable(const std::string& name);
+    // The main facts of the state, for the message of a failing line.
+    std::string StateSummary();
 
     GameRuntime& _runtime;
     std::ostream& _out;
