@@ -89,6 +89,14 @@ const AchievementConfig* AchievementManager::GetAchievementConfig(Achievement ac
     return _achievementsConfig.Find(achievement);
 }
 
+void AchievementManager::SetProgressForTesting(Achievement achievement, int32_t repetitions) {
+    for (AchievementStatus& status : _achievements) {
+        if (status.Achievement() != achievement) continue;
+        status.ResetProgress();
+        status.SyncProgress(repetitions);
+    }
+}
+
 bool AchievementManager::IsComplete(Achievement achievement) const {
     const AchievementStatus* status = GetAchievementStatus(achievement);
     const AchievementConfig* config = GetAchievementConfig(achievement);
@@ -213,53 +221,53 @@ void AchievementManager::SyncAchievements(const DebugCallback& debug) {
     }
     send("Trying to sync achievements :D");
     std::weak_ptr<bool> alive = _alive;
-    services.LoadAchievements(
-        [this, alive, send](bool success, const std::vector<IGameServices::AchievementProgress>& online) {
-            if (alive.expired()) return;
-            if (!success) {
-                // Without the online values nothing can be compared; the counts stay as they are.
-                send("Could not load the achievements");
-                _platform.log.Warning("The game services' achievements could not be loaded");
-                return;
-            }
-            send("Syncing achievements...");
-            IGameServices& gameServices = _platform.gameServices;
-            for (AchievementStatus& status : _achievements) {
-                const AchievementConfig* config = GetAchievementConfig(status.Achievement());
-                if (!config) continue;
-                const int32_t target = config->TargetRepetitions;
-                float onlinePercent = 0.0f;
-                for (const auto& entry : online) {
-                    if (entry.id == config->Id) {
-                        onlinePercent = static_cast<float>(entry.percentCompleted);
-                        break;
-                    }
-                }
-                if (!std::isfinite(onlinePercent)) onlinePercent = 0.0f;
-                const float localPercent =
-                    static_cast<float>(std::min(status.Repetitions(), target)) * 100.0f /
-                    static_cast<float>(target);
-                send(fmt::format(" - sync {}: L{} vs o{}", AchievementName(status.Achievement()),
-                                 localPercent, onlinePercent));
-                if (Approximately(localPercent, onlinePercent)) {
-                    send("    already updated");
-                } else if (onlinePercent < localPercent) {
-                    gameServices.ReportProgress(config->Id, localPercent, nullptr);
-                    send("    using local value");
-                } else if (onlinePercent > 99.0f || !config->SkipPartialSync) {
-                    // Capped before the conversion, so an absurd online value cannot overflow it.
-                    const float fromOnline =
-                        std::min(onlinePercent * static_cast<float>(target) / 100.0f,
-                                 static_cast<float>(target));
-                    status.SyncProgress(static_cast<int32_t>(fromOnline));
-                    send("    using online value");
+    services.LoadAchievements([this, alive, send](
+                                  bool success,
+                                  const std::vector<IGameServices::AchievementProgress>& online) {
+        if (alive.expired()) return;
+        if (!success) {
+            // Without the online values nothing can be compared; the counts stay as they are.
+            send("Could not load the achievements");
+            _platform.log.Warning("The game services' achievements could not be loaded");
+            return;
+        }
+        send("Syncing achievements...");
+        IGameServices& gameServices = _platform.gameServices;
+        for (AchievementStatus& status : _achievements) {
+            const AchievementConfig* config = GetAchievementConfig(status.Achievement());
+            if (!config) continue;
+            const int32_t target = config->TargetRepetitions;
+            float onlinePercent = 0.0f;
+            for (const auto& entry : online) {
+                if (entry.id == config->Id) {
+                    onlinePercent = static_cast<float>(entry.percentCompleted);
+                    break;
                 }
             }
-            for (IAchievementListener* listener : std::vector(_listeners)) {
-                listener->OnAchievementsReloaded();
+            if (!std::isfinite(onlinePercent)) onlinePercent = 0.0f;
+            const float localPercent = static_cast<float>(std::min(status.Repetitions(), target)) *
+                                       100.0f / static_cast<float>(target);
+            send(fmt::format(" - sync {}: L{} vs o{}", AchievementName(status.Achievement()),
+                             localPercent, onlinePercent));
+            if (Approximately(localPercent, onlinePercent)) {
+                send("    already updated");
+            } else if (onlinePercent < localPercent) {
+                gameServices.ReportProgress(config->Id, localPercent, nullptr);
+                send("    using local value");
+            } else if (onlinePercent > 99.0f || !config->SkipPartialSync) {
+                // Capped before the conversion, so an absurd online value cannot overflow it.
+                const float fromOnline =
+                    std::min(onlinePercent * static_cast<float>(target) / 100.0f,
+                             static_cast<float>(target));
+                status.SyncProgress(static_cast<int32_t>(fromOnline));
+                send("    using online value");
             }
-            SerializeProgress();
-        });
+        }
+        for (IAchievementListener* listener : std::vector(_listeners)) {
+            listener->OnAchievementsReloaded();
+        }
+        SerializeProgress();
+    });
 }
 
 void AchievementManager::Clear() {
