@@ -149,6 +149,11 @@ std::string ThreatFixtures::Deck(Engine& engine, const std::vector<std::string>&
     std::vector<std::unique_ptr<EnemyData>> deck;
     std::string error;
     if (!ParseThreats(args, deck, error)) return "deck: " + error;
+    // With nothing on the board and nothing to deal, no threat can ever leave: the game could
+    // not be won, and would go on forever.
+    if (deck.empty() && threatArea->IsKickstarted() && threatArea->Enemies().empty()) {
+        return "deck: an empty deck with no threat on the board leaves the game unable to end";
+    }
     threatArea->SetDeckForTesting(std::move(deck));
     return {};
 }

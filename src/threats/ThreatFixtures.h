@@ -9,7 +9,11 @@ class EnemyData;
 
 // The script runner's threat fixtures, so a script can set up any position without depending
 // on the shuffle or the threat die:
-//   deck CLASS[:NAME:HEALTH:DAMAGE:FACES] ...   replaces the deck with these threats, in order
+//   deck CLASS[:NAME:HEALTH:DAMAGE:FACES] ...   replaces the deck with these threats, in order;
+//                                               given before the first placement, the
+//                                               starting threats are dealt from its front.
+//                                               An empty deck with an empty board is refused
+//                                               once the game runs: it could never end
 //   board CLASS[:NAME:HEALTH:DAMAGE:FACES] ...  places these threats at once (normal placement
 //                                               without its waits); they count in the
 //                                               threat total, as dealt threats do
