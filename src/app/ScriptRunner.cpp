@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <istream>
@@ -15,6 +16,8 @@
 #include "scenes/GameScene.h"
 #include "scenes/ScriptFixtures.h"
 #include "scenes/StateDump.h"
+#include "services/Services.h"
+#include "ui/PopupController.h"
 
 namespace {
 
@@ -133,6 +136,8 @@ int ScriptRunner::Run(std::istream& script, const std::string& scriptName) {
         }
         if (!error.empty()) {
             _err << scriptName << ":" << number << ": " << error << "\n";
+            _err << "  command: " << TextAfterWords(line, 0) << "\n";
+            _err << "  state: " << StateSummary() << "\n";
             return 1;
         }
         if (_quit) break;
@@ -149,6 +154,17 @@ int ScriptRunner::Run(std::istream& script, const std::string& scriptName) {
     _err << scriptName << ":" << quitLine << ": the game quit here; " << left
          << " later command(s) cannot run\n";
     return 1;
+}
+
+std::string ScriptRunner::StateSummary() {
+    nlohmann::json state = StateDump::Build(_runtime.engine());
+    nlohmann::json summary = nlohmann::json::object();
+    for (const char* key : {"scene", "frame", "phase", "round", "hull", "shield", "gameEnded",
+                            "interactButton", "interaction", "popups", "question"}) {
+        if (state.contains(key)) summary[key] = state[key];
+    }
+    if (state.contains("menu")) summary["menu"] = state["menu"];
+    return JsonText(summary);
 }
 
 void ScriptRunner::Advance(float seconds) {
@@ -259,6 +275,22 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
         if (auto e = arity(1, 1); !e.empty()) return e;
         return Tap(args[0]);
     }
+    if (cmd == "expect-refused") {
+        if (args.size() != 2 || args[0] != "tap") return "'expect-refused' takes 'tap NAME'";
+        return ExpectRefusedTap(args[1]);
+    }
+    if (cmd == "scroll") {
+        if (auto e = arity(2, 2); !e.empty()) return e;
+        float dy = 0;
+        if (!ParseFloat(args[1], dy) || std::fabs(dy) > 10000.0f) {
+            return "scroll needs a distance from -10000 to 10000";
+        }
+        return ScrollBy(args[0], dy);
+    }
+    if (cmd == "tap-background") {
+        if (auto e = arity(0, 0); !e.empty()) return e;
+        return TapBackground();
+    }
     if (cmd == "drag") {
         if (auto e = arity(2, 2); !e.empty()) return e;
         return Drag(args[0], args[1]);
@@ -300,7 +332,8 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
 
 bool ScriptRunner::IsTappable(const std::string& name) {
     Engine& engine = _runtime.engine();
-    Node* node = engine.Find(name);
+    std::string error;
+    Node* node = FindTarget(name, error);
     if (!node) return false;
     Node* button = node;
     while (button && !button->button) button = button->Parent();
@@ -308,25 +341,176 @@ bool ScriptRunner::IsTappable(const std::string& name) {
     return engine.TapTarget(node->WorldRect().Center()) == button;
 }
 
-std::string ScriptRunner::Tap(const std::string& name) {
+namespace {
+// NAME or NAME#K: the K-th (from 1) active object of that name in the scene's order.
+Node* FindNth(Node& node, const std::string& name, int64_t& left) {
+    if (!node.ActiveSelf() || node.IsDestroyed()) return nullptr;
+    if (node.Name() == name && --left == 0) return &node;
+    for (auto& child : node.Children()) {
+        if (Node* found = FindNth(*child, name, left)) return found;
+    }
+    return nullptr;
+}
+
+// The clipping scroll view that holds `node`, if any.
+Node* ScrollViewOf(Node* node) {
+    for (Node* n = node ? node->Parent() : nullptr; n; n = n->Parent()) {
+        if (n->scrollView && n->clipChildren) return n;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Node* ScriptRunner::FindTarget(const std::string& spec, std::string& error) {
     Engine& engine = _runtime.engine();
-    Node* node = engine.Find(name);
-    if (!node) return "tap " + name + ": no active object of that name";
+    size_t hash = spec.rfind('#');
+    std::string name = spec;
+    long long index = 1;
+    if (hash != std::string::npos && hash > 0) {
+        name = spec.substr(0, hash);
+        if (!ParseInt(spec.substr(hash + 1), index) || index < 1) {
+            error = spec + ": the number after # counts from 1";
+            return nullptr;
+        }
+    }
+    int64_t left = index;
+    Node* node = engine.Root() ? FindNth(*engine.Root(), name, left) : nullptr;
+    if (!node) {
+        if (index == 1) {
+            error = "no active object of that name";
+        } else {
+            const int64_t found = index - left;
+            error = "only " + std::to_string(found) +
+                    (found == 1 ? " active object is named " : " active objects are named ") + name;
+        }
+    }
+    return node;
+}
+
+std::string ScriptRunner::DragFinger(Vec2 from, Vec2 to) {
+    Engine& engine = _runtime.engine();
+    engine.QueueInput({InputEvent::Kind::PointerDown, from});
+    Advance(_step);
+    const int steps = 6;
+    bool dragged = false;
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / steps;
+        engine.QueueInput({InputEvent::Kind::PointerMove, from + (to - from) * t});
+        Advance(_step);
+        dragged = dragged || engine.DraggedNode() != nullptr;
+    }
+    engine.QueueInput({InputEvent::Kind::PointerUp, to});
+    Advance(_step);
+    return dragged ? std::string() : std::string("the list does not scroll");
+}
+
+std::string ScriptRunner::ScrollIntoView(Node& node, const std::string& spec) {
+    Node* view = ScrollViewOf(&node);
+    if (!view) return {};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        Rect viewport = view->WorldRect();
+        Vec2 centre = node.WorldRect().Center();
+        if (viewport.Contains(centre)) return {};
+        // A finger on the middle of the list moves it by the distance between the object and
+        // the middle, at most a screen's height at a time.
+        Vec2 from = viewport.Center();
+        float dy = std::clamp(from.y - centre.y, -viewport.h * 0.45f, viewport.h * 0.45f);
+        if (std::fabs(dy) < Engine::kDragThreshold + 1) {
+            dy = dy < 0 ? -(Engine::kDragThreshold + 1) : Engine::kDragThreshold + 1;
+        }
+        if (std::string e = DragFinger(from, from + Vec2{0, dy}); !e.empty()) {
+            return "tap " + spec + ": out of view in " + view->Name() + ", and " + e;
+        }
+    }
+    return "tap " + spec + ": cannot be scrolled into view in " + view->Name();
+}
+
+std::string ScriptRunner::PrepareTap(const std::string& spec, Vec2& point) {
+    Engine& engine = _runtime.engine();
+    std::string error;
+    Node* node = FindTarget(spec, error);
+    if (!node) return "tap " + spec + ": " + error;
     Node* button = node;
     while (button && !button->button) button = button->Parent();
-    if (!button) return "tap " + name + ": it is not a button";
+    if (!button) return "tap " + spec + ": it is not a button";
+    if (std::string e = ScrollIntoView(*node, spec); !e.empty()) return e;
     Vec2 centre = node->WorldRect().Center();
     Node* target = engine.TapTarget(centre);
     if (target != button) {
         if (!button->button->interactable)
-            return "tap " + name + ": the button is not interactable";
+            return "tap " + spec + ": the button is not interactable";
         Node* cover = engine.HitTest(centre);
-        return "tap " + name + ": covered by " + (cover ? cover->Name() : std::string("nothing"));
+        return "tap " + spec + ": covered by " + (cover ? cover->Name() : std::string("nothing"));
     }
-    engine.QueueInput({InputEvent::Kind::PointerDown, centre});
-    engine.QueueInput({InputEvent::Kind::PointerUp, centre});
-    Advance(_step);
+    point = centre;
     return {};
+}
+
+void ScriptRunner::TapAt(Vec2 point) {
+    Engine& engine = _runtime.engine();
+    engine.QueueInput({InputEvent::Kind::PointerDown, point});
+    engine.QueueInput({InputEvent::Kind::PointerUp, point});
+    Advance(_step);
+}
+
+std::string ScriptRunner::Tap(const std::string& spec) {
+    Vec2 point{};
+    if (std::string e = PrepareTap(spec, point); !e.empty()) return e;
+    TapAt(point);
+    return {};
+}
+
+std::string ScriptRunner::ExpectRefusedTap(const std::string& spec) {
+    std::string error;
+    if (!FindTarget(spec, error)) return "expect-refused tap " + spec + ": " + error;
+    Vec2 point{};
+    std::string refusal = PrepareTap(spec, point);
+    if (refusal.empty()) return "expect-refused tap " + spec + ": the tap would reach the button";
+    // A refusal because the object is no button at all is a mistake in the script.
+    if (refusal.find("it is not a button") != std::string::npos) {
+        return "expect-refused " + refusal;
+    }
+    return {};
+}
+
+std::string ScriptRunner::ScrollBy(const std::string& spec, float dy) {
+    std::string error;
+    Node* node = FindTarget(spec, error);
+    if (!node) return "scroll " + spec + ": " + error;
+    Node* view = node->scrollView ? node : ScrollViewOf(node);
+    if (!view) return "scroll " + spec + ": it is not in a scroll view";
+    if (std::fabs(dy) <= Engine::kDragThreshold) {
+        return "scroll " + spec + ": a finger must move more than " +
+               std::to_string(static_cast<int>(Engine::kDragThreshold)) + " to scroll";
+    }
+    Vec2 from = view->WorldRect().Center();
+    if (std::string e = DragFinger(from, from + Vec2{0, dy}); !e.empty()) {
+        return "scroll " + spec + ": " + e;
+    }
+    return {};
+}
+
+std::string ScriptRunner::TapBackground() {
+    Engine& engine = _runtime.engine();
+    PopupController* popups = Services::Of(engine).popupController;
+    std::vector<Behaviour*> open = popups ? popups->OpenPopups() : std::vector<Behaviour*>{};
+    if (open.empty()) return "tap-background: no popup is open";
+    Node* slot = &open.back()->GetNode();
+    while (slot && slot->Name().rfind(PopupController::kSlotName, 0) != 0) slot = slot->Parent();
+    if (!slot) return "tap-background: the top popup has no background";
+    // The first point of a grid over the background that a tap would reach.
+    Rect area = slot->WorldRect();
+    for (int row = 0; row <= 8; ++row) {
+        for (int col = 0; col <= 8; ++col) {
+            Vec2 point{area.x + 2 + (area.w - 4) * col / 8.0f,
+                       area.y + 2 + (area.h - 4) * row / 8.0f};
+            if (engine.TapTarget(point) == slot) {
+                TapAt(point);
+                return {};
+            }
+        }
+    }
+    return "tap-background: the popup covers its whole background";
 }
 
 namespace {
@@ -348,8 +532,9 @@ Node* FindDragTarget(Engine& engine, const std::string& target) {
 
 std::string ScriptRunner::Drag(const std::string& name, const std::string& targetName) {
     Engine& engine = _runtime.engine();
-    Node* node = engine.Find(name);
-    if (!node) return "drag " + name + ": no active object of that name";
+    std::string error;
+    Node* node = FindTarget(name, error);
+    if (!node) return "drag " + name + ": " + error;
     Node* target = FindDragTarget(engine, targetName);
     if (!target) return "drag: no target named " + targetName;
     Vec2 from = node->WorldRect().Center();
@@ -380,7 +565,8 @@ std::string ScriptRunner::WaitUntil(const std::string& name, float timeout) {
     // Frames are counted, not seconds summed: a float sum stops growing on a long wait.
     int64_t frames = 0;
     while (true) {
-        Node* node = _runtime.engine().Find(name);
+        std::string error;
+        Node* node = FindTarget(name, error);
         bool ready = node && (!node->button || IsTappable(name));
         if (ready) return {};
         if (static_cast<double>(frames) * _step >= timeout) {

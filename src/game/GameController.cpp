@@ -46,6 +46,7 @@
 #include "ui/AnimationTarget.h"
 #include "ui/PopupController.h"
 #include "ui/PopupPaths.h"
+#include "ui/PopupYesNo.h"
 
 GameController::GameController()
     : _undoManager(std::make_unique<UndoManager>(*this)),
@@ -442,9 +443,11 @@ void GameController::OnEndTurnClicked() {
         return;
     }
     ShowYesNoPopup(
-        Services::Of(GetEngine()).Localization().Translate("tid.interact_discard.confirm"), [this] {
+        Services::Of(GetEngine()).Localization().Translate("tid.interact_discard.confirm"),
+        [this] {
             if (_phaseState == PhaseState::PlayerAssign) DiscardDice();
-        });
+        },
+        "tid.interact_discard.confirm");
 }
 
 void GameController::DiscardDice() {
@@ -556,9 +559,12 @@ void GameController::ShowChangeCrewDiePopup(ShipDie& dieUsed, ShipDie& dieToChan
     if (selector) selector->Init(*this, dieUsed, dieToChange, showNextAction);
 }
 
-void GameController::ShowYesNoPopup(const std::string& text, std::function<void()> yesCallback) {
+void GameController::ShowYesNoPopup(const std::string& text, std::function<void()> yesCallback,
+                                    const std::string& textKey) {
     if (_popupController) {
-        _popupController->ShowPopupYesNo(text, std::move(yesCallback));
+        if (PopupYesNo* popup = _popupController->ShowPopupYesNo(text, std::move(yesCallback))) {
+            popup->SetTextKey(textKey);
+        }
         return;
     }
     // A scene without a popup stack (a test) takes the question as answered yes.

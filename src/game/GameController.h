@@ -137,7 +137,9 @@ public:
     void OpenDieActionSelector(ShipDie& die);
     void ShowChangeCrewDiePopup(ShipDie& dieUsed, ShipDie& dieToChange, bool showNextAction);
     // A yes/no question; `yesCallback` runs when the player agrees.
-    void ShowYesNoPopup(const std::string& text, std::function<void()> yesCallback);
+    // `textKey` names the question (the key its text was made from).
+    void ShowYesNoPopup(const std::string& text, std::function<void()> yesCallback,
+                        const std::string& textKey = {});
     // Closes the top popup unless the game has ended.
     void ClosePopup();
     // The pause button.

@@ -89,6 +89,14 @@ const AchievementConfig* AchievementManager::GetAchievementConfig(Achievement ac
     return _achievementsConfig.Find(achievement);
 }
 
+void AchievementManager::SetProgressForTesting(Achievement achievement, int32_t repetitions) {
+    for (AchievementStatus& status : _achievements) {
+        if (status.Achievement() != achievement) continue;
+        status.ResetProgress();
+        status.SyncProgress(repetitions);
+    }
+}
+
 bool AchievementManager::IsComplete(Achievement achievement) const {
     const AchievementStatus* status = GetAchievementStatus(achievement);
     const AchievementConfig* config = GetAchievementConfig(achievement);

@@ -69,6 +69,8 @@ public:
     // One repetition of `achievement` (unless it is complete and not repeatable), reported to
     // the game services or, when it completes while signed out, announced in the scene.
     void OnAchievementProgress(Achievement achievement);
+    // Sets the count of `achievement` as a stored file would hold it (a script's fixture).
+    void SetProgressForTesting(Achievement achievement, int32_t repetitions);
     // Merges the game services' progress with the local counts (after every sign-in).
     void SyncAchievements(const DebugCallback& debug = {});
     // Every count to 0; writes the file.

@@ -16,6 +16,8 @@
 #include "game/ShipDie.h"
 #include "game/ShipSection.h"
 #include "game/states/IGameInteractionState.h"
+#include "persistence/Achievement.h"
+#include "persistence/AchievementManager.h"
 #include "persistence/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
@@ -25,6 +27,7 @@
 #include "services/LocalizedText.h"
 #include "services/Services.h"
 #include "threats/Enemy.h"
+#include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
 #include "tutorial/TutorialManager.h"
 #include "ui/Draggable.h"
@@ -510,6 +513,18 @@ void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
                                 ? nlohmann::json(button->TextKey())
                                 : nlohmann::json(nullptr);
     out["gameEnded"] = controller->IsGameEnded();
+    // How the game ended, as the result popup tells it: a defeat with hull left is a crew
+    // locked out (every die in the infirmary or a scanner), else the ship was destroyed.
+    if (controller->IsGameEnded()) {
+        Indicators* indicators = IndicatorsOf(*controller);
+        const bool hullLeft = indicators && indicators->HpHull() > 0;
+        out["result"] = {{"victory", controller->IsVictory()},
+                         {"reason", controller->IsVictory() ? "threatsDefeated"
+                                    : hullLeft              ? "crewBlocked"
+                                                            : "shipDestroyed"}};
+    } else {
+        out["result"] = nullptr;
+    }
     out["dropZones"] = OpenDropZones(engine);
 }
 
@@ -608,6 +623,114 @@ std::map<std::string, GameScene::Fixture> GameScene::Fixtures() {
         if (!tutorial) return "this command needs a game scene";
         tutorial->QueueShipFaces(faces);
         return {};
+    };
+    commands["round"] = [](Engine& engine, const std::vector<std::string>& args) -> std::string {
+        int32_t value = 0;
+        if (args.size() != 1 || !ParseCount(args[0], 1, 9999, value)) {
+            return "'round' takes a round number from 1 to 9999";
+        }
+        return WithGame(engine, [value](GameController& controller) -> std::string {
+            ThreatArea* threats = controller.threatArea();
+            if (!threats) return "round: the scene has no threat area";
+            threats->SetRoundForTesting(value);
+            return {};
+        });
+    };
+    commands["stat"] = [](Engine& engine, const std::vector<std::string>& args) -> std::string {
+        int32_t value = 0;
+        if (args.size() != 2 || !ParseCount(args[1], 0, 1000000, value)) {
+            return "'stat' takes a statistic and a count from 0 to 1000000";
+        }
+        return WithGame(engine, [&args, value](GameController& controller) -> std::string {
+            GameStats& stats = controller.GetGameStats();
+            std::map<std::string, int32_t*> counts = {
+                {"ShieldRecharges", &stats.ShieldRecharges},
+                {"DieChanges", &stats.DieChanges},
+                {"HullRepaired", &stats.HullRepaired},
+                {"DamageTaken", &stats.DamageTaken},
+                {"EnemiesRemaining", &stats.EnemiesRemaining},
+                {"RoundHullRepaired", &stats.RoundHullRepaired},
+                {"RoundDamageDealt", &stats.RoundDamageDealt},
+                {"RoundDiceReturned", &stats.RoundDiceReturned},
+                {"RoundDamageTaken", &stats.RoundDamageTaken}};
+            if (args[0] == "GameDuration") {
+                stats.GameDuration = static_cast<float>(value);
+                return {};
+            }
+            auto it = counts.find(args[0]);
+            if (it == counts.end()) return "unknown statistic " + args[0];
+            *it->second = value;
+            return {};
+        });
+    };
+    commands["achievement"] = [](Engine& engine,
+                                 const std::vector<std::string>& args) -> std::string {
+        int32_t value = 0;
+        if (args.size() != 2 || !ParseCount(args[1], 0, 1000000, value)) {
+            return "'achievement' takes an achievement and a count from 0 to 1000000";
+        }
+        std::optional<Achievement> achievement = AchievementFromName(args[0]);
+        if (!achievement) return "unknown achievement " + args[0];
+        Services::Of(engine).Achievements().SetProgressForTesting(*achievement, value);
+        return {};
+    };
+    commands["threat"] = [](Engine& engine, const std::vector<std::string>& args) -> std::string {
+        int32_t index = 0;
+        if (args.size() != 2 || args[1] != "stasis" || !ParseCount(args[0], 0, 999, index)) {
+            return "'threat' takes a board position (from 0) and 'stasis'";
+        }
+        return WithGame(engine, [index](GameController& controller) -> std::string {
+            ThreatArea* threats = controller.threatArea();
+            if (!threats || index >= static_cast<int32_t>(threats->Enemies().size())) {
+                return "threat: no threat at board position " + std::to_string(index);
+            }
+            EnemyData& enemy = *threats->Enemies()[static_cast<size_t>(index)];
+            if (enemy.IsInStasis()) return "threat: " + enemy.GetName() + " is in stasis already";
+            if (!enemy.CanBeStasisBeamed()) {
+                return "threat: " + enemy.GetName() + " cannot be put in stasis";
+            }
+            enemy.StasisBeam();
+            controller.UpdateDiceInteractability();
+            return {};
+        });
+    };
+    commands["mission"] = [](Engine& engine, const std::vector<std::string>& args) -> std::string {
+        int32_t index = 0;
+        if (args.size() != 2 || !ParseCount(args[1], 0, 999, index)) {
+            return "'mission' takes a crew die and a board position (from 0)";
+        }
+        return WithGame(engine, [&args, index](GameController& controller) -> std::string {
+            ShipDie* die =
+                controller.diceArea() ? controller.diceArea()->FindDie(args[0]) : nullptr;
+            if (!die) return "no crew die named " + args[0];
+            ThreatArea* threats = controller.threatArea();
+            if (!threats || index >= static_cast<int32_t>(threats->Enemies().size())) {
+                return "mission: no threat at board position " + std::to_string(index);
+            }
+            EnemyData& enemy = *threats->Enemies()[static_cast<size_t>(index)];
+            const std::string face = ShipDie::FaceName(die->GetFace());
+            if (die->GetState() != ShipDie::State::None) {
+                return "mission: " + args[0] + " is " + ShipDie::StateName(die->GetState()) +
+                       "; only a die in the pool goes on a mission";
+            }
+            if (!enemy.CanBeAssignedToMission(die->GetFace())) {
+                return "mission: the mission of " + enemy.GetName() + " takes no " + face +
+                       " die now";
+            }
+            std::vector<CrewDieFace> faces;
+            for (const ShipDie* assigned : enemy.AwayMission().AssignedDice()) {
+                faces.push_back(assigned->GetFace());
+            }
+            faces.push_back(die->GetFace());
+            if (enemy.AwayMission().IsFulfilledBy(faces)) {
+                return "mission: " + args[0] + " would complete the mission of " + enemy.GetName() +
+                       ", and the threat would leave";
+            }
+            enemy.AssignToMission(*die);
+            controller.UpdateInteractButton();
+            controller.UpdateDiceInteractability();
+            return {};
+        });
     };
     return commands;
 }

@@ -156,6 +156,8 @@ void PopupGameResult::Init(const GameOutcome& outcome, bool victory) {
         score = ComputeScore(bonus, hull, shield, rounds, damageTaken);
         newBest = heldBest < score;
     }
+    _scoreValue = score;
+    _newBest = newBest;
     _highscore->graphic->text =
         newBest ? localization.Translate("tid.game_result.new_personal_best")
                 : localization.TranslateFormat("tid.game_result.personal_highscore", heldBest);

@@ -58,6 +58,9 @@ public:
     void ReportHighscoreAndAchievements(int32_t totalScore, int32_t rounds);
     void OnPlayAgain();
     void ReturnToMainMenu();
+    // The score of the game shown (0 for a defeat) and whether it beat the best held before.
+    int32_t Score() const { return _scoreValue; }
+    bool NewBest() const { return _newBest; }
 
 private:
     Node* _title = nullptr;
@@ -69,4 +72,6 @@ private:
     const GameStats* _stats = nullptr;
     GameStats _freshStats;  // stands in for a game without statistics
     bool _left = false;
+    int32_t _scoreValue = 0;
+    bool _newBest = false;
 };

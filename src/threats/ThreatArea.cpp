@@ -815,6 +815,8 @@ void ThreatArea::PlaceOnBoardForTesting(std::vector<std::unique_ptr<EnemyData>> 
     }
     // Through the normal placement: in front of the deck, then placed one by one.
     size_t count = threats.size();
+    // They are threats of this game: the total counts them, so a saved game stays whole.
+    _totalEnemies += static_cast<int32_t>(count);
     _pendingEnemies.insert(_pendingEnemies.begin(), std::make_move_iterator(threats.begin()),
                            std::make_move_iterator(threats.end()));
     for (size_t i = 0; i < count; ++i) {
@@ -824,6 +826,11 @@ void ThreatArea::PlaceOnBoardForTesting(std::vector<std::unique_ptr<EnemyData>> 
         if (_gameController)
             GetEngine().StartRoutine(GetNode(), enemy->JustAppeared(*_gameController));
     }
+}
+
+void ThreatArea::SetRoundForTesting(int32_t round) {
+    _round = round;
+    UpdateCounters();
 }
 
 void ThreatArea::QueueThreatDieResults(const std::vector<int32_t>& results) {

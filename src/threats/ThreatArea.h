@@ -176,6 +176,8 @@ public:
     // Puts these threats on the board at once through the normal placement, without its
     // waits (the appear animation and effect run as usual).
     void PlaceOnBoardForTesting(std::vector<std::unique_ptr<EnemyData>> threats);
+    // The round number, as a restored game sets it.
+    void SetRoundForTesting(int32_t round);
     // The next threat-die results, used before any other rule.
     void QueueThreatDieResults(const std::vector<int32_t>& results);
 

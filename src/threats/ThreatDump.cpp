@@ -3,11 +3,35 @@
 #include "game/ShipDie.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "threats/Enemy.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
 #include "threats/external/EnemyShipData.h"
 
-nlohmann::json ThreatDump::Build(const ThreatArea& threatArea) {
+namespace {
+// What a finger on the card would meet: whether a tap at the centre of its button reaches the
+// button, and where the button is on screen.
+void AddCardView(Engine* engine, const EnemyData& enemy, nlohmann::json& t) {
+    Enemy* card = enemy.GetView();
+    Node* button = card ? card->GetViews().button : nullptr;
+    if (!button || !engine) {
+        t["tappable"] = false;
+        t["rect"] = nullptr;
+        return;
+    }
+    Rect rect = button->WorldRect();
+    t["button"] = button->Name();
+    t["tappable"] = button->ActiveInHierarchy() && engine->TapTarget(rect.Center()) == button;
+    t["rect"] = {{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}};
+}
+
+nlohmann::json CounterText(Node* counter) {
+    if (!counter || !counter->graphic) return nullptr;
+    return counter->graphic->text;
+}
+}  // namespace
+
+nlohmann::json ThreatDump::Build(const ThreatArea& threatArea, Engine* engine) {
     nlohmann::json out = nlohmann::json::object();
     out["deck"] = threatArea.DeckSize();
     out["totalEnemies"] = threatArea.TotalEnemies();
@@ -31,10 +55,16 @@ nlohmann::json ThreatDump::Build(const ThreatArea& threatArea) {
             mission.push_back(die->GetNode().Name());
         }
         t["mission"] = mission;
+        AddCardView(engine, *enemy, t);
         threats.push_back(t);
     }
     out["threats"] = threats;
     out["enemyDie"] = threatArea.LastThreatDieResult();
+    // The counters as the player reads them.
+    Node* root = engine ? engine->Root() : nullptr;
+    Node* round = root ? root->FindIncludingInactive("RoundCounter") : nullptr;
+    Node* total = root ? root->FindIncludingInactive("ThreatCounter") : nullptr;
+    out["counters"] = {{"round", CounterText(round)}, {"threats", CounterText(total)}};
     return out;
 }
 
@@ -42,5 +72,5 @@ void ThreatDump::AddTo(Engine& engine, nlohmann::json& out) {
     Node* root = engine.Root();
     ThreatArea* threatArea = root ? root->GetBehaviourInChildren<ThreatArea>() : nullptr;
     if (!threatArea) return;
-    out.update(Build(*threatArea));
+    out.update(Build(*threatArea, &engine));
 }

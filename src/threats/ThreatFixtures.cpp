@@ -98,11 +98,22 @@ std::unique_ptr<EnemyData> ThreatFixtures::Parse(const std::string& description,
     if (!parts[1].empty()) record.ThreatName = parts[1];
     int32_t value = 0;
     if (parts.size() > 2 && !parts[2].empty()) {
-        if (!ParseInt(parts[2], value) || value < 0) {
+        // HEALTH is the maximum, or CURRENT/MAXIMUM for a ship already hit.
+        std::vector<std::string> health = Split(parts[2], '/');
+        int32_t current = 0;
+        if (health.size() > 2 || !ParseInt(health.back(), value) || value < 0 ||
+            (health.size() == 2 && !ParseInt(health[0], current))) {
             error = "bad hit points in '" + description + "'";
             return nullptr;
         }
-        record.HealthMax = record.HealthCurrent = value;
+        if (health.size() == 1) current = value;
+        // A maximum of 0 is refused below with the other ships without hit points.
+        if (value > 0 && (current < 1 || current > value)) {
+            error = "'" + description + "' needs current hit points from 1 to its maximum";
+            return nullptr;
+        }
+        record.HealthMax = value;
+        record.HealthCurrent = current;
     }
     if (parts.size() > 3 && !parts[3].empty()) {
         if (!ParseInt(parts[3], value) || value < 0) {
@@ -138,6 +149,11 @@ std::string ThreatFixtures::Deck(Engine& engine, const std::vector<std::string>&
     std::vector<std::unique_ptr<EnemyData>> deck;
     std::string error;
     if (!ParseThreats(args, deck, error)) return "deck: " + error;
+    // With nothing on the board and nothing to deal, no threat can ever leave: the game could
+    // not be won, and would go on forever.
+    if (deck.empty() && threatArea->IsKickstarted() && threatArea->Enemies().empty()) {
+        return "deck: an empty deck with no threat on the board leaves the game unable to end";
+    }
     threatArea->SetDeckForTesting(std::move(deck));
     return {};
 }

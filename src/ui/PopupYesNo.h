@@ -25,6 +25,9 @@ public:
     // An empty `callbackYes` hides Yes and turns No into OK.
     void Init(PopupController& controller, const std::string& text,
               std::function<void()> callbackYes);
+    // The localization key of the question, for a script to name it whatever the language.
+    void SetTextKey(const std::string& key) { _textKey = key; }
+    const std::string& TextKey() const { return _textKey; }
     void Yes();
     void No();
 
@@ -39,4 +42,5 @@ private:
     Node* _buttonNo = nullptr;
     Node* _panel = nullptr;
     bool _answered = false;
+    std::string _textKey;
 };

@@ -121,8 +121,12 @@ TEST_F(ScriptRunnerTest, ASceneChangeToNoSceneFailsTheLineThatCausedIt) {
     });
     std::istringstream in("leave\ntick 0.1\ntick 0.1\n");
     EXPECT_EQ(runner.Run(in, "leave.txt"), 1);
-    EXPECT_EQ(err.str(),
+    const std::string report = err.str();
+    EXPECT_EQ(report.substr(0, report.find('\n') + 1),
               "leave.txt:2: the game asked for the scene Scenes/Nowhere, which does not exist\n");
+    // The message goes on with the command of the line and the state it met.
+    EXPECT_NE(report.find("\n  command: tick 0.1\n  state: {"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"scene\":\"Scenes/Test\""), std::string::npos) << report;
     EXPECT_EQ(runtime.engine().SceneName(), "Scenes/Test") << "the player stays where they were";
 }
 

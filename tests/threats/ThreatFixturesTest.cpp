@@ -58,6 +58,9 @@ TEST(ThreatFixturesTest, ShipsWithoutHitPointsOrNameAreRefused) {
         {"EnemyShipNebulaData::0", "'EnemyShipNebulaData::0' needs hit points above 0"},
         {"EnemyShipData:tid.enemy.drone:-1",
          "bad hit points in 'EnemyShipData:tid.enemy.drone:-1'"},
+        {"EnemyShipData:tid.enemy.drone:0/3", "needs current hit points from 1 to its maximum"},
+        {"EnemyShipData:tid.enemy.drone:1/2/3", "bad hit points"},
+        {"EnemyShipData:tid.enemy.drone:x/3", "bad hit points"},
     };
     for (const auto& [description, message] : cases) {
         SCOPED_TRACE(description);

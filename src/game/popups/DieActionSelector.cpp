@@ -354,12 +354,13 @@ void DieActionSelector::OnRowPressed(DieAction& row) {
     std::function<void()> callback = row.callback;
     if (row.askConfirmation && CanDoAnything(*shipDie, *gameController)) {
         std::weak_ptr<bool> alive = _alive;
-        gameController->ShowYesNoPopup(Services::Of(engine).Localization().TranslateFormat(
-                                           "tid.die_action.confirmation", shipDie->GetFaceName()),
-                                       [this, alive, callback] {
-                                           if (auto flag = alive.lock(); flag && *flag)
-                                               RunCommonStep(callback);
-                                       });
+        gameController->ShowYesNoPopup(
+            Services::Of(engine).Localization().TranslateFormat("tid.die_action.confirmation",
+                                                                shipDie->GetFaceName()),
+            [this, alive, callback] {
+                if (auto flag = alive.lock(); flag && *flag) RunCommonStep(callback);
+            },
+            "tid.die_action.confirmation");
         return;
     }
     RunCommonStep(callback);

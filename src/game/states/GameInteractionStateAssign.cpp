@@ -30,7 +30,8 @@ void GameInteractionStateAssign::OnDieClicked(ShipDie& shipDie) {
             }
             die->SetReturn();
             controller->UpdateInteractButton();
-        });
+        },
+        "tid.interaction.confirm_return_newround");
 }
 
 bool GameInteractionStateAssign::IsDieInteractable(const ShipDie& die) const {

@@ -13,16 +13,17 @@ void GameInteractionStateRoll::OnDieClicked(ShipDie& shipDie) {
     ShipDie* die = &shipDie;
     // The question may outlive this state, so the answer refers only to the controller and
     // the die, which live as long as the scene.
-    controller->ShowYesNoPopup(Services::Of(controller->GetEngine())
-                                   .Localization()
-                                   .Translate("tid.interaction.confirm_return"),
-                               [controller, die] {
-                                   if (die->GetState() != ShipDie::State::Mission) return;
-                                   if (ThreatArea* threats = controller->threatArea())
-                                       threats->PlayerReturnedDie(*die);
-                                   die->SetReturn();
-                                   die->Gather();
-                               });
+    controller->ShowYesNoPopup(
+        Services::Of(controller->GetEngine())
+            .Localization()
+            .Translate("tid.interaction.confirm_return"),
+        [controller, die] {
+            if (die->GetState() != ShipDie::State::Mission) return;
+            if (ThreatArea* threats = controller->threatArea()) threats->PlayerReturnedDie(*die);
+            die->SetReturn();
+            die->Gather();
+        },
+        "tid.interaction.confirm_return");
 }
 
 bool GameInteractionStateRoll::IsDieInteractable(const ShipDie& die) const {
