@@ -1,8 +1,8 @@
 #include "scenes/ScriptFixtures.h"
 
 #include "platform/Engine.h"
-#include "threats/ThreatFixtures.h"
 #include "scenes/GameScene.h"
+#include "threats/ThreatFixtures.h"
 
 std::map<std::string, ScriptFixtures::Command> ScriptFixtures::All() {
     std::map<std::string, Command> commands;
