@@ -57,11 +57,11 @@ bool NrbfList::IsListClassName(const std::string& className) {
     return className.starts_with(kListPrefix) && className.ends_with("]]");
 }
 
-NrbfValue NrbfList::Make(NrbfMemberType elementType, std::vector<NrbfValue> elements) {
-    return Make(std::move(elementType), std::move(elements), Shape{});
+NrbfValue NrbfList::Make(const NrbfMemberType& elementType, std::vector<NrbfValue> elements) {
+    return Make(elementType, std::move(elements), Shape{});
 }
 
-NrbfValue NrbfList::Make(NrbfMemberType elementType, std::vector<NrbfValue> elements,
+NrbfValue NrbfList::Make(const NrbfMemberType& elementType, std::vector<NrbfValue> elements,
                          const Shape& shape) {
     const auto count = static_cast<int32_t>(elements.size());
     const int32_t capacity = shape.capacity < count ? count : shape.capacity;

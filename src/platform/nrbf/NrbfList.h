@@ -32,8 +32,8 @@ public:
 
     // A list object. A list of capacity 0 shares one empty array per element type, as the
     // platform's lists do; every other list gets its own array.
-    static NrbfValue Make(NrbfMemberType elementType, std::vector<NrbfValue> elements);
-    static NrbfValue Make(NrbfMemberType elementType, std::vector<NrbfValue> elements,
+    static NrbfValue Make(const NrbfMemberType& elementType, std::vector<NrbfValue> elements);
+    static NrbfValue Make(const NrbfMemberType& elementType, std::vector<NrbfValue> elements,
                           const Shape& shape);
 
     // The elements in use: the first `_size` slots of `_items`, checked against the array.
