@@ -64,7 +64,7 @@ private:
     bool WriteElements(const NrbfArray& array);
     bool WriteSlot(const NrbfMemberType& type, const NrbfValue& value, int32_t depth);
     void WriteNullRun(int64_t count);
-    // The part of a type that follows the binary types of a class's members or an array's.
+    // The extra information of a type, written after the binary types of the members.
     bool WriteTypeExtra(const NrbfMemberType& type);
     bool WritePrimitive(const NrbfValue& value);
     bool WriteChar(char32_t c);
