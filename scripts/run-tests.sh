@@ -26,7 +26,7 @@ scripts/check-package.sh build/ci
 echo "== pictures use only what the SVG rasteriser supports"
 python3 scripts/check-svg.py
 
-echo "== clang-tidy on the sources changed lately"
+echo "== clang-tidy on the sources the last commit changed"
 scripts/run-clang-tidy.sh
 
 echo "== the headless tests again under the address and undefined-behaviour sanitizers"
