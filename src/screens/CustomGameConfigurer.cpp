@@ -23,7 +23,6 @@ constexpr float kMaxListWidth = 640;
 constexpr float kSpacing = 12;
 constexpr float kToggleSpacing = 8;
 constexpr float kRowHeight = 64;
-constexpr float kRowRadius = 16;
 constexpr float kRowInset = 16;
 constexpr float kLabelSize = 20;
 constexpr float kSwitchWidth = 96;
@@ -49,13 +48,7 @@ size_t Utf16Length(const std::string& text) {
 }
 
 Node& AddRow(Node& content, const std::string& name, float height) {
-    Node& row = content.CreateChild(name);
-    row.rect.anchorMin = {0, 0};
-    row.rect.anchorMax = {1, 0};
-    row.rect.sizeDelta = {0, height};
-    row.graphic =
-        Graphic::Panel(PopupWidgets::kPanelColor, kRowRadius, PopupWidgets::kPanelBorderColor, 2);
-    return row;
+    return PopupWidgets::AddListRow(content, name, height);
 }
 
 // The heading of the exclusion views: the title on the left, a small button on the right.

@@ -26,12 +26,7 @@ std::string EnemyToggle::NameFor(const std::string& enemyTid) {
 
 EnemyToggle& EnemyToggle::Create(Node& parent, const std::string& enemyTid, float width) {
     const std::string name = NameFor(enemyTid);
-    Node& row = parent.CreateChild(name);
-    row.rect.anchorMin = {0, 0};
-    row.rect.anchorMax = {1, 0};
-    row.rect.sizeDelta = {0, kRowHeight};
-    row.graphic =
-        Graphic::Panel(PopupWidgets::kPanelColor, kRowRadius, PopupWidgets::kPanelBorderColor, 2);
+    Node& row = PopupWidgets::AddListRow(parent, name, kRowHeight, kRowRadius);
     auto& toggle = row.AddBehaviour<EnemyToggle>();
     Button tap;
     tap.AddTapListener([&toggle] { toggle.Toggle(); });

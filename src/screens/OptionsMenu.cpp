@@ -37,7 +37,6 @@ constexpr float kTitleHeight = 48;
 constexpr float kMaxListWidth = 640;
 constexpr float kSpacing = 12;
 constexpr float kRowHeight = 60;
-constexpr float kRowRadius = 16;
 constexpr float kRowInset = 16;
 constexpr float kLabelSize = 22;
 constexpr float kSwitchWidth = 96;
@@ -207,9 +206,7 @@ void OptionsMenu::BuildContent(Node& panel, Vec2 size) {
 
 UIToggle* OptionsMenu::AddSwitch(Node& content, const char* name, const char* tid,
                                  void (OptionsMenu::*flip)()) {
-    Node& row = AddRow(content, name, kRowHeight);
-    row.graphic =
-        Graphic::Panel(PopupWidgets::kPanelColor, kRowRadius, PopupWidgets::kPanelBorderColor, 2);
+    Node& row = PopupWidgets::AddListRow(content, name, kRowHeight);
     Button tap;
     tap.AddTapListener([this, flip] { (this->*flip)(); });
     row.button = std::move(tap);

@@ -10,7 +10,6 @@ constexpr float kInset = 16;
 // The buttons sit a little closer to the row's edge than the label does.
 constexpr float kButtonInset = 12;
 constexpr float kGap = 6;
-constexpr float kRowRadius = 16;
 constexpr float kLabelSize = 20;
 constexpr float kValueSize = 28;
 constexpr float kSignSize = 30;
@@ -19,12 +18,7 @@ constexpr Color kUsableColor{1, 1, 1, 1};
 
 NumberPicker& NumberPicker::Create(Node& parent, const std::string& name,
                                    const std::string& labelTid, float width) {
-    Node& row = parent.CreateChild(name);
-    row.rect.anchorMin = {0, 0};
-    row.rect.anchorMax = {1, 0};
-    row.rect.sizeDelta = {0, kRowHeight};
-    row.graphic =
-        Graphic::Panel(PopupWidgets::kPanelColor, kRowRadius, PopupWidgets::kPanelBorderColor, 2);
+    Node& row = PopupWidgets::AddListRow(parent, name, kRowHeight);
     auto& picker = row.AddBehaviour<NumberPicker>();
 
     const float controls = 2 * kButtonSize + kValueWidth + 2 * kGap;

@@ -34,6 +34,16 @@ void PopupWidgets::Stretch(Node& node, float inset) {
     node.rect.sizeDelta = {-2 * inset, -2 * inset};
 }
 
+Node& PopupWidgets::AddListRow(Node& parent, const std::string& name, float height,
+                               float cornerRadius) {
+    Node& row = parent.CreateChild(name);
+    row.rect.anchorMin = {0, 0};
+    row.rect.anchorMax = {1, 0};
+    row.rect.sizeDelta = {0, height};
+    row.graphic = Graphic::Panel(kPanelColor, cornerRadius, kPanelBorderColor, 2);
+    return row;
+}
+
 Node& PopupWidgets::AddPanel(Node& parent, const std::string& name, Vec2 size) {
     Node& panel = parent.CreateChild(name);
     Place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);

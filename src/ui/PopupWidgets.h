@@ -19,6 +19,7 @@ public:
 
     static constexpr float kPanelCornerRadius = 20;
     static constexpr float kButtonCornerRadius = 14;
+    static constexpr float kListRowCornerRadius = 16;
     static constexpr float kPrimaryButtonHeight = 64;
     static constexpr float kSecondaryButtonHeight = 52;
     static constexpr float kTitleSize = 36;
@@ -42,6 +43,10 @@ public:
 
     // A rounded panel centred in `parent`. Taps on it reach none of the nodes beneath it.
     static Node& AddPanel(Node& parent, const std::string& name, Vec2 size);
+    // A row of a list: the full width of `parent`, `height` high, on a raised panel with
+    // corners of `cornerRadius`.
+    static Node& AddListRow(Node& parent, const std::string& name, float height,
+                            float cornerRadius = kListRowCornerRadius);
     // A text that shows `text` as it stands (already translated, may carry <b> markup).
     static Node& AddText(Node& parent, const std::string& name, const std::string& text,
                          float fontSize, bool bold);
