@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 #include <iterator>
 
 #include "platform/IDataFolder.h"
+#include "platform/LocalTime.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/nrbf/NrbfArray.h"
@@ -19,15 +19,6 @@ namespace {
 
 const std::string kGame(NrbfLibrary::kGame);
 const std::string kPlatform(NrbfLibrary::kPlatform);
-
-std::string TimeOfDay() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
 
 NrbfMemberType Int32Type() {
     return NrbfMemberType::Primitive(NrbfPrimitiveType::Int32);
@@ -476,7 +467,7 @@ bool SerializationManager::WriteGraph(Platform& platform, const NrbfValue& graph
         platform.log.Error("Could not write " + path + "; it keeps its earlier content");
         return false;
     }
-    platform.log.Info("Data written to " + path + " at " + TimeOfDay());
+    platform.log.Info("Data written to " + path + " at " + FormatLocalTime("%H:%M:%S"));
     return true;
 }
 

@@ -3,29 +3,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/LocalTime.h"
 #include "platform/Log.h"
 
 JsonFilePreferences::JsonFilePreferences(std::string path, Log& log)
     : _path(std::move(path)), _log(log) {
     Load();
 }
-
-namespace {
-std::string TimeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-}  // namespace
 
 void JsonFilePreferences::Load() {
     namespace fs = std::filesystem;
@@ -67,7 +56,7 @@ void JsonFilePreferences::Load() {
 }
 
 bool JsonFilePreferences::MoveBrokenFileAside() {
-    const std::string base = _path + ".broken-" + TimeStamp();
+    const std::string base = _path + ".broken-" + FormatLocalTime("%Y%m%d-%H%M%S");
     std::string copy = base;
     std::error_code ec;
     for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(copy, ec)); ++n) {

@@ -149,6 +149,18 @@ struct LayoutGroup {
     std::optional<float> paddingStart;
     bool controlChildSize = false;  // stretch children across the other axis
     bool fitContent = false;        // grow the node itself to hold its children
+
+    // A column whose children take its width and which grows to hold them: the shape of
+    // every list and panel body.
+    static LayoutGroup FittedColumn(float spacing, float padding = 0) {
+        LayoutGroup column;
+        column.vertical = true;
+        column.spacing = spacing;
+        column.padding = padding;
+        column.controlChildSize = true;
+        column.fitContent = true;
+        return column;
+    }
 };
 
 // The engine's side of a drop zone: receives drops of a dragged node and pointer enter/exit while

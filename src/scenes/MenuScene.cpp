@@ -119,13 +119,7 @@ Node& BuildGamePanel(Node& column, const Metrics& m, MainMenuParts& parts) {
     Node& panel = column.CreateChild(Controller::kPanelGameName);
     panel.rect.sizeDelta = {m.column, 200};
     panel.graphic = Graphic::Panel(Palette::kPanel, 16, Palette::kPanelBorder, 1.5f);
-    LayoutGroup layout;
-    layout.vertical = true;
-    layout.padding = kPadding;
-    layout.spacing = kSpacing;
-    layout.controlChildSize = true;
-    layout.fitContent = true;
-    panel.layoutGroup = layout;
+    panel.layoutGroup = LayoutGroup::FittedColumn(kSpacing, kPadding);
     const float inner = m.column - 2 * kPadding;
 
     PopupWidgets::AddButton(panel, Controller::kButtonNewGameName, "tid.main_menu.new_game", {},
@@ -206,12 +200,7 @@ MainMenuParts BuildMainMenu(Node& layout, const Metrics& m) {
 
     Node& column = panel.CreateChild("MainMenuColumn");
     PopupWidgets::Place(column, {0.5f, 0}, {0.5f, 0}, {0, kColumnTop}, {m.column, 400});
-    LayoutGroup layoutColumn;
-    layoutColumn.vertical = true;
-    layoutColumn.spacing = 16;
-    layoutColumn.controlChildSize = true;
-    layoutColumn.fitContent = true;
-    column.layoutGroup = layoutColumn;
+    column.layoutGroup = LayoutGroup::FittedColumn(16);
 
     parts.panelGame = &BuildGamePanel(column, m, parts);
     parts.dialog = &PanelDialog::Build(column, m.column);

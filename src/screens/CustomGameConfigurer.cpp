@@ -180,12 +180,7 @@ void CustomGameConfigurer::BuildExcludedFull(Node& content) {
     Node& full = content.CreateChild(kExcludedFullName);
     full.rect.anchorMin = {0, 0};
     full.rect.anchorMax = {1, 0};
-    LayoutGroup column;
-    column.vertical = true;
-    column.spacing = kToggleSpacing;
-    column.controlChildSize = true;
-    column.fitContent = true;
-    full.layoutGroup = column;
+    full.layoutGroup = LayoutGroup::FittedColumn(kToggleSpacing);
 
     Node& heading = full.CreateChild(std::string(kExcludedFullName) + "Heading");
     heading.rect.sizeDelta = {0, kHeaderHeight + 4};

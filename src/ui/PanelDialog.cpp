@@ -15,13 +15,7 @@ constexpr float kMinTextHeight = 60;
 
 PanelDialog& PanelDialog::Build(Node& parent, float width) {
     Node& panel = PopupWidgets::AddPanel(parent, kNodeName, {width, 200});
-    LayoutGroup column;
-    column.vertical = true;
-    column.padding = kPadding;
-    column.spacing = kSpacing;
-    column.controlChildSize = true;
-    column.fitContent = true;
-    panel.layoutGroup = column;
+    panel.layoutGroup = LayoutGroup::FittedColumn(kSpacing, kPadding);
     auto& dialog = panel.AddBehaviour<PanelDialog>();
     dialog._width = width;
 

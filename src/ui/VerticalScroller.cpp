@@ -33,13 +33,7 @@ Node& VerticalScroller::AttachColumn(Node& viewport, const std::string& contentN
     content.rect.pivot = {0.5f, 0};
     content.rect.anchoredPosition = {0, 0};
     content.rect.sizeDelta = {0, viewport.Size().y};
-    LayoutGroup column;
-    column.vertical = true;
-    column.spacing = spacing;
-    column.padding = padding;
-    column.controlChildSize = true;
-    column.fitContent = true;
-    content.layoutGroup = column;
+    content.layoutGroup = LayoutGroup::FittedColumn(spacing, padding);
     Attach(viewport, content);
     return content;
 }
