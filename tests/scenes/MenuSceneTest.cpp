@@ -30,14 +30,7 @@ TEST_F(MenuSceneTest, EveryMainMenuButtonIsOnScreenAndUncovered) {
               SplashController::kButtonHardName, SplashController::kButtonDifficultyHelpName,
               SplashController::kButtonTutorialName, SplashController::kButtonCustomGameName,
               SplashController::kButtonOptionsName}) {
-            SCOPED_TRACE(name);
-            ASSERT_TRUE(CanTap(name));
-            const Rect r = Find(name)->WorldRect();
-            EXPECT_GE(r.x, 0);
-            EXPECT_GE(r.y, 0);
-            EXPECT_LE(r.x + r.w, size.x);
-            EXPECT_LE(r.y + r.h, size.y);
-            EXPECT_GE(r.h, 48) << "a finger's tap target";
+            ASSERT_NO_FATAL_FAILURE(ExpectTappableOnScreen(name, size));
         }
         device->dataFolder.Delete("/game.save");
     }

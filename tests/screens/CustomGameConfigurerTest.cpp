@@ -107,16 +107,9 @@ TEST_F(CustomGameConfigurerTest, EveryControlIsOnScreenAndUncoveredOnAPhoneAndAT
         names.push_back(Configurer::kButtonDoneExcludedName);
         names.push_back(EnemyToggle::NameFor(Configurer::AllEnemies().front()));
         for (const std::string& name : names) {
-            SCOPED_TRACE(name);
             if (name == Configurer::kButtonDoneExcludedName)
                 Tap(Configurer::kButtonEditExcludedName);
-            ASSERT_TRUE(CanTap(name));
-            const Rect r = Find(name)->WorldRect();
-            EXPECT_GE(r.x, 0);
-            EXPECT_GE(r.y, 0);
-            EXPECT_LE(r.x + r.w, size.x);
-            EXPECT_LE(r.y + r.h, size.y);
-            EXPECT_GE(r.h, 48) << "a finger's tap target";
+            ASSERT_NO_FATAL_FAILURE(ExpectTappableOnScreen(name, size));
         }
     }
 }

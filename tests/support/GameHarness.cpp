@@ -2,9 +2,22 @@
 
 #include <cmath>
 
+#include "platform/Node.h"
+
 void GameHarness::Tick(float seconds, float step) {
     int ticks = static_cast<int>(std::ceil(seconds / step - 1e-4f));
     for (int i = 0; i < ticks; ++i) engine().Tick(step);
+}
+
+void GameHarness::ExpectTappableOnScreen(const std::string& name, Vec2 size) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(CanTap(name));
+    const Rect r = Find(name)->WorldRect();
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.x + r.w, size.x);
+    EXPECT_LE(r.y + r.h, size.y);
+    EXPECT_GE(r.h, 48) << "a finger's tap target";
 }
 
 bool GameHarness::CanTap(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Math.h"
 #include "scenes/GameRuntime.h"
 #include "support/TestPlatform.h"
 
@@ -31,6 +32,9 @@ protected:
     // Taps the named object through the hit test; fails the test when it cannot be tapped.
     void Tap(const std::string& name);
     bool CanTap(const std::string& name);
+    // Fails unless the named control can be tapped, lies wholly on a screen of `size` layout
+    // units and is at least a finger's height; call it under ASSERT_NO_FATAL_FAILURE.
+    void ExpectTappableOnScreen(const std::string& name, Vec2 size);
     void Drag(const std::string& name, const std::string& target);
     void Back();
     Node* Find(const std::string& name) { return engine().Find(name); }
