@@ -64,10 +64,15 @@ void FPSCounter::Update(float dt) {
     ++_windowFrames;
     _totalTime += dt;
     ++_totalFrames;
+    // The text changes only when the window's figure does (and on the first frame shown), so
+    // a shown counter does not translate and format on every frame.
+    const bool firstFrame = _totalFrames == 1;
     if (_windowTime >= kWindowSeconds) {
         _current = static_cast<float>(_windowFrames) / _windowTime;
         _windowTime = 0;
         _windowFrames = 0;
+    } else if (!firstFrame) {
+        return;
     }
     if (_text) {
         _text->graphic->text =
