@@ -602,6 +602,10 @@ void GameController::HandleShortcuts(const std::vector<InputEvent>& shortcuts) {
                     _undoManager->UndoLastAction();
                 }
                 break;
+            // Popups and the help overlay take these.
+            case InputEvent::Shortcut::FocusPrevious:
+            case InputEvent::Shortcut::FocusNext:
+            case InputEvent::Shortcut::Help:
             case InputEvent::Shortcut::None:
                 break;
         }

@@ -262,6 +262,9 @@ void Engine::DeliverInput() {
             case InputEvent::Kind::Shortcut:
                 _shortcutsThisFrame.push_back(e);
                 break;
+            case InputEvent::Kind::Wheel:
+                HandleWheel(e.position, e.scrollDelta);
+                break;
         }
     }
     if (!events.empty()) _busy = true;
@@ -300,6 +303,14 @@ Node* Engine::TapTarget(Vec2 point) const {
         if (n->button) return n->button->interactable ? n : nullptr;
     }
     return nullptr;
+}
+
+void Engine::HandleWheel(Vec2 p, float delta) {
+    // The innermost scroll view around what the pointer is over takes the turn; one that is
+    // already at its end passes it on to the view around it.
+    for (Node* n = HitTest(p); n; n = n->Parent()) {
+        if (n->scrollView && n->scrollView->onWheel && n->scrollView->onWheel(delta)) return;
+    }
 }
 
 Node* Engine::DropZoneUnder(Vec2 p) const {

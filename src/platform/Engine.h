@@ -103,6 +103,7 @@ private:
     void HandlePointerDown(Vec2 p);
     void HandlePointerMove(Vec2 p);
     void HandlePointerUp(Vec2 p);
+    void HandleWheel(Vec2 p, float delta);
     Node* DropZoneUnder(Vec2 p) const;
     void UpdateBehaviours(float dt);
     void ApplyDestroys();

@@ -136,6 +136,9 @@ private:
 struct ScrollView {
     bool vertical = true;
     bool horizontal = false;
+    // Moves the content by a mouse wheel's turn (layout units, positive: further down);
+    // returns false when it cannot move that way, so an enclosing view may scroll instead.
+    std::function<bool(float delta)> onWheel;
 };
 
 // Lays the active children out one after another along an axis.

@@ -21,6 +21,14 @@ void VerticalScroller::Attach(Node& viewport, Node& content) {
         SetScroll(_dragStartScroll - (p.y - _dragStartPointer) / scale);
     };
     content.dragSource = drag;
+    // The mouse wheel scrolls what a drag scrolls; a view kept still (scrolling off) has its
+    // flag left as it is.
+    if (!viewport.scrollView) viewport.scrollView = ScrollView{};
+    viewport.scrollView->onWheel = [this](float delta) {
+        const float before = Scroll();
+        SetScroll(before + delta);
+        return Scroll() != before;
+    };
 }
 
 Node& VerticalScroller::AttachColumn(Node& viewport, const std::string& contentName, float spacing,

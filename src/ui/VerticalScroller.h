@@ -4,9 +4,9 @@
 
 class Node;
 
-// Lets a drag anywhere on a list scroll it inside its clipping viewport. The content hangs
-// from the viewport's top edge; scrolling moves it up by the offset, from 0 (top) to
-// MaxScroll() (its bottom at the viewport's bottom).
+// Lets a drag anywhere on a list, or the mouse wheel over it, scroll it inside its clipping
+// viewport. The content hangs from the viewport's top edge; scrolling moves it up by the
+// offset, from 0 (top) to MaxScroll() (its bottom at the viewport's bottom).
 class VerticalScroller {
 public:
     VerticalScroller() = default;

@@ -130,6 +130,14 @@ TEST_F(InputTranslatorTest, GameKeysBecomeShortcuts) {
         {SDL_SCANCODE_0, 0, S::None, -1},
         {SDL_SCANCODE_RETURN, KMOD_LALT, S::None, -1},  // full screen, not the button
         {SDL_SCANCODE_1, KMOD_CTRL, S::None, -1},
+        {SDL_SCANCODE_UP, 0, S::FocusPrevious, -1},
+        {SDL_SCANCODE_LEFT, 0, S::FocusPrevious, -1},
+        {SDL_SCANCODE_TAB, KMOD_LSHIFT, S::FocusPrevious, -1},
+        {SDL_SCANCODE_DOWN, 0, S::FocusNext, -1},
+        {SDL_SCANCODE_RIGHT, 0, S::FocusNext, -1},
+        {SDL_SCANCODE_TAB, 0, S::FocusNext, -1},
+        {SDL_SCANCODE_TAB, KMOD_LALT, S::None, -1},  // the desktop's window switcher
+        {SDL_SCANCODE_F1, 0, S::Help, -1},
     };
     for (const Case& c : cases) {
         out.clear();
@@ -148,6 +156,49 @@ TEST_F(InputTranslatorTest, GameKeysBecomeShortcuts) {
     out.clear();
     Send(Key(SDL_SCANCODE_SPACE, true));
     EXPECT_TRUE(out.empty()) << "a held key presses once";
+}
+
+TEST_F(InputTranslatorTest, ATypedQuestionMarkAsksForTheHelpWhateverTheLayout) {
+    auto typed = [](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+        return e;
+    };
+    Send(typed("?"));
+    Send(typed("a"));
+    Send(typed("??"));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, Kind::Shortcut);
+    EXPECT_EQ(out[0].shortcut, InputEvent::Shortcut::Help);
+}
+
+TEST_F(InputTranslatorTest, TheWheelScrollsAtThePointerInLayoutUnits) {
+    auto wheel = [](float notches, int x, int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL,
+                    Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.y = static_cast<Sint32>(notches);
+        e.wheel.preciseY = notches;
+        e.wheel.direction = direction;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        return e;
+    };
+    Send(wheel(-1, 540, 480));                         // towards the player: further down
+    Send(wheel(0.5f, 270, 0));                         // a touchpad's half notch, up
+    Send(wheel(1, 540, 480, SDL_MOUSEWHEEL_FLIPPED));  // natural scrolling
+    Send(wheel(0, 540, 480));                          // a sideways turn: nothing
+    Send(wheel(1, 540, 480, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].kind, Kind::Wheel);
+    EXPECT_EQ(out[0].position, (Vec2{270, 480}));
+    EXPECT_FLOAT_EQ(out[0].scrollDelta, InputTranslator::kWheelStep);
+    EXPECT_EQ(out[1].position, (Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(out[1].scrollDelta, -0.5f * InputTranslator::kWheelStep);
+    EXPECT_FLOAT_EQ(out[2].scrollDelta, InputTranslator::kWheelStep);
+    EXPECT_FALSE(translator.PointerDown());
 }
 
 TEST_F(InputTranslatorTest, F11AndAltEnterToggleFullScreenAndNothingElseDoes) {

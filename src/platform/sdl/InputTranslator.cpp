@@ -1,5 +1,7 @@
 #include "platform/sdl/InputTranslator.h"
 
+#include <string_view>
+
 Vec2 InputTranslator::FromPoints(float x, float y, const Canvas& canvas,
                                  const Window& window) const {
     return canvas.ToLayout({x * window.pixelsPerPointX, y * window.pixelsPerPointY});
@@ -12,12 +14,21 @@ std::optional<InputEvent> InputTranslator::Shortcut(const SDL_Keysym& key) {
     const bool alt = (key.mod & KMOD_ALT) != 0;
     if (alt) return std::nullopt;
     const SDL_Scancode code = key.scancode;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
     if (ctrl) {
         if (code != SDL_SCANCODE_Z) return std::nullopt;
         event.shortcut = S::Undo;
     } else if (code == SDL_SCANCODE_SPACE || code == SDL_SCANCODE_RETURN ||
                code == SDL_SCANCODE_KP_ENTER) {
         event.shortcut = S::Interact;
+    } else if (code == SDL_SCANCODE_UP || code == SDL_SCANCODE_LEFT ||
+               (code == SDL_SCANCODE_TAB && shift)) {
+        event.shortcut = S::FocusPrevious;
+    } else if (code == SDL_SCANCODE_DOWN || code == SDL_SCANCODE_RIGHT ||
+               code == SDL_SCANCODE_TAB) {
+        event.shortcut = S::FocusNext;
+    } else if (code == SDL_SCANCODE_F1) {
+        event.shortcut = S::Help;
     } else if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_6) {
         event.shortcut = S::PickDie;
         event.dieIndex = code - SDL_SCANCODE_1;
@@ -55,6 +66,14 @@ bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, co
                 out.push_back(*shortcut);
             }
             return false;
+        case SDL_TEXTINPUT:
+            // '?' sits on a different key in every keyboard layout: the typed text says it.
+            if (std::string_view(event.text.text) == "?") {
+                InputEvent help{Kind::Shortcut, {}};
+                help.shortcut = InputEvent::Shortcut::Help;
+                out.push_back(help);
+            }
+            return false;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
                 _finger) {
@@ -82,6 +101,21 @@ bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, co
                 {Kind::PointerUp, FromPoints(static_cast<float>(event.button.x),
                                              static_cast<float>(event.button.y), canvas, window)});
             return false;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            // SDL counts a turn away from the player as positive, which brings the top of a
+            // list into view; a flipped wheel (natural scrolling) says so.
+            float notches = event.wheel.preciseY != 0 ? event.wheel.preciseY
+                                                      : static_cast<float>(event.wheel.y);
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) return false;
+            InputEvent wheel{Kind::Wheel,
+                             FromPoints(static_cast<float>(event.wheel.mouseX),
+                                        static_cast<float>(event.wheel.mouseY), canvas, window)};
+            wheel.scrollDelta = -notches * kWheelStep;
+            out.push_back(wheel);
+            return false;
+        }
         case SDL_FINGERDOWN:
             if (_finger || _mouseDown) return false;
             _finger = event.tfinger.fingerId;
