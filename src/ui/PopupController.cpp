@@ -11,6 +11,7 @@
 #include "ui/AnimationFadeTo.h"
 #include "ui/AnimationScaleTo.h"
 #include "ui/AnimationTarget.h"
+#include "ui/PopupKeyboardFocus.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupWidgets.h"
 #include "ui/PopupYesNo.h"
@@ -27,6 +28,7 @@ PopupController& PopupController::Create(Node& parent, int32_t slotCount) {
     PopupWidgets::Stretch(node);
     auto& controller = node.AddBehaviour<PopupController>(slotCount);
     controller.BuildSlots();
+    node.AddBehaviour<PopupKeyboardFocus>(controller);
     return controller;
 }
 
