@@ -23,6 +23,8 @@
 #include "platform/Node.h"
 #include "screens/AchievementShower.h"
 #include "screens/GameScreens.h"
+#include "screens/KeyboardHelp.h"
+#include "screens/KeyboardHelpKey.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizedText.h"
 #include "services/Services.h"
@@ -381,7 +383,9 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     root->CreateChild("GameController").AddBehaviour<GameController>();
     PopupController& popups = PopupController::Create(*root);
     GameScreens::RegisterPopups(popups.Templates());
+    KeyboardHelp::RegisterPopup(popups.Templates());
     root->CreateChild("GameScreens").AddBehaviour<GameScreens>();
+    root->CreateChild("KeyboardHelpKey").AddBehaviour<KeyboardHelpKey>();
     // Achievement banners slide in over the popups too (the result popup's victory).
     // Above the popups; only the achievement notifications come over it.
     FPSCounter::Create(*root);

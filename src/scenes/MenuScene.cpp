@@ -11,6 +11,8 @@
 #include "screens/AchievementsMenu.h"
 #include "screens/CustomGameConfigurer.h"
 #include "screens/DebugMenu.h"
+#include "screens/KeyboardHelp.h"
+#include "screens/KeyboardHelpKey.h"
 #include "screens/OptionsMenu.h"
 #include "screens/SplashController.h"
 #include "screens/SplashShip.h"
@@ -274,6 +276,8 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     popupLayer.rect.sizeDelta = m.size * kPopupLayerScale;
     PopupController& popups = PopupController::Create(popupLayer);
     OptionsMenu::RegisterPopups(popups.Templates());
+    KeyboardHelp::RegisterPopup(popups.Templates());
+    root->CreateChild("KeyboardHelpKey").AddBehaviour<KeyboardHelpKey>();
     // Above the popups; only the achievement notifications come over it.
     FPSCounter::Create(*root);
     AchievementShower::Create(*root);

@@ -20,8 +20,9 @@ void GameScreens::RegisterPopups(PopupTemplates& templates) {
     templates.Register(PopupPaths::QuickReference, &QuickReference::BuildTemplate);
     templates.Register(PopupPaths::PauseMenu,
                        [](Node& slot) { return PauseMenu::BuildTemplate(slot, false); });
+    // The back key closes this one too: leaving the game takes the main-menu button.
     templates.Register(PopupPaths::BackButton,
-                       [](Node& slot) { return PauseMenu::BuildTemplate(slot, true); });
+                       [](Node& slot) { return PauseMenu::BuildTemplate(slot, false); });
 }
 
 void GameScreens::ShowPauseMenu(GameController& controller, bool fromBackKey) {

@@ -7,8 +7,9 @@ class Node;
 class PopupController;
 
 // The game scene's pause popup: continue, undo the last action, the quick reference and the
-// way back to the main menu. Its two templates differ in one thing: the one opened by the
-// back key (PopupPaths::BackButton) leaves for the menu on a second back press.
+// way back to the main menu. Its two templates (the pause button's PopupPaths::PauseMenu and
+// the back key's PopupPaths::BackButton) both close on the back key, so a player who pressed
+// Esc to pause presses it again to play on; only the main-menu button leaves the game.
 class PauseMenu : public Behaviour {
 public:
     static constexpr const char* kNodeName = "PauseMenu";
@@ -17,8 +18,8 @@ public:
     static constexpr const char* kButtonQuickReferenceName = "ButtonQuickReference";
     static constexpr const char* kButtonMainMenuName = "ButtonMainMenu";
 
-    // The templates PopupPaths::PauseMenu (closeOnBack false) and PopupPaths::BackButton
-    // (closeOnBack true): build the menu inside `slot`.
+    // Builds the menu inside `slot`; with `closeOnBack` a back press leaves for the menu
+    // scene instead of closing the menu. The game's two templates have it off.
     static Behaviour* BuildTemplate(Node& slot, bool closeOnBack);
 
     // Remembers the controller and shows on the undo button what can be taken back: usable

@@ -204,6 +204,12 @@ TEST_F(PauseMenuTest, QuickReferenceOpensOverTheMenuScrollsAndClosesBackToIt) {
     EXPECT_FLOAT_EQ(reference->Scroll(), reference->MaxScroll());
     reference->SetScroll(-5);
     EXPECT_FLOAT_EQ(reference->Scroll(), 0.0f);
+    // The mouse wheel over the list scrolls it as a drag does.
+    InputEvent wheel{InputEvent::Kind::Wheel, view.Center()};
+    wheel.scrollDelta = 120;
+    engine().QueueInput(wheel);
+    Tick(kStep);
+    EXPECT_FLOAT_EQ(reference->Scroll(), std::min(120.0f, reference->MaxScroll()));
 
     device->audio.TakePlayedNames();
     Tap(QuickReference::kCloseName);
@@ -219,7 +225,7 @@ TEST_F(PauseMenuTest, MainMenuLoadsTheMenuScene) {
     EXPECT_EQ(engine().SceneName(), SceneNames::kMenu);
 }
 
-TEST_F(PauseMenuTest, BackKeyLeavesOnlyFromTheBackKeyVariant) {
+TEST_F(PauseMenuTest, BackKeyClosesEitherPauseMenuAndNeverLeavesTheGame) {
     PauseMenu* menu = OpenMenu(PopupPaths::PauseMenu);
     EXPECT_FALSE(menu->CloseOnBack());
     Back();  // the controller closes the menu; the scene stays
@@ -227,14 +233,19 @@ TEST_F(PauseMenuTest, BackKeyLeavesOnlyFromTheBackKeyVariant) {
     EXPECT_EQ(popups->PopupsCount(), 0);
     WaitForFades();
 
-    // With no popup open the back key opens the back-key variant, and a second press leaves.
+    // With no popup open the back key opens the back-key variant, and a second press closes
+    // it again: the game goes on.
     Back();
     ASSERT_EQ(popups->OpenPopupNames(), Strings{PopupPaths::BackButton});
     auto* backMenu = static_cast<PauseMenu*>(popups->TopPopup());
-    EXPECT_TRUE(backMenu->CloseOnBack());
+    EXPECT_FALSE(backMenu->CloseOnBack());
     Tick(popups->DurationShow() + kStep);
     Back();
-    EXPECT_EQ(engine().SceneName(), SceneNames::kMenu);
+    EXPECT_EQ(engine().SceneName(), "PauseTest");
+    EXPECT_EQ(popups->PopupsCount(), 0);
+    WaitForFades();
+    Back();  // and a third opens it once more
+    EXPECT_EQ(popups->OpenPopupNames(), Strings{PopupPaths::BackButton});
 }
 
 TEST_F(PauseMenuTest, AClosedBackKeyMenuFadingOutDoesNotLeaveOnTheNextBackPress) {
