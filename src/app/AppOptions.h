@@ -21,7 +21,8 @@ struct AppOptions {
     std::optional<float> dpi;
     std::string difficulty;  // easy, medium or hard; empty keeps the stored one
     std::string font;
-    bool fullscreen = false;  // --fullscreen; --windowed keeps it false
+    bool fullscreen = false;  // --fullscreen
+    bool windowed = false;    // --windowed; with neither, the window opens as it was left
     bool mute = false;        // no music nor sound this run; the settings are not changed
     std::string language;     // a shipped language code for this run; empty: the stored one
     bool validateData = false;

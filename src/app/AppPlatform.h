@@ -44,6 +44,7 @@ public:
         std::optional<std::string> data;
     };
     static StoreFolders FindStoreFolders(const AppOptions& options);
+    const StoreFolders& folders() const { return _folders; }
 
 private:
     std::string _resourceDir;

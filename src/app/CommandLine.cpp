@@ -25,8 +25,8 @@ CommandLine::Outcome CommandLine::Parse(int argc, const char* const* argv, AppOp
     app.add_option("--font", options.font, "Font file for the text");
     auto* fullscreen =
         app.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
-    bool windowed = false;
-    app.add_flag("--windowed", windowed, "Open the game in a window (the default)")
+    app.add_flag("--windowed", options.windowed,
+                 "Open the game in a window (by default it opens as it was left)")
         ->excludes(fullscreen);
     app.add_flag("--mute", options.mute,
                  "No music nor sound for this run (the sound settings are not changed)");
@@ -35,8 +35,12 @@ CommandLine::Outcome CommandLine::Parse(int argc, const char* const* argv, AppOp
     app.add_flag("--validate-data", options.validateData,
                  "Load every resource and report what is missing or broken");
     app.footer(
-        "Keys in the window: Space or Enter presses the button under the dice, 1 to 6 pick a "
-        "crew die, Escape goes back, Ctrl+Z undoes, F11 or Alt+Enter switches full screen.");
+        "Keys in the window: Space or Enter presses the button under the dice (or the marked "
+        "button of a popup), 1 to 6 pick a crew die, the arrow keys and Tab move through a "
+        "popup's rows and buttons, Escape goes back, Ctrl+Z undoes, the mouse wheel scrolls a "
+        "list, F11 or Alt+Enter switches full screen, F1 or ? shows the keys.\n"
+        "The window's size, place and full-screen state are kept in window.json in the "
+        "settings folder.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -8,6 +8,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/AutoplayApp.h"
+#include "app/WindowState.h"
 #include "game/GameController.h"
 #include "persistence/GameSettings.h"
 #include "platform/Log.h"
@@ -45,6 +46,38 @@ std::unique_ptr<IAudioOutput> MakeAudio(const AppOptions& options, Log& log) {
     return std::make_unique<SdlMixerAudioOutput>(log);
 }
 
+// The window opens as the player left it, unless the command line says otherwise.
+SdlWindow::Config MakeWindowConfig(const AppOptions& options, const WindowState& state) {
+    SdlWindow::Config config;
+    if (options.screenWidth) {
+        config.width = *options.screenWidth;
+        config.height = *options.screenHeight;
+    } else if (state.HasSize()) {
+        config.width = *state.width;
+        config.height = *state.height;
+        config.keepAspect = false;
+        if (state.HasPosition()) {
+            config.remembered = WindowBounds::Box{*state.x, *state.y, *state.width, *state.height};
+        }
+    }
+    config.fullscreen = options.fullscreen || (!options.windowed && state.fullscreen);
+    config.maximized = !config.fullscreen && state.maximized;
+    config.iconFile = AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg";
+    return config;
+}
+
+// Keeps the window's place while it is a plain window: full screen and maximised are kept as
+// flags, and leaving them (or the next run) goes back to this place.
+void RememberWindowedBox(const SdlWindow& window, WindowState& state) {
+    if (window.IsFullscreen() || window.IsMaximized()) return;
+    const WindowBounds::Box box = window.Box();
+    if (box.w < WindowState::kMinimumSide || box.h < WindowState::kMinimumSide) return;
+    state.width = box.w;
+    state.height = box.h;
+    state.x = box.x;
+    state.y = box.y;
+}
+
 }  // namespace
 
 int WindowApp::RunWithoutDisplay(const AppOptions& options, const std::string& reason) {
@@ -67,18 +100,18 @@ int WindowApp::Run(const AppOptions& options) {
         return RunWithoutDisplay(options, "only SDL's " + driver + " video driver is available");
     }
 
-    SdlWindow::Config config;
-    if (options.screenWidth) {
-        config.width = *options.screenWidth;
-        config.height = *options.screenHeight;
-    }
-    config.fullscreen = options.fullscreen;
-    config.iconFile = AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg";
-    SdlWindow window(config, log);
+    AppPlatform device(options, MakeAudio(options, log));
+    // A forced phone or tablet size (--screen) is a one-off: it neither uses nor changes how
+    // the player left the window.
+    const std::string statePath = device.folders().config && !options.screenWidth
+                                      ? *device.folders().config + "/" + WindowState::kFileName
+                                      : std::string();
+    WindowState state = statePath.empty() ? WindowState{} : WindowState::Read(statePath, log);
+    SdlWindow window(MakeWindowConfig(options, state), log);
     if (!window.IsOpen()) return RunWithoutDisplay(options, window.Error());
+    RememberWindowedBox(window, state);
 
     SdlWindow::MetricsOverride forced{options.screenWidth, options.screenHeight, options.dpi};
-    AppPlatform device(options, MakeAudio(options, log));
     window.FillMetrics(device.screen(), forced);
     FontLibrary fonts(log, options.font);
     NodeRenderer renderer(window.Renderer(), device.platform().resources, fonts, log);
@@ -115,7 +148,10 @@ int WindowApp::Run(const AppOptions& options) {
                             : SDL_PollEvent(&event) != 0;
         while (pending) {
             // The window was moved, uncovered or resized: draw it again.
-            if (event.type == SDL_WINDOWEVENT) shown = false;
+            if (event.type == SDL_WINDOWEVENT) {
+                shown = false;
+                RememberWindowedBox(window, state);
+            }
             if (event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 window.RefreshSize();
@@ -158,6 +194,12 @@ int WindowApp::Run(const AppOptions& options) {
         }
         idle = engine.IsIdle() && !input.PointerDown();
         if (!idle) pacer.EndFrame(FramePacer::TargetFrameRate(screen));
+    }
+    if (!statePath.empty()) {
+        RememberWindowedBox(window, state);
+        state.fullscreen = window.IsFullscreen();
+        state.maximized = !state.fullscreen && window.IsMaximized();
+        state.Write(statePath, log);
     }
     return 0;
 }

@@ -17,20 +17,18 @@ SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
-    int width = std::max(100, config.width), height = std::max(100, config.height);
-    // A forced phone or tablet size larger than the display opens smaller, in proportion.
-    SDL_Rect usable{};
-    if (!config.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
-        usable.h > 0 && (width > usable.w || height > usable.h)) {
-        float shrink =
-            std::min(static_cast<float>(usable.w) / width, static_cast<float>(usable.h) / height);
-        width = std::max(100, static_cast<int>(width * shrink));
-        height = std::max(100, static_cast<int>(height * shrink));
-    }
+    // The click that brings the window to the front also acts, as it does in other games.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+
+    const WindowBounds::Placement place =
+        WindowBounds::Place({0, 0, std::max(100, config.width), std::max(100, config.height)},
+                            config.remembered, UsableScreens(), config.keepAspect);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, flags);
+    if (config.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    _window = SDL_CreateWindow(config.title.c_str(), place.x.value_or(SDL_WINDOWPOS_CENTERED),
+                               place.y.value_or(SDL_WINDOWPOS_CENTERED), place.width, place.height,
+                               flags);
     if (!_window) {
         _error = std::string("the window cannot be opened: ") + SDL_GetError();
         return;
@@ -82,6 +80,31 @@ void SdlWindow::SetIcon(const std::string& file) {
 
 bool SdlWindow::IsFullscreen() const {
     return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlWindow::IsMaximized() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+WindowBounds::Box SdlWindow::Box() const {
+    WindowBounds::Box box;
+    if (!_window) return box;
+    SDL_GetWindowPosition(_window, &box.x, &box.y);
+    SDL_GetWindowSize(_window, &box.w, &box.h);
+    return box;
+}
+
+std::vector<WindowBounds::Box> SdlWindow::UsableScreens() {
+    std::vector<WindowBounds::Box> screens;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+            continue;
+        }
+        screens.push_back({usable.x, usable.y, usable.w, usable.h});
+    }
+    return screens;
 }
 
 bool SdlWindow::ToggleFullscreen() {

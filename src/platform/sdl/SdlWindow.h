@@ -4,22 +4,32 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/InputTranslator.h"
+#include "platform/sdl/WindowBounds.h"
 
 class Log;
 class ScreenMetrics;
 
 // The game's window and its renderer: resizable, high-DPI aware, portrait 540 x 960 by
-// default or full screen. A hardware renderer is used when the machine has a graphics device,
-// SDL's software renderer otherwise (or when SDL_RENDER_DRIVER says so). Also reads the
-// screen's metrics from SDL.
+// default or full screen, opened no larger than the usable screen (WindowBounds) and where the
+// player left it when that place is still on a screen. A hardware renderer is used when the machine
+// has a graphics device, SDL's software renderer otherwise (or when SDL_RENDER_DRIVER says so).
+// Also reads the screen's metrics from SDL.
 class SdlWindow {
 public:
     struct Config {
         int width = 540;  // in pixels (--screen), shrunk to fit the display if it must be
         int height = 960;
+        // Shrinks in proportion (a phone or tablet shape); a size the player chose shrinks
+        // each side on its own.
+        bool keepAspect = true;
+        // Where the window was left (client area, desktop pixels); used while a screen
+        // still shows it.
+        std::optional<WindowBounds::Box> remembered;
         bool fullscreen = false;
+        bool maximized = false;
         std::string title = "Crewroll";
         std::string iconFile;  // a picture SDL_image reads (the game's SVG); empty: none
     };
@@ -64,6 +74,12 @@ public:
     // Between full screen (at the desktop's resolution) and a window; false when SDL refuses.
     bool ToggleFullscreen();
     bool IsFullscreen() const;
+    bool IsMaximized() const;
+    // The client area's position and size in desktop pixels, as the window is now.
+    WindowBounds::Box Box() const;
+    // The usable part of every screen (the desktop's panels taken away), the first display
+    // first; empty when the video driver knows none.
+    static std::vector<WindowBounds::Box> UsableScreens();
 
     // Turns vertical sync on or off; false when the renderer cannot.
     bool SetVSync(bool on);
