@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "persistence/GameSettings.h"
 #include "platform/Log.h"
 #include "platform/NullAudioOutput.h"
+#include "platform/ViewFit.h"
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/FramePacer.h"
@@ -46,6 +48,9 @@ std::unique_ptr<IAudioOutput> MakeAudio(const AppOptions& options, Log& log) {
     return std::make_unique<SdlMixerAudioOutput>(log);
 }
 
+// The phone game scene's reference size, the smallest of the layouts.
+constexpr Vec2 kPhoneLayout{540, 960};
+
 // The window opens as the player left it, unless the command line says otherwise.
 SdlWindow::Config MakeWindowConfig(const AppOptions& options, const WindowState& state) {
     SdlWindow::Config config;
@@ -61,6 +66,10 @@ SdlWindow::Config MakeWindowConfig(const AppOptions& options, const WindowState&
         }
     }
     config.fullscreen = options.fullscreen || (!options.windowed && state.fullscreen);
+    // The phone layout at its smallest readable scale: a narrower or shorter window gets the
+    // phone layout, which would then lose its edges.
+    config.minimumWidth = static_cast<int>(std::ceil(kPhoneLayout.x * ViewFit::kMinimumScale));
+    config.minimumHeight = static_cast<int>(std::ceil(kPhoneLayout.y * ViewFit::kMinimumScale));
     config.maximized = !config.fullscreen && state.maximized;
     config.iconFile = AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg";
     return config;

@@ -21,6 +21,7 @@
 #include "persistence/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "scenes/GameColumns.h"
 #include "screens/AchievementShower.h"
 #include "screens/GameScreens.h"
 #include "screens/KeyboardHelp.h"
@@ -37,6 +38,7 @@
 #include "ui/FPSCounter.h"
 #include "ui/Palette.h"
 #include "ui/PopupController.h"
+#include "ui/ScreenFill.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ constexpr Color kDropZone = Color::FromHex(0x4FC3F7, 0.35f);
 // A drop zone grows by this much while a dragged die is over it.
 constexpr float kDropZoneScale = 1.1f;
 constexpr Vec2 kStarfieldSize{540, 960};
+// The cards' margin inside their column (Enemy): the top bar and the ship panel share the
+// cards' edges.
+constexpr float kCardInset = 8;
 
 // The sizes that differ between the phone and the tablet layout.
 struct Metrics {
@@ -64,6 +69,10 @@ struct Metrics {
     float fontButton = 24;
     float interactWidth = 300;
     float interactHeight = 64;
+
+    // The left edge of the cards, the top bar and the ship panel, which line up.
+    float ContentInset() const { return (size.x - threatsWidth) * 0.5f + kCardInset; }
+    float ContentWidth() const { return size.x - 2 * ContentInset(); }
 };
 
 Node& AddLabel(Node& parent, const char* name, const std::string& tid, float size, bool bold,
@@ -81,22 +90,25 @@ void BuildThreatArea(Node& root, const Metrics& m) {
     area.rect = RectTransform::TopLeft(0, 0, m.size.x, m.topBar + m.threatsHeight);
 
     Node& bar = area.CreateChild("TopBar");
-    bar.rect = RectTransform::TopLeft(0, 0, m.size.x, m.topBar);
+    const float barWidth = m.ContentWidth();
+    bar.rect = RectTransform::TopLeft(m.ContentInset(), 0, barWidth, m.topBar);
     bar.graphic = Graphic::Panel(Color::FromHex(0x0E1621, 0.85f), 0);
     Node& round = bar.CreateChild("RoundCounter");
-    round.rect = RectTransform::TopLeft(m.margin, 0, m.size.x * 0.35f, m.topBar);
+    round.rect = RectTransform::TopLeft(m.margin, 0, barWidth * 0.35f, m.topBar);
     round.graphic = Graphic::Label(m.font, true, TextAlign::Left, Palette::kText, false);
     round.graphic->text = "Round 1";
     Node& threats = bar.CreateChild("ThreatCounter");
     threats.rect =
-        RectTransform::CentredAt(m.size.x * 0.5f, m.topBar * 0.5f, m.size.x * 0.4f, m.topBar);
+        RectTransform::CentredAt(barWidth * 0.5f, m.topBar * 0.5f, barWidth * 0.4f, m.topBar);
     threats.graphic =
         Graphic::Label(m.font, true, TextAlign::Center, Palette::kTextSecondary, false);
     threats.graphic->text = "Threats";
 
     Node& window = area.CreateChild("EnemyScrollView");
+    // From below the top bar to the area's bottom, which follows the window's height.
     window.rect = RectTransform::TopLeft((m.size.x - m.threatsWidth) * 0.5f, m.topBar + 4,
-                                         m.threatsWidth, m.threatsHeight - 8);
+                                         m.threatsWidth, -(m.topBar + 8));
+    window.rect.anchorMax = {0, 1};
     window.scrollView = ScrollView{};
     window.clipChildren = true;
     Node& content = window.CreateChild("EnemyScrollViewContent");
@@ -172,8 +184,8 @@ ShipSection& BuildSection(Node& parent, const char* name, ShipDie::Face face, fl
 
 void BuildShipPanel(Node& root, const Metrics& m, float top) {
     Node& panel = root.CreateChild("ShipPanel");
-    float width = m.size.x - 2 * m.margin;
-    panel.rect = RectTransform::TopLeft(m.margin, top, width, m.shipHeight);
+    float width = m.ContentWidth();
+    panel.rect = RectTransform::TopLeft(m.ContentInset(), top, width, m.shipHeight);
     panel.graphic = Graphic::Panel(Palette::kPanel, 16, Palette::kPanelBorder, 1.5f);
 
     float rowHeight = 40;
@@ -358,17 +370,18 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     // not clip, so it also fills the bands beside a layout whose shape differs from the
     // screen's. Sized for the larger of the two layouts, it covers a widened phone layout too.
     Node& stars = root->CreateChild("Background");
-    stars.rect.anchorMin = stars.rect.anchorMax = stars.rect.pivot = {0.5f, 0.5f};
     float cover = std::max(std::max(m.size.x, 1000.0f) / kStarfieldSize.x,
                            std::max(m.size.y, 1000.0f) / kStarfieldSize.y);
-    stars.rect.sizeDelta = kStarfieldSize * cover;
+    // It grows with a wider or taller window, so no edge of it ever shows.
+    ScreenFill::Attach(stars, ScreenFill::Mode::Cover, kStarfieldSize.x / kStarfieldSize.y,
+                       kStarfieldSize * cover);
     stars.graphic = Graphic::Picture("Background/Starfield");
 
     root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();
     root->CreateChild("TutorialManager").AddBehaviour<TutorialManager>();
 
-    // Everything is laid out for the scene's reference size and stays centred when the
-    // controller widens the screen (a phone layout shown on a tablet).
+    // Each area is built for the scene's reference width; GameColumns then spreads them over
+    // the whole window, in one column or two.
     Node& layout = root->CreateChild("GameLayout");
     layout.rect.anchorMin = layout.rect.anchorMax = layout.rect.pivot = {0.5f, 0.5f};
     layout.rect.sizeDelta = m.size;
@@ -378,10 +391,27 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     BuildShipPanel(layout, m, shipTop);
     BuildDiceArea(layout, m, diceTop);
     BuildPauseButton(layout, m);
+    GameColumns::Sizes sizes;
+    sizes.columnWidth = m.size.x;
+    sizes.topBar = m.topBar;
+    sizes.shipHeight = m.shipHeight;
+    sizes.shipInset = m.ContentInset();
+    sizes.diceHeight = m.diceHeight;
+    sizes.columnGap = m.margin;
+    sizes.pauseSide = m.topBar - 12;
+    sizes.pauseMargin = m.ContentInset() + 6;
+    layout.AddBehaviour<GameColumns>(
+        GameColumns::Views{layout.FindIncludingInactive("ThreatArea"),
+                           layout.FindIncludingInactive("ShipPanel"),
+                           layout.FindIncludingInactive("PlayerDice"),
+                           layout.FindIncludingInactive(GameController::kPauseButtonName)},
+        sizes);
     // Last of the game objects, so every area has started before the controller sets the
     // game up; the popups come after it and are drawn over everything.
     root->CreateChild("GameController").AddBehaviour<GameController>();
     PopupController& popups = PopupController::Create(*root);
+    // The popups dim the whole window, whatever its shape.
+    ScreenFill::Attach(popups.GetNode(), ScreenFill::Mode::Fill);
     GameScreens::RegisterPopups(popups.Templates());
     KeyboardHelp::RegisterPopup(popups.Templates());
     root->CreateChild("GameScreens").AddBehaviour<GameScreens>();

@@ -23,6 +23,7 @@
 #include "ui/PanelDialog.h"
 #include "ui/PopupController.h"
 #include "ui/PopupWidgets.h"
+#include "ui/ScreenFill.h"
 
 namespace {
 
@@ -233,10 +234,11 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     // As in the game scenes: the starfield covers the whole screen, bands beside the layout
     // included.
     Node& stars = root->CreateChild("Background");
-    stars.rect.anchorMin = stars.rect.anchorMax = stars.rect.pivot = {0.5f, 0.5f};
     const float cover = std::max(std::max(m.size.x, 1000.0f) / kStarfieldSize.x,
                                  std::max(m.size.y, 1000.0f) / kStarfieldSize.y);
-    stars.rect.sizeDelta = kStarfieldSize * cover;
+    // It grows with a wider or taller window, so no edge of it ever shows.
+    ScreenFill::Attach(stars, ScreenFill::Mode::Cover, kStarfieldSize.x / kStarfieldSize.y,
+                       kStarfieldSize * cover);
     stars.graphic = Graphic::Picture("Background/Starfield");
 
     root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();

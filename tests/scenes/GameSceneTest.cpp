@@ -1,6 +1,7 @@
 #include "game/DiceArea.h"
 #include "game/GameController.h"
 #include "game/ShipDie.h"
+#include "platform/ViewFit.h"
 #include "services/SceneNames.h"
 #include "support/GameHarness.h"
 
@@ -36,9 +37,23 @@ TEST(GameSceneChoice, TabletsHaveAShorterSideOfMoreThan3_7Inches) {
 
 class GameSceneTest : public GameHarness {
 protected:
-    // Every object the tutorial and the other parts find by name, inside the screen.
+    // What the whole screen shows, in layout units: the reference layout and the room
+    // around it along the screen's longer side.
+    Rect VisibleRect() {
+        const Rect root = engine().Root()->WorldRect();
+        const Vec2 visible = ViewFit::VisibleArea(
+            engine().ReferenceSize(), {static_cast<float>(device->screen.widthPixels),
+                                       static_cast<float>(device->screen.heightPixels)});
+        return {root.x + (root.w - visible.x) * 0.5f, root.y + (root.h - visible.y) * 0.5f,
+                visible.x, visible.y};
+    }
+    // Every object the tutorial and the other parts find by name, inside the screen, and
+    // the column reaching from the screen's top edge to its bottom edge.
     void ExpectNamedObjectsOnScreen() {
-        Rect screen = engine().Root()->WorldRect();
+        Rect screen = VisibleRect();
+        EXPECT_NEAR(Find("TopBar")->WorldRect().y, screen.y, 0.5f);
+        const Rect dice = Find("PlayerDice")->WorldRect();
+        EXPECT_NEAR(dice.y + dice.h, screen.y + screen.h, 0.5f);
         for (const char* name :
              {"ShipDie01", "ShipDie02", "ShipDie03", "ShipDie04", "ShipDie05", "ShipDie06",
               "PlayerDice", "ShipDiceRowTop", "Indicators", "InteractButton", "PauseButton",

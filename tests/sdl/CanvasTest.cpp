@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ViewFit.h"
 #include "platform/sdl/Canvas.h"
 
 namespace {
@@ -28,6 +29,22 @@ TEST(CanvasTest, ScalesToFitAndCentres) {
         EXPECT_LE(v.x + v.w, c.width + 0.01f);
         EXPECT_LE(v.y + v.h, c.height + 0.01f);
     }
+}
+
+TEST(CanvasTest, NeverShrinksTheLayoutPastReadableText) {
+    // The smallest text (17 units) stays at 11 pixels or more: a window too small for the
+    // whole layout at that scale shows its middle.
+    for (Vec2 size : {Vec2{300, 960}, Vec2{180, 320}, Vec2{1, 1}, Vec2{2000, 100}}) {
+        Canvas canvas({540, 960}, static_cast<int>(size.x), static_cast<int>(size.y));
+        EXPECT_FLOAT_EQ(canvas.Scale(), ViewFit::kMinimumScale) << size.x << "x" << size.y;
+        EXPECT_GE(17 * canvas.Scale(), 11.0f - 1e-4f);
+        // Centred: the layout's middle is the window's middle.
+        Vec2 middle = canvas.ToPixels(Vec2{270, 480});
+        EXPECT_NEAR(middle.x, size.x * 0.5f, 1.0f);
+        EXPECT_NEAR(middle.y, size.y * 0.5f, 1.0f);
+    }
+    Canvas empty({540, 960}, 0, 0);  // a window minimised to nothing
+    EXPECT_FLOAT_EQ(empty.Scale(), 1.0f);
 }
 
 TEST(CanvasTest, MapsBothWays) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ViewFit.h"
+
 Canvas::Canvas(Vec2 referenceSize, int outputWidth, int outputHeight)
     : _referenceSize(referenceSize), _outputWidth(outputWidth), _outputHeight(outputHeight) {
     if (referenceSize.x <= 0 || referenceSize.y <= 0 || outputWidth <= 0 || outputHeight <= 0) {
@@ -9,7 +11,8 @@ Canvas::Canvas(Vec2 referenceSize, int outputWidth, int outputHeight)
         _offset = {};
         return;
     }
-    _scale = std::min(outputWidth / referenceSize.x, outputHeight / referenceSize.y);
+    _scale = ViewFit::Scale(referenceSize,
+                            {static_cast<float>(outputWidth), static_cast<float>(outputHeight)});
     _offset = {std::floor((outputWidth - referenceSize.x * _scale) * 0.5f),
                std::floor((outputHeight - referenceSize.y * _scale) * 0.5f)};
 }

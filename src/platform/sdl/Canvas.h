@@ -3,7 +3,8 @@
 #include "platform/Math.h"
 
 // Maps the scene's reference layout (layout units, y down) onto the output in pixels: scaled
-// to fit, centred, the rest of the output left as letterbox bars. The layout origin sits on a
+// to fit (ViewFit: never so small that text cannot be read), centred; the scene draws its
+// background over the rest of the output. The layout origin sits on a
 // whole pixel so that unscaled pictures and text stay crisp.
 class Canvas {
 public:

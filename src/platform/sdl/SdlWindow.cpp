@@ -33,7 +33,8 @@ SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
         _error = std::string("the window cannot be opened: ") + SDL_GetError();
         return;
     }
-    SDL_SetWindowMinimumSize(_window, 180, 320);
+    SDL_SetWindowMinimumSize(_window, std::max(1, config.minimumWidth),
+                             std::max(1, config.minimumHeight));
     if (!config.iconFile.empty()) SetIcon(config.iconFile);
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         // The environment chose the renderer (SDL_RENDER_DRIVER).

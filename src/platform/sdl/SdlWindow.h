@@ -30,6 +30,10 @@ public:
         std::optional<WindowBounds::Box> remembered;
         bool fullscreen = false;
         bool maximized = false;
+        // The least size the player can give the window: below it the layout would have to
+        // shrink its text past reading or lose its edges.
+        int minimumWidth = 180;
+        int minimumHeight = 320;
         std::string title = "Crewroll";
         std::string iconFile;  // a picture SDL_image reads (the game's SVG); empty: none
     };

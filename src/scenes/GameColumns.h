@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+
+class Node;
+
+// Lays the game's three areas out over the whole window and keeps them there as it is
+// resized. A portrait or square screen shows one column: the threat area (top bar and cards)
+// from the top edge down, the ship panel and the crew dice at the bottom edge, so a tall
+// window gives the cards the extra room and the top bar stays at the top. A landscape window
+// wide enough for two columns puts the threats on the left, full height, and the ship and the
+// dice on the right, their bottom edges lined up. The column is always the scene's reference
+// width; the background fills what the columns leave (ScreenFill).
+class GameColumns : public Behaviour {
+public:
+    // The sizes the scene was built with, in layout units.
+    struct Sizes {
+        float columnWidth = 540;  // the width every area was built for
+        float topBar = 64;
+        float shipHeight = 164;
+        float shipInset = 16;  // the ship panel's margin inside its column
+        float diceHeight = 212;
+        float gap = 8;         // between the areas of a column
+        float columnGap = 24;  // between two columns
+        float pauseSide = 52;  // the pause button, at the right end of the top bar
+        float pauseMargin = 16;
+    };
+    // The nodes it moves, children of the node it is attached to.
+    struct Views {
+        Node* threats = nullptr;
+        Node* ship = nullptr;
+        Node* dice = nullptr;
+        Node* pause = nullptr;
+    };
+    // Where everything goes in an area of `area` layout units (origin at its top left).
+    struct Arrangement {
+        bool twoColumns = false;
+        Rect threats;
+        Rect ship;
+        Rect dice;
+        Rect pause;
+    };
+    // Two columns need a landscape area at least this much wider than tall.
+    static constexpr float kLandscapeAspect = 1.2f;
+
+    GameColumns(const Views& views, const Sizes& sizes) : _views(views), _sizes(sizes) {}
+
+    static Arrangement Arrange(Vec2 area, const Sizes& sizes);
+
+    void Start() override { Apply(); }
+    void Update(float) override { Apply(); }
+
+    bool TwoColumns() const { return _arrangement.twoColumns; }
+
+private:
+    void Apply();
+    static void Place(Node* node, const Rect& rect);
+
+    Views _views;
+    Sizes _sizes;
+    Arrangement _arrangement;
+    Vec2 _lastSize{-1, -1};
+};
