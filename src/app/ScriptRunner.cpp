@@ -301,6 +301,40 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
         Advance(_step);
         return {};
     }
+    if (cmd == "key") {
+        if (auto e = arity(1, 1); !e.empty()) return e;
+        using S = InputEvent::Shortcut;
+        static const std::map<std::string, std::pair<S, int>> kKeys = {
+            {"interact", {S::Interact, -1}}, {"undo", {S::Undo, -1}},
+            {"up", {S::FocusPrevious, -1}},  {"down", {S::FocusNext, -1}},
+            {"help", {S::Help, -1}},         {"1", {S::PickDie, 0}},
+            {"2", {S::PickDie, 1}},          {"3", {S::PickDie, 2}},
+            {"4", {S::PickDie, 3}},          {"5", {S::PickDie, 4}},
+            {"6", {S::PickDie, 5}}};
+        auto key = kKeys.find(args[0]);
+        if (key == kKeys.end()) return "key: \"" + args[0] + "\" is none of the game's keys";
+        InputEvent event{InputEvent::Kind::Shortcut, {}};
+        event.shortcut = key->second.first;
+        event.dieIndex = key->second.second;
+        engine.QueueInput(event);
+        Advance(_step);
+        return {};
+    }
+    if (cmd == "wheel") {
+        if (auto e = arity(2, 2); !e.empty()) return e;
+        float dy = 0;
+        if (!ParseFloat(args[1], dy) || std::fabs(dy) > 10000.0f) {
+            return "wheel needs a distance from -10000 to 10000";
+        }
+        std::string error;
+        Node* node = FindTarget(args[0], error);
+        if (!node) return "wheel " + args[0] + ": " + error;
+        InputEvent event{InputEvent::Kind::Wheel, node->WorldRect().Center()};
+        event.scrollDelta = dy;
+        engine.QueueInput(event);
+        Advance(_step);
+        return {};
+    }
     if (cmd == "wait-until") {
         if (auto e = arity(1, 2); !e.empty()) return e;
         float timeout = 10.0f;

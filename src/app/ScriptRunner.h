@@ -33,6 +33,12 @@ class RecordingAudioOutput;
 //   tap-background           tap-background       a tap on the top popup's dimmed background
 //   drag NAME TARGET[/ZONE]  drag ShipDie02 tid.enemy.bomber/DropZoneDamage   a drag
 //   back                     back                 the back key
+//   key KEY                  key down             a keyboard shortcut, as the window's keys
+//                                                 give it: interact (Space, Enter), 1 to 6,
+//                                                 undo (Ctrl+Z), up, down (the arrows, Tab),
+//                                                 help (F1, ?)
+//   wheel NAME DY            wheel QuickReferenceScroll 120   the mouse wheel over the centre
+//                                                 of NAME, DY layout units (up when negative)
 //   wait-until NAME [S]      wait-until InteractButton 5   until the object is there (and,
 //                                                 for a button, tappable); 10 s by default
 //   dump                     dump                 the state as one JSON line on stdout

@@ -10,7 +10,7 @@
 #include "ui/PopupWidgets.h"
 
 namespace {
-constexpr Vec2 kPanelSize{500, 700};
+constexpr Vec2 kPanelSize{500, 700};  // the height is that of its lines
 constexpr float kMargin = 24;
 constexpr float kTitleHeight = 48;
 constexpr float kTextSize = 20;
@@ -45,7 +45,9 @@ Behaviour* KeyboardHelp::BuildTemplate(Node& slot) {
         y += height + kLineSpacing;
     }
 
+    // The panel ends below the last line and the close button.
     const float buttonHeight = PopupWidgets::kPrimaryButtonHeight;
+    panel.rect.sizeDelta.y = y + 8 + buttonHeight + kMargin;
     Node& close =
         PopupWidgets::AddButton(panel, kCloseName, "tid.close", [&popup] { popup.Close(); },
                                 PopupWidgets::ButtonStyle::Primary, {240, buttonHeight});
