@@ -384,7 +384,7 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     GameScreens::RegisterPopups(popups.Templates());
     root->CreateChild("GameScreens").AddBehaviour<GameScreens>();
     // The tutorial's messages and its tap-anywhere button lie over the popups.
-    TutorialManager::BuildViews(*root, m.size, m.font, tutorial);
+    TutorialManager::BuildViews(*root, m.size, m.font, shipTop - 8, tutorial);
     // Achievement banners slide in over the popups too (the result popup's victory).
     // Above the popups; only the achievement notifications come over it.
     FPSCounter::Create(*root);

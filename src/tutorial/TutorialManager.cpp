@@ -1,5 +1,7 @@
 #include "tutorial/TutorialManager.h"
 
+#include <algorithm>
+
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
@@ -21,16 +23,21 @@ namespace {
 constexpr Vec3 kFlat{1.0f, 0.0f, 1.0f};
 constexpr Vec3 kFull{1.0f, 1.0f, 1.0f};
 
+// Room for six lines of text and the tap hint.
+float MessageViewHeight(float fontSize) {
+    return fontSize * 9.2f;
+}
+
 TutorialMessageView& BuildMessageView(Node& overlay, const char* name, float top, Vec2 size,
                                       float fontSize) {
-    const float margin = size.x * 0.05f;
-    const float width = size.x - 2 * margin;
-    const float height = fontSize * 8.6f;
+    const float width = std::min(size.x * 0.9f, 640.0f);
+    const float margin = (size.x - width) * 0.5f;
+    const float height = MessageViewHeight(fontSize);
     Node& box = overlay.CreateChild(name);
     box.rect = RectTransform::TopLeft(margin, top, width, height);
     box.rect.pivot = {0.5f, 0.5f};
     box.rect.anchoredPosition = {margin + width * 0.5f, top + height * 0.5f};
-    box.graphic = Graphic::Panel(Color::FromHex(0x243247, 0.97f), 18, Palette::kAccent, 2);
+    box.graphic = Graphic::Panel(Palette::kPanelRaised, 18, Palette::kAccent, 2);
     box.graphic->raycastTarget = false;  // taps go through to the button the step asks for
     Node& text = box.CreateChild(std::string(name) + "Text");
     const float pad = fontSize * 0.8f;
@@ -44,7 +51,9 @@ TutorialMessageView& BuildMessageView(Node& overlay, const char* name, float top
     hint.AddBehaviour<LocalizedText>("tid.tutorial.tap_to_continue");
     hint.SetActive(false);
     box.SetActive(false);
-    return box.AddBehaviour<TutorialMessageView>(&text, &hint);
+    TutorialMessageView& view = box.AddBehaviour<TutorialMessageView>(&text, &hint);
+    view.home = box.rect.anchoredPosition;
+    return view;
 }
 
 }  // namespace
@@ -52,7 +61,8 @@ TutorialMessageView& BuildMessageView(Node& overlay, const char* name, float top
 TutorialManager::TutorialManager() = default;
 TutorialManager::~TutorialManager() = default;
 
-void TutorialManager::BuildViews(Node& root, Vec2 size, float fontSize, TutorialManager& manager) {
+void TutorialManager::BuildViews(Node& root, Vec2 size, float fontSize, float middleBottom,
+                                 TutorialManager& manager) {
     Node& overlay = root.CreateChild(kOverlayName);
     overlay.rect = RectTransform::Stretched();
     Views views;
@@ -72,10 +82,11 @@ void TutorialManager::BuildViews(Node& root, Vec2 size, float fontSize, Tutorial
     highlight.SetActive(false);
     views.highlight = &highlight;
 
-    views.messageViewMiddle =
-        &BuildMessageView(overlay, kMessageMiddleName, size.y * 0.34f, size, fontSize);
-    views.messageViewBottom =
-        &BuildMessageView(overlay, kMessageBottomName, size.y * 0.80f, size, fontSize);
+    const float boxHeight = MessageViewHeight(fontSize);
+    views.messageViewMiddle = &BuildMessageView(
+        overlay, kMessageMiddleName, std::max(0.0f, middleBottom - boxHeight), size, fontSize);
+    views.messageViewBottom = &BuildMessageView(
+        overlay, kMessageBottomName, size.y - boxHeight - fontSize * 0.6f, size, fontSize);
     manager.SetViews(views);
 }
 
@@ -236,6 +247,8 @@ void TutorialManager::ShowHighlightOver(const Node& target) {
     const Node& overlay = *frame->Parent();
     const Vec2 topLeft = overlay.WorldToContent({world.x, world.y});
     const Vec2 bottomRight = overlay.WorldToContent({world.x + world.w, world.y + world.h});
+    KeepMessageViewClearOf(
+        {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y});
     const float pad = 4.0f;
     frame->rect = RectTransform::TopLeft(topLeft.x - pad, topLeft.y - pad,
                                          bottomRight.x - topLeft.x + 2 * pad,
@@ -247,6 +260,31 @@ void TutorialManager::ShowHighlightOver(const Node& target) {
         .Add<AnimationFadeTo>(kHighlightFadeDuration, 0.0f)
         .Add<AnimationFadeTo>(kHighlightFadeDuration, 1.0f);
     AnimationTarget::Of(*frame).RunAnimation(std::move(flash));
+}
+
+void TutorialManager::PlaceMessageViewHome() {
+    if (_messageViewCurrent) {
+        _messageViewCurrent->GetNode().rect.anchoredPosition = _messageViewCurrent->home;
+    }
+}
+
+void TutorialManager::KeepMessageViewClearOf(const Rect& area) {
+    if (!_messageViewCurrent || !_views.highlight || !_views.highlight->Parent()) return;
+    Node& box = _messageViewCurrent->GetNode();
+    const Vec2 screen = _views.highlight->Parent()->Size();
+    const Vec2 size = box.Size();
+    const Vec2 home = _messageViewCurrent->home;
+    const Rect homeRect{home.x - size.x * 0.5f, home.y - size.y * 0.5f, size.x, size.y};
+    box.rect.anchoredPosition = home;
+    if (homeRect.Intersect(area).h <= 0.0f || homeRect.Intersect(area).w <= 0.0f) return;
+    // Beside the target, on the side with more room, and never off the screen.
+    const float gap = 12.0f;
+    const float roomAbove = area.y;
+    const float roomBelow = screen.y - (area.y + area.h);
+    float centreY = roomBelow >= roomAbove ? area.y + area.h + gap + size.y * 0.5f
+                                           : area.y - gap - size.y * 0.5f;
+    centreY = std::clamp(centreY, size.y * 0.5f, screen.y - size.y * 0.5f);
+    box.rect.anchoredPosition.y = centreY;
 }
 
 void TutorialManager::HideHighlight() {

@@ -43,7 +43,9 @@ public:
     // Builds the message boxes, the highlight frame and the tap-anywhere button in a
     // full-screen node at the end of `root` (after the popups, so they lie above them) for a
     // layout of `size` units with text of `fontSize`, and hands them to `manager`.
-    static void BuildViews(Node& root, Vec2 size, float fontSize, TutorialManager& manager);
+    // The middle box sits just above `middleBottom`, in the gap over the ship's panel.
+    static void BuildViews(Node& root, Vec2 size, float fontSize, float middleBottom,
+                           TutorialManager& manager);
     void SetViews(const Views& views) { _views = views; }
 
     // --- Gates the game asks -----------------------------------------------------------------
@@ -69,8 +71,11 @@ public:
     TutorialMessageView* MessageViewBottom() const { return _views.messageViewBottom; }
     // Closes the current box; it hides once its fade has ended.
     void HideMessageView();
-    // Lays the highlight frame over `target` and flashes it in.
+    // Lays the highlight frame over `target` and flashes it in; the current box moves off the
+    // target when it would cover it.
     void ShowHighlightOver(const Node& target);
+    // Puts the current box back in its own place (a new message without a highlight).
+    void PlaceMessageViewHome();
     void HideHighlight();
     // Whether the script plays itself (setting DebugTutorial).
     bool DebugTutorial() const;
@@ -99,6 +104,8 @@ public:
 
 private:
     void StartCurrentStep();
+    // Moves the current box above or below `area` (overlay units) when it overlaps it.
+    void KeepMessageViewClearOf(const Rect& area);
     // The flow point held now: the current step's, or during a pause the next timed step's.
     Event HeldEvent() const;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Behaviour.h"
+#include "platform/Math.h"
 
 class Node;
 
@@ -19,6 +20,8 @@ public:
     void SetTextKey(const std::string& tid);
     const std::string& TextKey() const { return _textKey; }
     void ShowTapHint(bool shown);
+    // Where the box's centre sits when nothing needs it elsewhere (its parent's units).
+    Vec2 home{};
 
 private:
     Node* _hint;

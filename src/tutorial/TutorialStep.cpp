@@ -9,6 +9,7 @@ void TutorialStep::Start(TutorialManager& tutorialManager) {
     _manager = &tutorialManager;
     if (!_text.empty()) {
         if (TutorialMessageView* view = tutorialManager.MessageView()) view->SetTextKey(_text);
+        tutorialManager.PlaceMessageViewHome();
     }
     PlaceHighlight();
     StartImpl();

@@ -125,7 +125,7 @@ TEST_P(TutorialDebugRunTest, DebugTutorialPlaysAllStepsDealingTheFixedFacesInOrd
         for (const auto& [step, faces] : rolls) {
             if (last < step && (now >= step || now == 0)) seen[step] = FacesOf(Dice());
         }
-        if (now == 131) {
+        if (now == 129) {
             EXPECT_EQ(Tutorial().PendingShipFaces(), 6u) << "round 4 not rolled yet";
         }
         last = now;
