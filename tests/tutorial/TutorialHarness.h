@@ -28,6 +28,15 @@ protected:
     void PlayCurrentStep() {
         const TutorialStep* step = Tutorial().CurrentStep();
         ASSERT_NE(step, nullptr);
+        if (!step->HighlightName().empty()) {
+            // Every object the script names comes on screen (a fast reader may reach the roll
+            // button's step before the button is up), and the frame goes over it then.
+            const std::string name = step->HighlightName();
+            ASSERT_TRUE(RunUntil([&] { return Find(name) != nullptr; }, 10.0f))
+                << "step " << Step() << ": no object named " << name;
+            engine().Tick(kStep);
+            ASSERT_NE(Find(TutorialManager::kHighlightName), nullptr) << "step " << Step();
+        }
         if (dynamic_cast<const TutorialStepTapAnywhere*>(step)) {
             Tap(TutorialManager::kTapAnywhereName);
         } else if (dynamic_cast<const TutorialStepTapButton*>(step)) {

@@ -203,7 +203,7 @@ protected:
 TEST_F(TutorialRefusedTapTest, TapsOnAnythingButTheStepsTargetAreRefused) {
     struct Case {
         int step;
-        const char* tapped;  // null: the popup's dimmed background
+        const char* tapped;  // null: the popup's dimmed background; "<back>": the back key
         const char* why;
     };
     const std::vector<Case> cases = {
@@ -215,6 +215,7 @@ TEST_F(TutorialRefusedTapTest, TapsOnAnythingButTheStepsTargetAreRefused) {
         {18, "InteractButton", "only ShipDie05 acts"},
         {22, "DieActionSelector03", "only the second row acts"},
         {22, nullptr, "the background does not close the popup"},
+        {22, "<back>", "the back key is ignored"},
         {59, "PauseButton", "only the roll button acts"},
         {119, "tid.enemy.bomber", "only the Flagship takes the stasis beam"},
         {160, "Medical", "only the Tactical face is chosen"},
@@ -232,7 +233,9 @@ TEST_F(TutorialRefusedTapTest, TapsOnAnythingButTheStepsTargetAreRefused) {
         const bool anywhere =
             dynamic_cast<const TutorialStepTapAnywhere*>(Tutorial().CurrentStep());
         const std::string before = Snapshot(!anywhere);
-        if (c.tapped) {
+        if (c.tapped && std::string(c.tapped) == "<back>") {
+            Back();
+        } else if (c.tapped) {
             ASSERT_NO_FATAL_FAILURE(TapAtCentreOf(c.tapped));
         } else {
             ASSERT_NO_FATAL_FAILURE(TapAt({4, 4}));
