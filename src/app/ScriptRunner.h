@@ -76,7 +76,9 @@ class RecordingAudioOutput;
 // `result` (victory and reason: threatsDefeated, crewBlocked, shipDestroyed), `score` and the
 // result popup's texts (`resultPopup`); `achievements` (progress, target, complete) and the
 // banners on screen (`notifications`); the open question (`question.key`, `question.text`);
-// each threat's `tappable`, `rect` and card `button` name; the counters' texts (`counters`).
+// each threat's `tappable`, `rect` and card `button` name; the counters' texts (`counters`);
+// the tutorial's current step (`tutorialStep`, from 1; 0 when none runs) and the key of the
+// message it shows (`tutorialMessage`, null when no box is open).
 class ScriptRunner {
 public:
     // A command receives its arguments and answers an error text, or empty text on success.

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "persistence/CrewDieFace.h"
+
+class EnemyData;
 
 // What the game asks of the tutorial: whether a button or a point of the game's flow is open
 // yet, and the fixed faces it deals. The tutorial sits above the game and drives it, so the
@@ -30,4 +34,6 @@ public:
     // The next fixed crew face, removed from the list; none when the list is used up.
     virtual std::optional<CrewDieFace> GetNextHardcodedShipFace() = 0;
     virtual std::optional<int32_t> GetNextHardcodedThreatFace() = 0;
+    // A new copy of the tutorial's threat deck, in deck order (a tutorial game draws it).
+    virtual std::vector<std::unique_ptr<EnemyData>> TutorialDeck() const = 0;
 };

@@ -378,7 +378,8 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     stars.graphic = Graphic::Picture("Background/Starfield");
 
     root->CreateChild("AudioMaster").AddBehaviour<AudioMaster>();
-    root->CreateChild("TutorialManager").AddBehaviour<TutorialManager>();
+    TutorialManager& tutorial =
+        root->CreateChild("TutorialManager").AddBehaviour<TutorialManager>();
 
     // Each area is built for the scene's reference width; GameColumns then spreads them over
     // the whole window, in one column or two.
@@ -416,6 +417,8 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     KeyboardHelp::RegisterPopup(popups.Templates());
     root->CreateChild("GameScreens").AddBehaviour<GameScreens>();
     root->CreateChild("KeyboardHelpKey").AddBehaviour<KeyboardHelpKey>();
+    // The tutorial's messages and its tap-anywhere button lie over the popups.
+    TutorialManager::BuildViews(*root, m.size, m.font, shipTop - 8, tutorial);
     // Achievement banners slide in over the popups too (the result popup's victory).
     // Above the popups; only the achievement notifications come over it.
     FPSCounter::Create(*root);
@@ -501,6 +504,7 @@ std::string WithGame(Engine& engine, const std::function<std::string(GameControl
 
 void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
     GameController* controller = ControllerOf(engine);
+    Node* root = engine.Root();
     if (!controller) return;
     out["phase"] = GameController::PhaseName(controller->Phase());
     ThreatArea* threats = controller->threatArea();
@@ -560,6 +564,10 @@ void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
         out["result"] = nullptr;
     }
     out["dropZones"] = OpenDropZones(engine);
+    TutorialManager* tutorial = root ? root->GetBehaviourInChildren<TutorialManager>() : nullptr;
+    out["tutorialStep"] = tutorial ? tutorial->CurrentStepNumber() : 0;
+    const std::string message = tutorial ? tutorial->CurrentMessageKey() : std::string();
+    out["tutorialMessage"] = message.empty() ? nlohmann::json(nullptr) : nlohmann::json(message);
 }
 
 nlohmann::json GameScene::OpenDropZones(Engine& engine) {

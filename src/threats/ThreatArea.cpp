@@ -23,12 +23,7 @@
 #include "threats/Enemy.h"
 #include "threats/EnemyRegistry.h"
 #include "threats/ThreatCatalog.h"
-#include "threats/external/EnemyShipBomberData.h"
-#include "threats/external/EnemyShipData.h"
-#include "threats/internal/EnemyCosmicExistentialismData.h"
 #include "threats/internal/EnemyDontPanicData.h"
-#include "threats/internal/EnemyRobotUprisingData.h"
-#include "threats/internal/EnemyTimeWarpData.h"
 #include "ui/AnimationDelay.h"
 #include "ui/AnimationFadeTo.h"
 #include "ui/AnimationMoveTo.h"
@@ -65,11 +60,6 @@ float CardY(size_t index) {
 // The card's vertical position in the column's upward units (the layout's y grows down).
 float CardPosition(const Node& card) {
     return -card.rect.anchoredPosition.y;
-}
-
-std::unique_ptr<EnemyData> Ship(const char* name, int32_t health, int32_t damage,
-                                std::vector<int32_t> faces) {
-    return std::make_unique<EnemyShipData>(name, health, damage, std::move(faces));
 }
 
 // Removes every threat for which `remove` holds.
@@ -192,19 +182,6 @@ CustomThreatRules ThreatArea::LoadCustomRules() const {
         CustomGameConfig::Deserialize(GetEngine().GetPlatform(), ThreatCatalog::CustomGameKeys()));
 }
 
-std::vector<std::unique_ptr<EnemyData>> ThreatArea::TutorialDeck() const {
-    // The tutorial's fixed deck, in deck order, used unshuffled; its first two arrive at the
-    // start.
-    std::vector<std::unique_ptr<EnemyData>> deck;
-    deck.push_back(Ship("tid.enemy.flagship", 4, 3, {4, 5, 6}));
-    deck.push_back(std::make_unique<EnemyRobotUprisingData>());
-    deck.push_back(std::make_unique<EnemyCosmicExistentialismData>());
-    deck.push_back(std::make_unique<EnemyShipBomberData>(2, 1, std::vector<int32_t>{3, 4}));
-    deck.push_back(std::make_unique<EnemyTimeWarpData>());
-    deck.push_back(Ship("tid.enemy.corsair", 2, 2, {1, 2, 3}));
-    return deck;
-}
-
 // --- Start of the game ------------------------------------------------------------------------
 
 void ThreatArea::Kickstart(GameController& gameController, const SerializedGame* save,
@@ -230,8 +207,9 @@ void ThreatArea::Kickstart(GameController& gameController, const SerializedGame*
         initialThreats = combat->StartingThreats;
         _suddenDeath = true;
     } else {
-        if (settings.Tutorial()) {
-            _pendingEnemies = TutorialDeck();
+        TutorialGates* tutorial = Services::Of(GetEngine()).tutorialManager;
+        if (settings.Tutorial() && tutorial) {
+            _pendingEnemies = tutorial->TutorialDeck();
         } else {
             _pendingEnemies = GetEnemies(custom ? &*custom : nullptr, nullptr);
         }

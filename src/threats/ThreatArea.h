@@ -214,7 +214,6 @@ private:
                                                     const EnemyData* targetMission) const;
     void DealSuddenDeathDamage();
     CustomThreatRules LoadCustomRules() const;
-    std::vector<std::unique_ptr<EnemyData>> TutorialDeck() const;
 
     Node* _scrollContent = nullptr;
     VerticalScroller _scroller;

@@ -45,9 +45,13 @@ TEST_F(SavedGameHookTest, TheFirstSaveIsTakenWhenRoundTwoBegins) {
 }
 
 TEST_F(SavedGameHookTest, ATutorialGameIsNeverSaved) {
+    // The tutorial's three enemy turns, played by the script itself.
     settings().SetDifficulty(GameSettings::Difficulty::Tutorial);
-    StartGame();
-    PlayOneRound();
+    settings().SetValue(GameSettings::Setting::DebugTutorial, true);
+    LoadScene(SceneNames::kGamePhone);
+    TutorialManager& tutorial = *engine().Root()->GetBehaviourInChildren<TutorialManager>();
+    ASSERT_TRUE(RunUntil(
+        [&] { return Threats().Round() == 4 && tutorial.CurrentStepNumber() == 0; }, 120.0f));
     EXPECT_EQ(store.saves, 0);
 }
 

@@ -168,17 +168,21 @@ TEST_F(SavedGameTest, ASaveWithoutStatisticsResumesWithFreshOnes) {
 }
 
 TEST_F(SavedGameTest, TutorialGamesAndTheFirstRoundWriteNothing) {
+    // The tutorial's three enemy turns, played by the script itself.
     settings().SetDifficulty(Difficulty::Tutorial);
-    StartGame();
-    RollWith(std::vector<Face>(6, Face::Tactical));
-    Controller().DiscardDice();
-    ASSERT_TRUE(RunUntil([this] { return Controller().Phase() == Phase::PlayerRoll; }, 20.0f));
-    EXPECT_EQ(Threats().Round(), 2);
+    settings().SetValue(GameSettings::Setting::DebugTutorial, true);
+    LoadScene(SceneNames::kGamePhone);
+    TutorialManager& tutorial = *engine().Root()->GetBehaviourInChildren<TutorialManager>();
+    ASSERT_TRUE(RunUntil(
+        [&] { return Threats().Round() == 4 && tutorial.CurrentStepNumber() == 0; }, 120.0f));
     EXPECT_FALSE(HasSave());
-    EXPECT_FALSE(device->log.HasCaptured("Data written to"));
+    // Achievement progress is written as in any game; the saved game never is.
+    const std::string savePath = device->dataFolder.PathOf(SerializationManager::kFileName);
+    EXPECT_FALSE(device->log.HasCaptured("Data written to " + savePath));
 
     runtime.reset();
     settings().SetDifficulty(Difficulty::Easy);
+    settings().SetValue(GameSettings::Setting::DebugTutorial, false);
     StartGame();
     RollWith(std::vector<Face>(6, Face::Tactical));
     EXPECT_FALSE(HasSave()) << "leaving during round 1 leaves no file";

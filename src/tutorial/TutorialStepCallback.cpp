@@ -1,0 +1,6 @@
+#include "tutorial/TutorialStepCallback.h"
+
+void TutorialStepCallback::StartImpl() {
+    if (_callback) _callback(Manager());
+    OnStepCompleted();
+}
