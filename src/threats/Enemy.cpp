@@ -54,6 +54,9 @@ constexpr float kAppearEffectDelay = 0.1f;
 constexpr float kPulseStep = 0.13f;
 constexpr float kPulseScale = 1.5f;
 constexpr Color kDropZone = Color::FromHex(0x4FC3F7, 0.35f);
+// A card that takes the aiming die wears a thick accent frame; one that refuses it is dimmed.
+constexpr float kTargetFrameWidth = 4.0f;
+constexpr Color kRefusedDim = Color::FromHex(0x070B14, 0.45f);
 constexpr float kZoneScale = 1.08f;
 constexpr float kZoneGap = 6.0f;
 constexpr float kZoneIconSize = 44.0f;
@@ -194,6 +197,22 @@ Enemy& Enemy::MakeCard(Node& parent) {
     highlight.SetActive(false);
     v.highlight = &highlight;
 
+    Node& target = button.CreateChild(Enemy::kTargetMarkerName);
+    target.rect = RectTransform::Stretched(-3, -3, -3, -3);
+    target.graphic = Graphic::Panel({0, 0, 0, 0}, 14, Palette::kAccent, kTargetFrameWidth);
+    target.graphic->raycastTarget = false;
+    target.SetActive(false);
+    v.targetMarker = &target;
+
+    // Over a refusing card while a die aims: it takes the tap the card's own button refuses,
+    // so the player sees why nothing happens.
+    Node& refusal = button.CreateChild(Enemy::kRefusalName);
+    refusal.rect = RectTransform::Stretched();
+    refusal.graphic = Graphic::Panel(kRefusedDim, 12);
+    refusal.button = Button{};
+    refusal.SetActive(false);
+    v.refusal = &refusal;
+
     // Three drop targets side by side over the card, open only while a fitting die is dragged;
     // each shows what a drop there does.
     const char* zoneNames[] = {"DropZoneStasis", "DropZoneDamage", "DropZoneMission"};
@@ -222,6 +241,7 @@ Enemy& Enemy::MakeCard(Node& parent) {
 
     Enemy& enemy = card.AddBehaviour<Enemy>(v);
     button.button->AddTapListener([&enemy] { enemy.OnClicked(); });
+    refusal.button->AddTapListener([&enemy] { enemy.PlayBlockReasonPulse(); });
     enemy.SubscribeDropZones();
     return enemy;
 }
@@ -247,6 +267,7 @@ void Enemy::SetData(EnemyData* data, ThreatArea* threatArea) {
             blocks = blocks || data->BlocksAssignmentOfFace(static_cast<ShipDie::Face>(f));
         }
     }
+    _blocksFaces = blocks;
     _views.blockReason->SetActive(blocks);
 }
 
@@ -289,6 +310,31 @@ void Enemy::SetInteractable(bool interactable) {
 
 bool Enemy::IsInteractable() const {
     return _views.button->button->interactable;
+}
+
+void Enemy::SetTargetState(TargetState state) {
+    _targetState = state;
+    SetInteractable(state == TargetState::Accepts);
+    if (_views.targetMarker->ActiveSelf() != (state == TargetState::Accepts)) {
+        _views.targetMarker->SetActive(state == TargetState::Accepts);
+    }
+    if (_views.refusal->ActiveSelf() != (state == TargetState::Refuses)) {
+        _views.refusal->SetActive(state == TargetState::Refuses);
+    }
+}
+
+void Enemy::PlayBlockReasonPulse() {
+    ++_blockReasonPulses;
+    Node& marker = *_views.blockReason;
+    marker.SetActive(true);
+    auto pulse = std::make_unique<AnimationSequence>();
+    pulse->Add<AnimationScaleTo>(kPulseStep, kPulseScale)
+        .Add<AnimationScaleTo>(kPulseStep, 1.0f)
+        .Add<AnimationScaleTo>(kPulseStep, kPulseScale)
+        .Add<AnimationScaleTo>(kPulseStep, 1.0f);
+    // A marker shown only for the pulse goes again when it ends.
+    pulse->Add<AnimationCallback>([this] { _views.blockReason->SetActive(_blocksFaces); });
+    AnimationTarget::Of(marker).RunAnimation(std::move(pulse));
 }
 
 Die6Face& Enemy::CreateDie6Face(int32_t faceNumber) {
@@ -413,6 +459,8 @@ void Enemy::PlayDisappearAnimation() {
 }
 
 void Enemy::HighlightEnemyActivation() {
+    // A card that acts is shown, even one scrolled out of the column's window.
+    if (_threatArea && _data) _threatArea->BringIntoView(*_data);
     Node& overlay = *_views.highlight;
     overlay.SetActive(true);
     overlay.opacity = 0.0f;
@@ -474,12 +522,7 @@ void Enemy::OnDieDragBegan(ShipDie& die) {
     DropZone::Of(*_views.dropZoneDamage).SetEnabled(DamageZoneAccepts(die));
     DropZone::Of(*_views.dropZoneMission).SetEnabled(MissionZoneAccepts(die));
     if (die.Draggable().Blocked && _data->BlocksAssignmentOfFace(die.GetFace())) {
-        auto pulse = std::make_unique<AnimationSequence>();
-        pulse->Add<AnimationScaleTo>(kPulseStep, kPulseScale)
-            .Add<AnimationScaleTo>(kPulseStep, 1.0f)
-            .Add<AnimationScaleTo>(kPulseStep, kPulseScale)
-            .Add<AnimationScaleTo>(kPulseStep, 1.0f);
-        AnimationTarget::Of(*_views.blockReason).RunAnimation(std::move(pulse));
+        PlayBlockReasonPulse();
     }
 }
 

@@ -151,6 +151,12 @@ public:
     float ScrollPosition() const;
     float MaxScroll() const;
     void SetScrollPosition(float offset);
+    // Scrolls the column (in the scroll time) just far enough that the card of `enemy` is
+    // wholly in its window; nothing when it already is.
+    void BringIntoView(const EnemyData& enemy);
+    // Whether the card of `enemy` is wholly inside the column's window once a scroll that is
+    // running ends.
+    bool IsInView(const EnemyData& enemy) const;
 
     // --- Saved game -------------------------------------------------------------------------
     std::vector<EnemyData::SerializedEnemy> SerializeActiveEnemies() const;
@@ -201,6 +207,11 @@ private:
     // (the target of a move still running, else where it is).
     void ScrollColumnTo(float target);
     float ScrollDestination() const;
+    // The board index of `enemy`, or -1.
+    int32_t BoardIndexOf(const EnemyData& enemy) const;
+    float ViewportHeight() const;
+    // The cue at each clipped edge of the column, made once with the column.
+    void MakeScrollCue(Node& viewport);
     void UpdateCounters();
     void FindViews();
     bool InteractableTest(const EnemyData& enemy, ShipDie::Face face,
