@@ -46,6 +46,9 @@ enum class VerticalAlign : int32_t { Top, Middle, Bottom };
 // What a node draws: a solid (optionally rounded) panel, a picture, or text.
 struct Graphic {
     enum class Kind : int32_t { Solid, Image, Text };
+    // The style guide's smallest type, in layout units: a text that shrinks to fit its box
+    // stops at this size.
+    static constexpr float kSmallestFontSize = 17.0f;
     Kind kind = Kind::Solid;
     Color color{};           // tint of a picture or text, fill of a panel
     std::string image;       // resource path of a picture, e.g. "DieFaces/Tactical"

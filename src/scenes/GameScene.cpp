@@ -314,6 +314,8 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     buttonViews.text = &text;
     buttonViews.colorInteractGray = Palette::kTextDisabled;
     buttonViews.colorInteractBlue = Palette::kAccent;
+    buttonViews.textOnGray = Palette::kText;
+    buttonViews.textOnBlue = Palette::kPanelDark;
     buttonViews.animationDuration = 0.6f;
     buttonViews.animationRepeatDelay = 1.4f;
     views.interactButton = &buttonNode.AddBehaviour<InteractButton>(buttonViews);

@@ -11,7 +11,8 @@ using Target = Enemy::TargetState;
 using Interactable = ThreatArea::InteractableEnemies;
 
 // A raider, a bomber held in stasis, a Pandemic (an internal threat, which a stasis beam and a
-// Science die's mission take), a drone and a second Pandemic, against a crew of Tactical, Science, Science and Medical dice.
+// Science die's mission take), a drone and a second Pandemic, against a crew of Tactical, Science,
+// Science and Medical dice.
 class TargetingFeedbackTest : public ActionsHarness {
 protected:
     void StartMixedBoard() {
@@ -50,11 +51,20 @@ TEST_F(TargetingFeedbackTest, OnlyTheCardsThatTakeTheAimingDieAreMarked) {
         std::vector<Target> marks;
     };
     const std::vector<Case> cases = {
-        {"damage", 1, 1, Interactable::CanBeDamaged,
+        {"damage",
+         1,
+         1,
+         Interactable::CanBeDamaged,
          {Target::Accepts, Target::Accepts, Target::Refuses, Target::Accepts, Target::Refuses}},
-        {"stasis beam", 2, 2, Interactable::CanBeStasisBeamed,
+        {"stasis beam",
+         2,
+         2,
+         Interactable::CanBeStasisBeamed,
          {Target::Refuses, Target::Refuses, Target::Accepts, Target::Refuses, Target::Accepts}},
-        {"mission", 3, 3, Interactable::CanBeAssignedToMission,
+        {"mission",
+         3,
+         3,
+         Interactable::CanBeAssignedToMission,
          {Target::Refuses, Target::Refuses, Target::Accepts, Target::Refuses, Target::Accepts}},
     };
     for (const Case& c : cases) {

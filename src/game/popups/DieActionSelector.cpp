@@ -386,6 +386,8 @@ void DieActionSelector::AddActionSelector(const std::string& tid, std::optional<
         row.text->graphic->color = row.available ? kColorAvailable : kColorUnavailable;
     }
     button.button->interactable = row.available;
+    // A row that cannot be used sinks into the panel; its half-white text still reads there.
+    if (!row.available && button.graphic) button.graphic->color = Palette::kPanel;
     DieAction* rowPtr = &row;
     button.button->AddTapListener([this, rowPtr] { OnRowPressed(*rowPtr); });
     _actionSelectors.push_back(&row);

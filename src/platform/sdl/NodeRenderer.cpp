@@ -419,6 +419,7 @@ void NodeRenderer::CollectText(const Node& node, const SDL_FRect& rect, Vec2 wor
     box.width = static_cast<int>(std::floor(size.x * unit + 0.01f));
     box.height = static_cast<int>(std::floor(size.y * unit + 0.01f));
     box.pixelSize = static_cast<int>(std::lround(g.fontSize * unit));
+    box.minimumPixelSize = static_cast<int>(std::lround(Graphic::kSmallestFontSize * unit));
     box.wrap = g.wrap;
     box.align = g.align;
     box.verticalAlign = g.verticalAlign;
