@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class RecordingAudioOutput;
 //                                                 holding NAME moves DY (up when negative)
 //   tap-background           tap-background       a tap on the top popup's dimmed background
 //   drag NAME TARGET[/ZONE]  drag ShipDie02 tid.enemy.bomber/DropZoneDamage   a drag
+//   hover NAME               hover InteractButton a mouse resting on the object's centre
+//   press NAME / release     press InteractButton a finger held down on it, then lifted
 //   back                     back                 the back key
 //   wait-until NAME [S]      wait-until InteractButton 5   until the object is there (and,
 //                                                 for a button, tappable); 10 s by default
@@ -132,6 +135,8 @@ private:
     std::function<std::string(const std::string&)> _screenshot;
     float _step = 1.0f / 60.0f;
     bool _quit = false;
+    // Where a `press` holds the pointer down, until `release`.
+    std::optional<Vec2> _held;
     // The scene the game asked for that does not exist, until a line reports it.
     std::string _unknownScene;
 };

@@ -108,6 +108,10 @@ public:
     using ListenerId = uint32_t;
 
     bool interactable = true;
+    // Set by the engine every frame: a mouse pointer rests on the button, or a press that
+    // started on it is held. The front end draws both; neither changes what a tap does.
+    bool hovered = false;
+    bool pressed = false;
 
     ListenerId AddTapListener(std::function<void()> listener) {
         _listeners.push_back({++_lastId, std::move(listener)});

@@ -82,9 +82,14 @@ void BuildThreatArea(Node& root, const Metrics& m) {
     bar.rect = RectTransform::TopLeft(0, 0, m.size.x, m.topBar);
     bar.graphic = Graphic::Panel(Color::FromHex(0x0E1621, 0.85f), 0);
     Node& round = bar.CreateChild("RoundCounter");
-    round.rect = RectTransform::TopLeft(m.margin, 0, m.size.x * 0.35f, m.topBar);
+    round.rect = RectTransform::TopLeft(m.margin, 4, m.size.x * 0.35f, m.topBar * 0.5f);
     round.graphic = Graphic::Label(m.font, true, TextAlign::Left, Palette::kText, false);
     round.graphic->text = "Round 1";
+    Node& difficulty = bar.CreateChild(ThreatArea::kDifficultyCounterName);
+    difficulty.rect =
+        RectTransform::TopLeft(m.margin, m.topBar * 0.5f + 2, m.size.x * 0.35f, m.topBar * 0.4f);
+    difficulty.graphic =
+        Graphic::Label(m.fontSmall, false, TextAlign::Left, Palette::kTextSecondary, false);
     Node& threats = bar.CreateChild("ThreatCounter");
     threats.rect =
         RectTransform::CentredAt(m.size.x * 0.5f, m.topBar * 0.5f, m.size.x * 0.4f, m.topBar);

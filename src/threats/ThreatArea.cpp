@@ -127,6 +127,8 @@ void ThreatArea::FindViews() {
     Engine* engine = node.GetEngine();
     if (!_counterThreat && engine) _counterThreat = engine->Find("ThreatCounter");
     if (!_counterRound && engine) _counterRound = engine->Find("RoundCounter");
+    _counterDifficulty = node.FindIncludingInactive(kDifficultyCounterName);
+    if (!_counterDifficulty && engine) _counterDifficulty = engine->Find(kDifficultyCounterName);
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));
 }
 
@@ -511,6 +513,11 @@ void ThreatArea::UpdateCounters() {
     if (_counterThreat && _counterThreat->graphic) {
         _counterThreat->graphic->text = localization.TranslateFormat(
             "tid.threat_area.threats", static_cast<int32_t>(_pendingEnemies.size()), _totalEnemies);
+    }
+    if (_counterDifficulty && _counterDifficulty->graphic) {
+        // The difficulty the game is played at: a resumed game has put its own back by now.
+        _counterDifficulty->graphic->text = localization.Translate(
+            GameSettings::DifficultyName(Services::Of(*engine).settings.GetDifficulty()));
     }
 }
 

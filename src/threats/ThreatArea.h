@@ -43,6 +43,8 @@ public:
     // (card i sits at kEnemyStartY - kEnemyHeight * i, measured upwards from the column's top).
     static constexpr float kEnemyStartY = -5.0f;
     static constexpr float kEnemyHeight = 150.0f;
+    // The top bar's line under the round counter that names the game's difficulty.
+    static constexpr const char* kDifficultyCounterName = "DifficultyCounter";
 
     // What a saved game holds of the threat area, in the form the saved-game record gives it.
     struct SavedThreats {
@@ -232,6 +234,7 @@ private:
     float _scrollTarget = 0.0f;
     Node* _counterThreat = nullptr;
     Node* _counterRound = nullptr;
+    Node* _counterDifficulty = nullptr;
     Die6Face* _enemyDie = nullptr;
     std::vector<std::unique_ptr<EnemyData>> _enemies;
     std::vector<std::unique_ptr<EnemyData>> _pendingEnemies;

@@ -64,7 +64,11 @@ nlohmann::json ThreatDump::Build(const ThreatArea& threatArea, Engine* engine) {
     Node* root = engine ? engine->Root() : nullptr;
     Node* round = root ? root->FindIncludingInactive("RoundCounter") : nullptr;
     Node* total = root ? root->FindIncludingInactive("ThreatCounter") : nullptr;
-    out["counters"] = {{"round", CounterText(round)}, {"threats", CounterText(total)}};
+    Node* difficulty =
+        root ? root->FindIncludingInactive(ThreatArea::kDifficultyCounterName) : nullptr;
+    out["counters"] = {{"round", CounterText(round)},
+                       {"threats", CounterText(total)},
+                       {"difficulty", CounterText(difficulty)}};
     return out;
 }
 

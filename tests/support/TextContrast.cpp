@@ -23,16 +23,15 @@ void Walk(const Node& node, Color below, std::vector<std::string>& problems) {
     if (node.graphic && node.graphic->kind == Graphic::Kind::Solid && node.graphic->color.a > 0) {
         here = TextContrast::Over(node.graphic->color, below);
     }
-    if (node.graphic && node.graphic->kind == Graphic::Kind::Text &&
-        !node.graphic->text.empty() && node.graphic->color.a > 0) {
+    if (node.graphic && node.graphic->kind == Graphic::Kind::Text && !node.graphic->text.empty() &&
+        node.graphic->color.a > 0) {
         const Graphic& g = *node.graphic;
         Color text = TextContrast::Over(g.color, below);
         double ratio = TextContrast::Ratio(text, below);
         double required = TextContrast::Required(g.fontSize, g.bold);
         if (ratio + 1e-6 < required) {
-            problems.push_back(fmt::format("{}: {:.2f} < {}, {} on {} (\"{}\")", node.Name(),
-                                           ratio, required, Hex(text), Hex(below),
-                                           g.text.substr(0, 30)));
+            problems.push_back(fmt::format("{}: {:.2f} < {}, {} on {} (\"{}\")", node.Name(), ratio,
+                                           required, Hex(text), Hex(below), g.text.substr(0, 30)));
         }
         if (g.fontSize + 1e-3f < TextContrast::kSmallestSize) {
             problems.push_back(fmt::format("{}: size {} < {} (\"{}\")", node.Name(), g.fontSize,

@@ -34,10 +34,15 @@ public:
     static bool IsFullscreenToggle(const SDL_Event& event);
 
     bool PointerDown() const { return _mouseDown || _finger.has_value(); }
+    // Where a mouse with no button held has come to rest since the last call (the latest of
+    // its moves, or a point far outside when it left the window), as a PointerHover event
+    // for the engine; nothing when it has not moved. One a frame is all hover needs.
+    std::optional<InputEvent> TakeHover();
 
 private:
     Vec2 FromPoints(float x, float y, const Canvas& canvas, const Window& window) const;
 
     bool _mouseDown = false;
     std::optional<SDL_FingerID> _finger;
+    std::optional<Vec2> _hover;
 };
