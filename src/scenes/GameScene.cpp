@@ -346,8 +346,10 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     Node& prompt = area.CreateChild("PromptHolder");
     prompt.rect = RectTransform::TopLeft(0, 0, m.size.x, height);
     views.promptHolder = &prompt;
+    // The change of face keeps the dice in sight: its prompt takes the interact button's place
+    // under them, which cannot be used meanwhile, and leaves the ship panel visible.
     Node& commanderPrompt = area.CreateChild("CommanderPromptHolder");
-    commanderPrompt.rect = RectTransform::TopLeft(0, -m.shipHeight, m.size.x, m.shipHeight);
+    commanderPrompt.rect = RectTransform::TopLeft(0, panelTop, m.size.x, panelHeight);
     views.commanderPromptHolder = &commanderPrompt;
 
     area.AddBehaviour<DiceArea>(views);

@@ -33,12 +33,13 @@ constexpr Color kDieHighlighted = Color::FromHex(0xFFC94A);
 constexpr float kMargin = 8.0f;
 constexpr float kArtSize = 90.0f;
 constexpr float kTextLeft = kMargin + kArtSize + 10.0f;
-constexpr float kBadgeSize = 36.0f;
+constexpr float kBadgeSize = 32.0f;
 constexpr float kTitleSize = 22.0f;
 constexpr float kEffectSize = 17.0f;
-constexpr float kEffectSizeSmall = 15.0f;
 constexpr float kHealthSize = 26.0f;
-constexpr float kEffectsTop = 36.0f;
+constexpr float kEffectsTop = 40.0f;
+// The text keeps this far from the card's right edge, clear of its border.
+constexpr float kTextRightInset = 18.0f;
 constexpr float kEffectsHeight = 60.0f;
 constexpr float kBottomRowTop = 98.0f;
 constexpr float kStasisSize = 64.0f;
@@ -134,7 +135,7 @@ Enemy& Enemy::MakeCard(Node& parent) {
 
     Node& title = Child(button, "Title", {0, 0}, {0, 0}, {kTextLeft, 6}, {0, 30});
     title.rect.anchorMax = {1, 0};
-    title.rect.sizeDelta = {-kTextLeft - kBadgeSize - 2 * kMargin, 30};
+    title.rect.sizeDelta = {-kTextLeft - kBadgeSize - kMargin - kTextRightInset, 30};
     title.graphic = Graphic::Label(kTitleSize, true, TextAlign::Left, Palette::kText);
     title.graphic->wrap = false;
     v.title = &title;
@@ -153,7 +154,7 @@ Enemy& Enemy::MakeCard(Node& parent) {
     Node& effects =
         Child(button, kEffectsName, {0, 0}, {0, 0}, {kTextLeft, kEffectsTop}, {0, kEffectsHeight});
     effects.rect.anchorMax = {1, 0};
-    effects.rect.sizeDelta = {-kTextLeft - kMargin, kEffectsHeight};
+    effects.rect.sizeDelta = {-kTextLeft - kTextRightInset, kEffectsHeight};
     LayoutGroup column;
     column.vertical = true;
     column.spacing = 2;
@@ -384,20 +385,16 @@ void Enemy::ShowContent(const Content& content) {
     _views.title->graphic->text = content.title;
     float width = _views.effects->Size().x;
     if (width <= 0) width = 380.0f;
-    int lines = 0;
+    // The effect type is already the smallest the game uses: a long effect keeps it, and the
+    // renderer cuts what the card cannot hold rather than shrink it below readability.
     for (Node* line : {_views.effectPermanent, _views.effectPerTurn}) {
         const std::string& text =
             line == _views.effectPermanent ? content.effectPermanent : content.effectPerTurn;
         line->graphic->text = text;
+        line->graphic->fontSize = kEffectSize;
         line->SetActive(!text.empty());
-        if (!text.empty()) lines += EstimateLines(text, kEffectSize, width);
-    }
-    // Long effects get a smaller type so the card keeps its height.
-    float fontSize = lines > 3 ? kEffectSizeSmall : kEffectSize;
-    for (Node* line : {_views.effectPermanent, _views.effectPerTurn}) {
-        line->graphic->fontSize = fontSize;
-        int own = line->ActiveSelf() ? EstimateLines(line->graphic->text, fontSize, width) : 0;
-        line->rect.sizeDelta.y = static_cast<float>(own) * fontSize * 1.25f;
+        int own = text.empty() ? 0 : EstimateLines(text, kEffectSize, width);
+        line->rect.sizeDelta.y = static_cast<float>(own) * kEffectSize * 1.25f;
     }
     _views.health->graphic->text = content.health;
     _views.healthIcon->SetActive(!content.health.empty());

@@ -18,8 +18,7 @@ constexpr Color Shade(Color fill, bool hovered, bool pressed) {
         const float k = kHoverLighten;
         // A clear panel (a die's tap area) shows a faint light instead of nothing.
         const float a = fill.a < 0.05f ? 0.10f : fill.a;
-        return {fill.r + (1 - fill.r) * k, fill.g + (1 - fill.g) * k, fill.b + (1 - fill.b) * k,
-                a};
+        return {fill.r + (1 - fill.r) * k, fill.g + (1 - fill.g) * k, fill.b + (1 - fill.b) * k, a};
     }
     return fill;
 }
