@@ -2,6 +2,7 @@
 
 #include "game/ActionsHarness.h"
 #include "screens/MenuHarness.h"
+#include "screens/OptionsMenu.h"
 #include "screens/PauseMenu.h"
 #include "screens/QuickReference.h"
 #include "support/TextContrast.h"
@@ -80,6 +81,11 @@ TEST_F(MenuTextContrastTest, EveryTextOfTheMenuIsReadable) {
     Tap(SplashController::kButtonOptionsName);
     WaitForPanels();
     ExpectReadable("the options");
+    Tap(OptionsMenu::kButtonAchievementsPanelName);
+    WaitForPanels();
+    ExpectReadable("the achievements");
+    Back();
+    WaitForPanels();
     Back();
     WaitForPanels();
     Tap(SplashController::kButtonCustomGameName);

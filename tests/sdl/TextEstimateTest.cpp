@@ -40,18 +40,19 @@ TEST(TextEstimateTest, TheQuickReferenceSectionsGetTheHeightTheirTextTakes) {
     ASSERT_TRUE(fonts.IsReady());
     const float width = 444, size = 20;
     for (const char* language : {"en", "es", "cat"})
-    for (const char* tid : QuickReference::kSections) {
-        SCOPED_TRACE(language);
-        const std::string text = Text(language, tid);
-        const float estimate = PopupWidgets::EstimateTextHeight(text, width, size);
-        TextBox box{static_cast<int>(width), static_cast<int>(estimate), static_cast<int>(size),
-                    true, TextAlign::Left, VerticalAlign::Top};
-        TextLayoutResult laid = TextLayout::Layout(text, false, box, fonts);
-        const int used = static_cast<int>(laid.lines.size()) * laid.lineHeight;
-        EXPECT_EQ(laid.pixelSize, static_cast<int>(size)) << tid << " shrinks";
-        EXPECT_LE(estimate - static_cast<float>(used), static_cast<float>(laid.lineHeight + 2))
-            << tid << " leaves a gap";
-    }
+        for (const char* tid : QuickReference::kSections) {
+            SCOPED_TRACE(language);
+            const std::string text = Text(language, tid);
+            const float estimate = PopupWidgets::EstimateTextHeight(text, width, size);
+            TextBox box{static_cast<int>(width), static_cast<int>(estimate),
+                        static_cast<int>(size),  true,
+                        TextAlign::Left,         VerticalAlign::Top};
+            TextLayoutResult laid = TextLayout::Layout(text, false, box, fonts);
+            const int used = static_cast<int>(laid.lines.size()) * laid.lineHeight;
+            EXPECT_EQ(laid.pixelSize, static_cast<int>(size)) << tid << " shrinks";
+            EXPECT_LE(estimate - static_cast<float>(used), static_cast<float>(laid.lineHeight + 2))
+                << tid << " leaves a gap";
+        }
 }
 
 }  // namespace
