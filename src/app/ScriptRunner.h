@@ -73,7 +73,8 @@ class RecordingAudioOutput;
 // `result` (victory and reason: threatsDefeated, crewBlocked, shipDestroyed), `score` and the
 // result popup's texts (`resultPopup`); `achievements` (progress, target, complete) and the
 // banners on screen (`notifications`); the open question (`question.key`, `question.text`);
-// each threat's `tappable`, `rect` and card `button` name; the counters' texts (`counters`).
+// each threat's `tappable`, `rect`, card `button` name and `target` (accepts or refuses the aiming
+// die, null while none aims); the counters' texts (`counters`, with the difficulty).
 class ScriptRunner {
 public:
     // A command receives its arguments and answers an error text, or empty text on success.

@@ -22,6 +22,10 @@ void AddCardView(Engine* engine, const EnemyData& enemy, nlohmann::json& t) {
     Rect rect = button->WorldRect();
     t["button"] = button->Name();
     t["tappable"] = button->ActiveInHierarchy() && engine->TapTarget(rect.Center()) == button;
+    // Whether the card is marked as taking the aiming die, dimmed as refusing it, or neither.
+    static constexpr const char* kTargetNames[] = {nullptr, "accepts", "refuses"};
+    const char* target = kTargetNames[static_cast<int>(card->GetTargetState())];
+    t["target"] = target ? nlohmann::json(target) : nlohmann::json(nullptr);
     t["rect"] = {{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}};
 }
 
