@@ -322,6 +322,11 @@ void Enemy::SetTargetState(TargetState state) {
     if (_views.refusal->ActiveSelf() != (state == TargetState::Refuses)) {
         _views.refusal->SetActive(state == TargetState::Refuses);
     }
+    // A pulse cut short (the card hidden meanwhile) does not leave its marker behind.
+    Node& marker = *_views.blockReason;
+    if (!_blocksFaces && marker.ActiveSelf() && !AnimationTarget::Of(marker).HasAnimations()) {
+        marker.SetActive(false);
+    }
 }
 
 void Enemy::PlayBlockReasonPulse() {
