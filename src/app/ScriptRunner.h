@@ -73,8 +73,7 @@ class RecordingAudioOutput;
 // `result` (victory and reason: threatsDefeated, crewBlocked, shipDestroyed), `score` and the
 // result popup's texts (`resultPopup`); `achievements` (progress, target, complete) and the
 // banners on screen (`notifications`); the open question (`question.key`, `question.text`);
-// each threat's `tappable`, `rect`, card `button` name and `target` (accepts or refuses the aiming
-// die, null while none aims); the counters' texts (`counters`, with the difficulty).
+// each threat's `tappable`, `rect` and card `button` name; the counters' texts (`counters`).
 class ScriptRunner {
 public:
     // A command receives its arguments and answers an error text, or empty text on success.
@@ -99,6 +98,8 @@ public:
 
     // Advances the game by `seconds` in fixed steps.
     void Advance(float seconds);
+    // Besides what the class comment lists, each threat's `target` (accepts or refuses the
+    // aiming die, null while none aims) and the difficulty among the `counters`.
     nlohmann::json Dump();
     float Step() const { return _step; }
     bool QuitRequested() const { return _quit; }
