@@ -262,6 +262,8 @@ void Engine::DeliverInput() {
                 break;
             case InputEvent::Kind::PointerUp:
                 HandlePointerUp(e.position);
+                // A mouse that let go hovers again where it rests.
+                hoverMoved = true;
                 break;
             case InputEvent::Kind::Back:
                 _backThisFrame = true;

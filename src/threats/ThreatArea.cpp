@@ -641,8 +641,11 @@ void ThreatArea::SetInteractableEnemies(InteractableEnemies interactable, const 
         Enemy* view = enemy->GetView();
         if (!view || view->GetTargetState() != Enemy::TargetState::Accepts) continue;
         if (IsInView(*enemy)) return;
-        float top = -CardY(static_cast<size_t>(BoardIndexOf(*enemy)));
-        float distance = std::fabs(top - ScrollDestination());
+        // How far the column must move to show it, up or down.
+        const float top = -CardY(static_cast<size_t>(BoardIndexOf(*enemy)));
+        const float scroll = ScrollDestination();
+        const float distance =
+            top < scroll ? scroll - top : top + Enemy::kCardHeight - scroll - ViewportHeight();
         if (!nearest || distance < nearestDistance) {
             nearest = enemy.get();
             nearestDistance = distance;

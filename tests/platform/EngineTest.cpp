@@ -224,6 +224,12 @@ TEST_F(EngineTest, HoverAndPressFollowThePointerAndLeaveTapsAsTheyAre) {
     send(InputEvent::Kind::PointerHover, onOther);
     EXPECT_EQ(flags(button), std::make_pair(false, false));
     EXPECT_EQ(flags(other), std::make_pair(true, false));
+    // A click under a resting mouse: pressed while held, hovered again once let go.
+    send(InputEvent::Kind::PointerDown, onOther);
+    EXPECT_EQ(flags(other), std::make_pair(false, true));
+    send(InputEvent::Kind::PointerUp, onOther);
+    EXPECT_EQ(flags(other), std::make_pair(true, false));
+    EXPECT_EQ(others, 1);
     send(InputEvent::Kind::PointerHover, outside);
     EXPECT_EQ(engine().HoveredNode(), nullptr);
     EXPECT_FALSE(other.button->hovered);
