@@ -287,6 +287,29 @@ std::string ScriptRunner::RunLine(const std::string& rawLine) {
         }
         return ScrollBy(args[0], dy);
     }
+    if (cmd == "hover" || cmd == "press") {
+        // A mouse resting on the object, or a finger held down on it (lifted by the next
+        // tap, drag or `release`), for the look of hovered and pressed buttons.
+        if (auto e = arity(1, 1); !e.empty()) return e;
+        std::string error;
+        Node* node = FindTarget(args[0], error);
+        if (!node) return error;
+        const Vec2 centre = node->WorldRect().Center();
+        engine.QueueInput(
+            {cmd == "hover" ? InputEvent::Kind::PointerHover : InputEvent::Kind::PointerDown,
+             centre});
+        _held = cmd == "press" ? std::optional<Vec2>(centre) : _held;
+        Advance(_step);
+        return {};
+    }
+    if (cmd == "release") {
+        if (auto e = arity(0, 0); !e.empty()) return e;
+        if (!_held) return "release needs a press first";
+        engine.QueueInput({InputEvent::Kind::PointerUp, *_held});
+        _held.reset();
+        Advance(_step);
+        return {};
+    }
     if (cmd == "tap-background") {
         if (auto e = arity(0, 0); !e.empty()) return e;
         return TapBackground();

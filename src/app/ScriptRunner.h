@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class RecordingAudioOutput;
 //                                                 holding NAME moves DY (up when negative)
 //   tap-background           tap-background       a tap on the top popup's dimmed background
 //   drag NAME TARGET[/ZONE]  drag ShipDie02 tid.enemy.bomber/DropZoneDamage   a drag
+//   hover NAME               hover InteractButton a mouse resting on the object's centre
+//   press NAME / release     press InteractButton a finger held down on it, then lifted
 //   back                     back                 the back key
 //   key KEY                  key down             a keyboard shortcut, as the window's keys
 //                                                 give it: interact (Space, Enter), 1 to 6,
@@ -103,6 +106,8 @@ public:
 
     // Advances the game by `seconds` in fixed steps.
     void Advance(float seconds);
+    // Besides what the class comment lists, each threat's `target` (accepts or refuses the
+    // aiming die, null while none aims) and the difficulty among the `counters`.
     nlohmann::json Dump();
     float Step() const { return _step; }
     bool QuitRequested() const { return _quit; }
@@ -140,6 +145,8 @@ private:
     std::function<std::string(const std::string&)> _screenshot;
     float _step = 1.0f / 60.0f;
     bool _quit = false;
+    // Where a `press` holds the pointer down, until `release`.
+    std::optional<Vec2> _held;
     // The scene the game asked for that does not exist, until a line reports it.
     std::string _unknownScene;
 };

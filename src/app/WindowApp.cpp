@@ -184,6 +184,7 @@ int WindowApp::Run(const AppOptions& options) {
             pending = SDL_PollEvent(&event) != 0;
         }
         for (const InputEvent& e : events) engine.QueueInput(e);
+        if (std::optional<InputEvent> hover = input.TakeHover()) engine.QueueInput(*hover);
         events.clear();
         if (quit) break;
 

@@ -14,6 +14,8 @@ InteractButton::InteractButton(const Views& views)
       _text(views.text),
       _colorInteractGray(views.colorInteractGray),
       _colorInteractBlue(views.colorInteractBlue),
+      _textOnGray(views.textOnGray),
+      _textOnBlue(views.textOnBlue),
       _animationDuration(views.animationDuration),
       _animationRepeatDelay(views.animationRepeatDelay) {}
 
@@ -25,7 +27,7 @@ void InteractButton::OnEnable() {
 
 void InteractButton::SetStateRoll() {
     _allDiceAssigned = false;
-    SetColor(_colorInteractGray);
+    SetColor(_colorInteractBlue);
     SetText(kTidRoll);
     // A ping left over from the end of the last turn does not carry over to the roll.
     if (_imgPing) _imgPing->SetActive(false);
@@ -98,4 +100,8 @@ void InteractButton::SetColor(Color color) {
     Node* target = _button ? _button : &GetNode();
     if (!target->graphic) target->graphic.emplace();
     target->graphic->color = color;
+    if (_text) {
+        if (!_text->graphic) _text->graphic.emplace();
+        _text->graphic->color = color == _colorInteractBlue ? _textOnBlue : _textOnGray;
+    }
 }

@@ -8,7 +8,9 @@
 class Node;
 
 // The button under the dice row: "roll" before the roll, then "discard" while a die could
-// still act and "end turn" (blue, with a ping) when nothing is left to do.
+// still act and "end turn" (with a ping) when nothing is left to do. The roll and the end of
+// the turn are the one thing left to do, so they wear the blue of the primary action; the
+// discard, which the player may well not want, stays grey.
 class InteractButton : public Behaviour {
 public:
     static constexpr const char* kTidRoll = "tid.interact.roll";
@@ -23,6 +25,10 @@ public:
         Node* text = nullptr;     // the label
         Color colorInteractGray{};
         Color colorInteractBlue{};
+        // The label's colour on each: dark on the light blue, light on the grey, so that it
+        // reads on both.
+        Color textOnGray{1, 1, 1, 1};
+        Color textOnBlue{1, 1, 1, 1};
         float animationDuration = 0.6f;
         float animationRepeatDelay = 1.2f;
     };
@@ -54,6 +60,8 @@ private:
     Node* _text = nullptr;
     Color _colorInteractGray{};
     Color _colorInteractBlue{};
+    Color _textOnGray{1, 1, 1, 1};
+    Color _textOnBlue{1, 1, 1, 1};
     float _animationDuration = 0.6f;
     float _animationRepeatDelay = 1.2f;
     bool _allDiceAssigned = false;

@@ -49,6 +49,7 @@ void Engine::TearDownScene() {
     _routines.StopAll();
     _pendingDestroys.clear();
     _pressed = _dragCandidate = _dragged = _hoveredZone = nullptr;
+    _hoveredButton = _pressedButton = nullptr;
     _pointerDown = false;
     old.reset();
     _sceneName.clear();
@@ -168,7 +169,8 @@ void Engine::ApplyDestroys() {
                 return other != node && node->IsDescendantOf(*other);
             });
             if (insideOther) continue;
-            for (Node** p : {&_pressed, &_dragCandidate, &_dragged, &_hoveredZone}) {
+            for (Node** p : {&_pressed, &_dragCandidate, &_dragged, &_hoveredZone, &_hoveredButton,
+                             &_pressedButton}) {
                 if (*p && (*p == node || (*p)->IsDescendantOf(*node))) *p = nullptr;
             }
             node->CallOnDestroyRecursive();
@@ -245,8 +247,13 @@ void Engine::DeliverInput() {
     _shortcutsThisFrame.clear();
     std::vector<InputEvent> events;
     events.swap(_input);
+    bool hoverMoved = false;
     for (const InputEvent& e : events) {
         switch (e.kind) {
+            case InputEvent::Kind::PointerHover:
+                _hoverPoint = e.position;
+                hoverMoved = true;
+                break;
             case InputEvent::Kind::PointerDown:
                 HandlePointerDown(e.position);
                 break;
@@ -255,6 +262,8 @@ void Engine::DeliverInput() {
                 break;
             case InputEvent::Kind::PointerUp:
                 HandlePointerUp(e.position);
+                // A mouse that let go hovers again where it rests.
+                hoverMoved = true;
                 break;
             case InputEvent::Kind::Back:
                 _backThisFrame = true;
@@ -268,6 +277,30 @@ void Engine::DeliverInput() {
         }
     }
     if (!events.empty()) _busy = true;
+    UpdatePointerStates(hoverMoved);
+}
+
+void Engine::UpdatePointerStates(bool hoverMoved) {
+    // The tree under a resting mouse changes too (a popup opens under it): it is looked at
+    // again after each change of which nodes are shown, not only when the mouse moves.
+    Node* hovered = _hoveredButton;
+    if (hoverMoved || _hoverChanges != _hierarchyChanges) {
+        _hoverChanges = _hierarchyChanges;
+        hovered = _hoverPoint && !_pointerDown ? TapTarget(*_hoverPoint) : nullptr;
+    }
+    if (_pointerDown) hovered = nullptr;
+    Node* pressed = _pointerDown && !_dragged ? _pressed : nullptr;
+    if (hovered == _hoveredButton && pressed == _pressedButton) return;
+    auto set = [](Node* node, bool Button::*flag, bool value) {
+        if (node && node->button) node->button.value().*flag = value;
+    };
+    set(_hoveredButton, &Button::hovered, false);
+    set(_pressedButton, &Button::pressed, false);
+    _hoveredButton = hovered;
+    _pressedButton = pressed;
+    set(_hoveredButton, &Button::hovered, true);
+    set(_pressedButton, &Button::pressed, true);
+    _busy = true;
 }
 
 namespace {

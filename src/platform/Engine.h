@@ -82,6 +82,10 @@ public:
     // Distance in layout units the pointer must travel before a press becomes a drag.
     static constexpr float kDragThreshold = 10.0f;
     Node* DraggedNode() const { return _dragged; }
+    // The button a resting mouse is over, and the button a held press started on (while it
+    // is not a drag); null when none. Their Button parts carry the same as flags.
+    Node* HoveredNode() const { return _hoveredButton; }
+    Node* PressedNode() const { return _pressedButton; }
 
     // --- Tree helpers -----------------------------------------------------------------------
     Node* Find(std::string_view name) const { return _root ? _root->Find(name) : nullptr; }
@@ -104,6 +108,8 @@ private:
     void HandlePointerMove(Vec2 p);
     void HandlePointerUp(Vec2 p);
     void HandleWheel(Vec2 p, float delta);
+    // Works out the hovered and the pressed button of this frame and moves their flags.
+    void UpdatePointerStates(bool hoverMoved);
     Node* DropZoneUnder(Vec2 p) const;
     void UpdateBehaviours(float dt);
     void ApplyDestroys();
@@ -139,6 +145,11 @@ private:
     Node* _dragCandidate = nullptr;
     Node* _dragged = nullptr;
     Node* _hoveredZone = nullptr;
+    // Where a mouse rests (none before it first moves: a touch screen has no hover).
+    std::optional<Vec2> _hoverPoint;
+    Node* _hoveredButton = nullptr;
+    Node* _pressedButton = nullptr;
+    uint64_t _hoverChanges = 0;
 
     uint64_t _frame = 0;
     double _time = 0.0;

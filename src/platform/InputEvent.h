@@ -9,7 +9,17 @@
 // whether it applies, as it does for a tap. A mouse wheel turn arrives as Kind::Wheel at the
 // pointer's position and scrolls the list under it.
 struct InputEvent {
-    enum class Kind : int32_t { PointerDown, PointerMove, PointerUp, Back, Shortcut, Wheel };
+    // PointerHover: a mouse moved with no button held (never a finger); a position far
+    // outside the layout means the pointer left the window.
+    enum class Kind : int32_t {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Back,
+        Shortcut,
+        Wheel,
+        PointerHover
+    };
     // FocusPrevious/FocusNext (the arrow keys) move the keyboard focus through a popup's
     // rows and buttons; Help shows the list of keys.
     enum class Shortcut : int32_t { None, Interact, PickDie, Undo, FocusPrevious, FocusNext, Help };

@@ -46,6 +46,9 @@ enum class VerticalAlign : int32_t { Top, Middle, Bottom };
 // What a node draws: a solid (optionally rounded) panel, a picture, or text.
 struct Graphic {
     enum class Kind : int32_t { Solid, Image, Text };
+    // The style guide's smallest type, in layout units: a text that shrinks to fit its box
+    // stops at this size.
+    static constexpr float kSmallestFontSize = 17.0f;
     Kind kind = Kind::Solid;
     Color color{};           // tint of a picture or text, fill of a panel
     std::string image;       // resource path of a picture, e.g. "DieFaces/Tactical"
@@ -105,6 +108,10 @@ public:
     using ListenerId = uint32_t;
 
     bool interactable = true;
+    // Set by the engine every frame: a mouse pointer rests on the button, or a press that
+    // started on it is held. The front end draws both; neither changes what a tap does.
+    bool hovered = false;
+    bool pressed = false;
 
     ListenerId AddTapListener(std::function<void()> listener) {
         _listeners.push_back({++_lastId, std::move(listener)});

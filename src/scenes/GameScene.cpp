@@ -94,9 +94,14 @@ void BuildThreatArea(Node& root, const Metrics& m) {
     bar.rect = RectTransform::TopLeft(m.ContentInset(), 0, barWidth, m.topBar);
     bar.graphic = Graphic::Panel(Color::FromHex(0x0E1621, 0.85f), 0);
     Node& round = bar.CreateChild("RoundCounter");
-    round.rect = RectTransform::TopLeft(m.margin, 0, barWidth * 0.35f, m.topBar);
+    round.rect = RectTransform::TopLeft(m.margin, 4, barWidth * 0.35f, m.topBar * 0.5f);
     round.graphic = Graphic::Label(m.font, true, TextAlign::Left, Palette::kText, false);
     round.graphic->text = "Round 1";
+    Node& difficulty = bar.CreateChild(ThreatArea::kDifficultyCounterName);
+    difficulty.rect =
+        RectTransform::TopLeft(m.margin, m.topBar * 0.5f + 2, barWidth * 0.35f, m.topBar * 0.4f);
+    difficulty.graphic =
+        Graphic::Label(m.fontSmall, false, TextAlign::Left, Palette::kTextSecondary, false);
     Node& threats = bar.CreateChild("ThreatCounter");
     threats.rect =
         RectTransform::CentredAt(barWidth * 0.5f, m.topBar * 0.5f, barWidth * 0.4f, m.topBar);
@@ -328,6 +333,8 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     buttonViews.text = &text;
     buttonViews.colorInteractGray = Palette::kTextDisabled;
     buttonViews.colorInteractBlue = Palette::kAccent;
+    buttonViews.textOnGray = Palette::kText;
+    buttonViews.textOnBlue = Palette::kPanelDark;
     buttonViews.animationDuration = 0.6f;
     buttonViews.animationRepeatDelay = 1.4f;
     views.interactButton = &buttonNode.AddBehaviour<InteractButton>(buttonViews);
@@ -353,8 +360,10 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     Node& prompt = area.CreateChild("PromptHolder");
     prompt.rect = RectTransform::TopLeft(0, 0, m.size.x, height);
     views.promptHolder = &prompt;
+    // The change of face keeps the dice in sight: its prompt takes the interact button's place
+    // under them, which cannot be used meanwhile, and leaves the ship panel visible.
     Node& commanderPrompt = area.CreateChild("CommanderPromptHolder");
-    commanderPrompt.rect = RectTransform::TopLeft(0, -m.shipHeight, m.size.x, m.shipHeight);
+    commanderPrompt.rect = RectTransform::TopLeft(0, panelTop, m.size.x, panelHeight);
     views.commanderPromptHolder = &commanderPrompt;
 
     area.AddBehaviour<DiceArea>(views);

@@ -45,7 +45,7 @@ AchievementRow& AchievementRow::Create(Node& parent, float width) {
     title.graphic->align = TextAlign::Left;
     row._title = &title;
 
-    Node& description = PopupWidgets::AddText(node, "AchievementRowDescription", "", 15, false);
+    Node& description = PopupWidgets::AddText(node, "AchievementRowDescription", "", 17, false);
     PopupWidgets::Place(description, {0, 0}, {0, 0}, {textLeft, kPadding + 28},
                         {textWidth, kHeight - kPadding * 2 - 28});
     description.graphic->align = TextAlign::Left;
@@ -67,7 +67,7 @@ AchievementRow& AchievementRow::Create(Node& parent, float width) {
     tick.graphic = Graphic::Picture("UI/Check");
     row._tick = &tick;
 
-    Node& progress = PopupWidgets::AddText(node, "AchievementRowProgress", "", 15, true);
+    Node& progress = PopupWidgets::AddText(node, "AchievementRowProgress", "", 17, true);
     PopupWidgets::Place(progress, {1, 0.5f}, {1, 0}, {-kPadding + 8, kTickSize / 2 - 6},
                         {kTickSize + 32, 22});
     progress.graphic->color = kColorProgressText;

@@ -27,7 +27,7 @@ Node& AddBadge(Node& parent, const char* name, const char* network) {
     PopupWidgets::Place(icon, {0, 0.5f}, {0, 0.5f}, {0, 0}, {32, 32});
     icon.graphic = Graphic::Picture("UI/Leaderboard", PopupWidgets::kAccentColor);
     // The service's own name, which is not translated.
-    Node& label = PopupWidgets::AddText(badge, std::string(name) + "Label", network, 15, true);
+    Node& label = PopupWidgets::AddText(badge, std::string(name) + "Label", network, 17, true);
     PopupWidgets::Place(label, {0, 0.5f}, {0, 0.5f}, {38, 0}, {kBadgeWidth - 38, kHeaderHeight});
     label.graphic->align = TextAlign::Left;
     badge.SetActive(false);

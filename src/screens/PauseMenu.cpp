@@ -17,7 +17,6 @@ constexpr float kMargin = 28;
 constexpr float kTitleHeight = 48;
 constexpr float kButtonWidth = 380;
 constexpr float kSpacing = 16;
-constexpr float kUndoTextSize = 20;  // its reasons are longer than the other labels
 constexpr Color kUsableLabel{1, 1, 1, 1};
 }  // namespace
 
@@ -61,8 +60,9 @@ Behaviour* PauseMenu::BuildTemplate(Node& slot, bool closeOnBack) {
     menu._btUndo = panel.Find(kButtonUndoName);
     // Until Init says otherwise there is nothing to undo.
     menu._btUndo->button->interactable = false;
+    // Its label has the size of the others; a long reason is fitted to the button as it is
+    // drawn, never below the smallest type.
     if (Node* label = PopupWidgets::LabelOf(*menu._btUndo)) {
-        label->graphic->fontSize = kUndoTextSize;
         label->graphic->text = PopupWidgets::Translate(slot, "tid.undo_reason.nothing");
         label->graphic->color = PopupWidgets::kGrayTextColor;
     }

@@ -33,12 +33,13 @@ constexpr Color kDieHighlighted = Color::FromHex(0xFFC94A);
 constexpr float kMargin = 8.0f;
 constexpr float kArtSize = 90.0f;
 constexpr float kTextLeft = kMargin + kArtSize + 10.0f;
-constexpr float kBadgeSize = 36.0f;
+constexpr float kBadgeSize = 32.0f;
 constexpr float kTitleSize = 22.0f;
 constexpr float kEffectSize = 17.0f;
-constexpr float kEffectSizeSmall = 15.0f;
 constexpr float kHealthSize = 26.0f;
-constexpr float kEffectsTop = 36.0f;
+constexpr float kEffectsTop = 40.0f;
+// The text keeps this far from the card's right edge, clear of its border.
+constexpr float kTextRightInset = 18.0f;
 constexpr float kEffectsHeight = 60.0f;
 constexpr float kBottomRowTop = 98.0f;
 constexpr float kStasisSize = 64.0f;
@@ -54,6 +55,9 @@ constexpr float kAppearEffectDelay = 0.1f;
 constexpr float kPulseStep = 0.13f;
 constexpr float kPulseScale = 1.5f;
 constexpr Color kDropZone = Color::FromHex(0x4FC3F7, 0.35f);
+// A card that takes the aiming die wears a thick accent frame; one that refuses it is dimmed.
+constexpr float kTargetFrameWidth = 4.0f;
+constexpr Color kRefusedDim = Color::FromHex(0x070B14, 0.45f);
 constexpr float kZoneScale = 1.08f;
 constexpr float kZoneGap = 6.0f;
 constexpr float kZoneIconSize = 44.0f;
@@ -131,7 +135,7 @@ Enemy& Enemy::MakeCard(Node& parent) {
 
     Node& title = Child(button, "Title", {0, 0}, {0, 0}, {kTextLeft, 6}, {0, 30});
     title.rect.anchorMax = {1, 0};
-    title.rect.sizeDelta = {-kTextLeft - kBadgeSize - 2 * kMargin, 30};
+    title.rect.sizeDelta = {-kTextLeft - kBadgeSize - kMargin - kTextRightInset, 30};
     title.graphic = Graphic::Label(kTitleSize, true, TextAlign::Left, Palette::kText);
     title.graphic->wrap = false;
     v.title = &title;
@@ -150,7 +154,7 @@ Enemy& Enemy::MakeCard(Node& parent) {
     Node& effects =
         Child(button, kEffectsName, {0, 0}, {0, 0}, {kTextLeft, kEffectsTop}, {0, kEffectsHeight});
     effects.rect.anchorMax = {1, 0};
-    effects.rect.sizeDelta = {-kTextLeft - kMargin, kEffectsHeight};
+    effects.rect.sizeDelta = {-kTextLeft - kTextRightInset, kEffectsHeight};
     LayoutGroup column;
     column.vertical = true;
     column.spacing = 2;
@@ -194,6 +198,22 @@ Enemy& Enemy::MakeCard(Node& parent) {
     highlight.SetActive(false);
     v.highlight = &highlight;
 
+    Node& target = button.CreateChild(Enemy::kTargetMarkerName);
+    target.rect = RectTransform::Stretched(-3, -3, -3, -3);
+    target.graphic = Graphic::Panel({0, 0, 0, 0}, 14, Palette::kAccent, kTargetFrameWidth);
+    target.graphic->raycastTarget = false;
+    target.SetActive(false);
+    v.targetMarker = &target;
+
+    // Over a refusing card while a die aims: it takes the tap the card's own button refuses,
+    // so the player sees why nothing happens.
+    Node& refusal = button.CreateChild(Enemy::kRefusalName);
+    refusal.rect = RectTransform::Stretched();
+    refusal.graphic = Graphic::Panel(kRefusedDim, 12);
+    refusal.button = Button{};
+    refusal.SetActive(false);
+    v.refusal = &refusal;
+
     // Three drop targets side by side over the card, open only while a fitting die is dragged;
     // each shows what a drop there does.
     const char* zoneNames[] = {"DropZoneStasis", "DropZoneDamage", "DropZoneMission"};
@@ -222,6 +242,7 @@ Enemy& Enemy::MakeCard(Node& parent) {
 
     Enemy& enemy = card.AddBehaviour<Enemy>(v);
     button.button->AddTapListener([&enemy] { enemy.OnClicked(); });
+    refusal.button->AddTapListener([&enemy] { enemy.PlayBlockReasonPulse(); });
     enemy.SubscribeDropZones();
     return enemy;
 }
@@ -247,6 +268,7 @@ void Enemy::SetData(EnemyData* data, ThreatArea* threatArea) {
             blocks = blocks || data->BlocksAssignmentOfFace(static_cast<ShipDie::Face>(f));
         }
     }
+    _blocksFaces = blocks;
     _views.blockReason->SetActive(blocks);
 }
 
@@ -289,6 +311,36 @@ void Enemy::SetInteractable(bool interactable) {
 
 bool Enemy::IsInteractable() const {
     return _views.button->button->interactable;
+}
+
+void Enemy::SetTargetState(TargetState state) {
+    _targetState = state;
+    SetInteractable(state == TargetState::Accepts);
+    if (_views.targetMarker->ActiveSelf() != (state == TargetState::Accepts)) {
+        _views.targetMarker->SetActive(state == TargetState::Accepts);
+    }
+    if (_views.refusal->ActiveSelf() != (state == TargetState::Refuses)) {
+        _views.refusal->SetActive(state == TargetState::Refuses);
+    }
+    // A pulse cut short (the card hidden meanwhile) does not leave its marker behind.
+    Node& marker = *_views.blockReason;
+    if (!_blocksFaces && marker.ActiveSelf() && !AnimationTarget::Of(marker).HasAnimations()) {
+        marker.SetActive(false);
+    }
+}
+
+void Enemy::PlayBlockReasonPulse() {
+    ++_blockReasonPulses;
+    Node& marker = *_views.blockReason;
+    marker.SetActive(true);
+    auto pulse = std::make_unique<AnimationSequence>();
+    pulse->Add<AnimationScaleTo>(kPulseStep, kPulseScale)
+        .Add<AnimationScaleTo>(kPulseStep, 1.0f)
+        .Add<AnimationScaleTo>(kPulseStep, kPulseScale)
+        .Add<AnimationScaleTo>(kPulseStep, 1.0f);
+    // A marker shown only for the pulse goes again when it ends.
+    pulse->Add<AnimationCallback>([this] { _views.blockReason->SetActive(_blocksFaces); });
+    AnimationTarget::Of(marker).RunAnimation(std::move(pulse));
 }
 
 Die6Face& Enemy::CreateDie6Face(int32_t faceNumber) {
@@ -338,20 +390,16 @@ void Enemy::ShowContent(const Content& content) {
     _views.title->graphic->text = content.title;
     float width = _views.effects->Size().x;
     if (width <= 0) width = 380.0f;
-    int lines = 0;
+    // The effect type is already the smallest the game uses: a long effect keeps it, and the
+    // renderer cuts what the card cannot hold rather than shrink it below readability.
     for (Node* line : {_views.effectPermanent, _views.effectPerTurn}) {
         const std::string& text =
             line == _views.effectPermanent ? content.effectPermanent : content.effectPerTurn;
         line->graphic->text = text;
+        line->graphic->fontSize = kEffectSize;
         line->SetActive(!text.empty());
-        if (!text.empty()) lines += EstimateLines(text, kEffectSize, width);
-    }
-    // Long effects get a smaller type so the card keeps its height.
-    float fontSize = lines > 3 ? kEffectSizeSmall : kEffectSize;
-    for (Node* line : {_views.effectPermanent, _views.effectPerTurn}) {
-        line->graphic->fontSize = fontSize;
-        int own = line->ActiveSelf() ? EstimateLines(line->graphic->text, fontSize, width) : 0;
-        line->rect.sizeDelta.y = static_cast<float>(own) * fontSize * 1.25f;
+        int own = text.empty() ? 0 : EstimateLines(text, kEffectSize, width);
+        line->rect.sizeDelta.y = static_cast<float>(own) * kEffectSize * 1.25f;
     }
     _views.health->graphic->text = content.health;
     _views.healthIcon->SetActive(!content.health.empty());
@@ -413,6 +461,8 @@ void Enemy::PlayDisappearAnimation() {
 }
 
 void Enemy::HighlightEnemyActivation() {
+    // A card that acts is shown, even one scrolled out of the column's window.
+    if (_threatArea && _data) _threatArea->BringIntoView(*_data);
     Node& overlay = *_views.highlight;
     overlay.SetActive(true);
     overlay.opacity = 0.0f;
@@ -474,12 +524,7 @@ void Enemy::OnDieDragBegan(ShipDie& die) {
     DropZone::Of(*_views.dropZoneDamage).SetEnabled(DamageZoneAccepts(die));
     DropZone::Of(*_views.dropZoneMission).SetEnabled(MissionZoneAccepts(die));
     if (die.Draggable().Blocked && _data->BlocksAssignmentOfFace(die.GetFace())) {
-        auto pulse = std::make_unique<AnimationSequence>();
-        pulse->Add<AnimationScaleTo>(kPulseStep, kPulseScale)
-            .Add<AnimationScaleTo>(kPulseStep, 1.0f)
-            .Add<AnimationScaleTo>(kPulseStep, kPulseScale)
-            .Add<AnimationScaleTo>(kPulseStep, 1.0f);
-        AnimationTarget::Of(*_views.blockReason).RunAnimation(std::move(pulse));
+        PlayBlockReasonPulse();
     }
 }
 

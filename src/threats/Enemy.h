@@ -31,6 +31,12 @@ public:
     static constexpr const char* kInfirmaryImage = "Card/Infirmary";
     static constexpr const char* kEffectsName = "EnemyEffects";
     static constexpr const char* kMissionName = "MissionRequirements";
+    static constexpr const char* kTargetMarkerName = "EnemyTargetMarker";
+    static constexpr const char* kRefusalName = "EnemyRefusal";
+
+    // What the card says while a crew die aims: nothing (no die aims), that it takes the die,
+    // or that it does not (a tap on it then shows why instead of doing nothing).
+    enum class TargetState : int32_t { None = 0, Accepts = 1, Refuses = 2 };
 
     // What the threat's UpdateView writes on the card.
     struct Content {
@@ -57,6 +63,8 @@ public:
         Node* awayMission = nullptr;
         Node* highlight = nullptr;
         Node* blockReason = nullptr;
+        Node* targetMarker = nullptr;
+        Node* refusal = nullptr;
         Node* art = nullptr;
         Node* dropZoneStasis = nullptr;
         Node* dropZoneDamage = nullptr;
@@ -82,6 +90,14 @@ public:
     void OnClicked();
     void SetInteractable(bool interactable);
     bool IsInteractable() const;
+    // Marks the card as a target of the aiming die or as one that refuses it; only a card
+    // that takes the die is tappable, a refusing one catches the tap to pulse its reason.
+    void SetTargetState(TargetState state);
+    TargetState GetTargetState() const { return _targetState; }
+    // Pulses the block-reason marker (shown for the pulse when the card keeps it hidden).
+    void PlayBlockReasonPulse();
+    // Times the block-reason marker has pulsed, for tests and the state dump.
+    int32_t BlockReasonPulses() const { return _blockReasonPulses; }
 
     Die6Face& CreateDie6Face(int32_t faceNumber);
     void SetDieFacesVisible(bool visible);
@@ -137,4 +153,8 @@ private:
     // latest change settles the marker.
     bool _stasisShown = false;
     uint32_t _stasisChange = 0;
+    TargetState _targetState = TargetState::None;
+    // Whether the block-reason marker shows on its own (the threat blocks some face).
+    bool _blocksFaces = false;
+    int32_t _blockReasonPulses = 0;
 };

@@ -30,6 +30,7 @@
 #include "ui/AnimationScaleTo.h"
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
+#include "ui/ScrollCue.h"
 
 namespace {
 // Pauses of the placement and the enemy phase, in seconds.
@@ -110,11 +111,14 @@ void ThreatArea::FindViews() {
     // A drag anywhere on the column scrolls it, so the cards that do not fit the window can
     // be reached.
     _scroller.Attach(viewport, *_scrollContent);
+    MakeScrollCue(viewport);
     _counterThreat = node.FindIncludingInactive("ThreatCounter");
     _counterRound = node.FindIncludingInactive("RoundCounter");
     Engine* engine = node.GetEngine();
     if (!_counterThreat && engine) _counterThreat = engine->Find("ThreatCounter");
     if (!_counterRound && engine) _counterRound = engine->Find("RoundCounter");
+    _counterDifficulty = node.FindIncludingInactive(kDifficultyCounterName);
+    if (!_counterDifficulty && engine) _counterDifficulty = engine->Find(kDifficultyCounterName);
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));
 }
 
@@ -432,6 +436,42 @@ float ThreatArea::MaxScroll() const {
     return _scroller.MaxScroll();
 }
 
+int32_t ThreatArea::BoardIndexOf(const EnemyData& enemy) const {
+    for (size_t i = 0; i < _enemies.size(); ++i) {
+        if (_enemies[i].get() == &enemy) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+float ThreatArea::ViewportHeight() const {
+    return _scrollContent && _scrollContent->Parent() ? _scrollContent->Parent()->Size().y : 0.0f;
+}
+
+bool ThreatArea::IsInView(const EnemyData& enemy) const {
+    int32_t index = BoardIndexOf(enemy);
+    if (index < 0 || !_scrollContent) return false;
+    // The card's slot, not where a gap move has it now: that is where it is going.
+    float top = -CardY(static_cast<size_t>(index));
+    float scroll = ScrollDestination();
+    return top >= scroll - 0.5f && top + Enemy::kCardHeight <= scroll + ViewportHeight() + 0.5f;
+}
+
+void ThreatArea::BringIntoView(const EnemyData& enemy) {
+    int32_t index = BoardIndexOf(enemy);
+    if (index < 0 || !_scrollContent || IsInView(enemy)) return;
+    float top = -CardY(static_cast<size_t>(index));
+    float scroll = ScrollDestination();
+    // Just far enough, with the slot's margin on the side the card comes in from.
+    float target = top < scroll ? top + kEnemyStartY
+                                : top + Enemy::kCardHeight - ViewportHeight() - kEnemyStartY;
+    ScrollColumnTo(std::clamp(target, 0.0f, MaxScroll()));
+}
+
+void ThreatArea::MakeScrollCue(Node& viewport) {
+    if (viewport.FindIncludingInactive(ScrollCue::kTopName)) return;
+    ScrollCue::Attach(viewport, _scroller);
+}
+
 void ThreatArea::SetScrollPosition(float offset) {
     _scroller.SetScroll(offset);
 }
@@ -451,6 +491,11 @@ void ThreatArea::UpdateCounters() {
     if (_counterThreat && _counterThreat->graphic) {
         _counterThreat->graphic->text = localization.TranslateFormat(
             "tid.threat_area.threats", static_cast<int32_t>(_pendingEnemies.size()), _totalEnemies);
+    }
+    if (_counterDifficulty && _counterDifficulty->graphic) {
+        // The difficulty the game is played at: a resumed game has put its own back by now.
+        _counterDifficulty->graphic->text = localization.Translate(
+            GameSettings::DifficultyName(Services::Of(*engine).settings.GetDifficulty()));
     }
 }
 
@@ -566,14 +611,38 @@ void ThreatArea::SetInteractableEnemies(InteractableEnemies interactable, const 
     _interactableMode = interactable;
     _interactableDie = die;
     ApplyInteractableEnemies();
+    // A die that starts aiming at cards all scrolled out of the window brings the nearest one
+    // in; while one target shows, the column stays where the player left it.
+    const EnemyData* nearest = nullptr;
+    float nearestDistance = 0;
+    for (auto& enemy : _enemies) {
+        Enemy* view = enemy->GetView();
+        if (!view || view->GetTargetState() != Enemy::TargetState::Accepts) continue;
+        if (IsInView(*enemy)) return;
+        // How far the column must move to show it, up or down.
+        const float top = -CardY(static_cast<size_t>(BoardIndexOf(*enemy)));
+        const float scroll = ScrollDestination();
+        const float distance =
+            top < scroll ? scroll - top : top + Enemy::kCardHeight - scroll - ViewportHeight();
+        if (!nearest || distance < nearestDistance) {
+            nearest = enemy.get();
+            nearestDistance = distance;
+        }
+    }
+    if (nearest) BringIntoView(*nearest);
 }
 
 void ThreatArea::ApplyInteractableEnemies() {
     // The face as it is now: a die sent away meanwhile has lost it.
     const ShipDie::Face face = _interactableDie ? _interactableDie->GetFace() : ShipDie::Face::None;
+    const bool aiming = _interactableMode != InteractableEnemies::All;
     for (auto& enemy : _enemies) {
         if (Enemy* view = enemy->GetView()) {
-            view->SetInteractable(IsEnemyInteractableForFace(*enemy, face, _interactableMode));
+            // The same test as the targeting state's tap: a marked card always takes it.
+            bool accepts = IsEnemyInteractableForFace(*enemy, face, _interactableMode);
+            view->SetTargetState(!aiming   ? Enemy::TargetState::None
+                                 : accepts ? Enemy::TargetState::Accepts
+                                           : Enemy::TargetState::Refuses);
         }
     }
 }

@@ -43,6 +43,8 @@ public:
     // (card i sits at kEnemyStartY - kEnemyHeight * i, measured upwards from the column's top).
     static constexpr float kEnemyStartY = -5.0f;
     static constexpr float kEnemyHeight = 150.0f;
+    // The top bar's line under the round counter that names the game's difficulty.
+    static constexpr const char* kDifficultyCounterName = "DifficultyCounter";
 
     // What a saved game holds of the threat area, in the form the saved-game record gives it.
     struct SavedThreats {
@@ -151,6 +153,12 @@ public:
     float ScrollPosition() const;
     float MaxScroll() const;
     void SetScrollPosition(float offset);
+    // Scrolls the column (in the scroll time) just far enough that the card of `enemy` is
+    // wholly in its window; nothing when it already is.
+    void BringIntoView(const EnemyData& enemy);
+    // Whether the card of `enemy` is wholly inside the column's window once a scroll that is
+    // running ends.
+    bool IsInView(const EnemyData& enemy) const;
 
     // --- Saved game -------------------------------------------------------------------------
     std::vector<EnemyData::SerializedEnemy> SerializeActiveEnemies() const;
@@ -201,6 +209,11 @@ private:
     // (the target of a move still running, else where it is).
     void ScrollColumnTo(float target);
     float ScrollDestination() const;
+    // The board index of `enemy`, or -1.
+    int32_t BoardIndexOf(const EnemyData& enemy) const;
+    float ViewportHeight() const;
+    // The cue at each clipped edge of the column, made once with the column.
+    void MakeScrollCue(Node& viewport);
     void UpdateCounters();
     void FindViews();
     bool InteractableTest(const EnemyData& enemy, ShipDie::Face face,
@@ -220,6 +233,7 @@ private:
     float _scrollTarget = 0.0f;
     Node* _counterThreat = nullptr;
     Node* _counterRound = nullptr;
+    Node* _counterDifficulty = nullptr;
     Die6Face* _enemyDie = nullptr;
     std::vector<std::unique_ptr<EnemyData>> _enemies;
     std::vector<std::unique_ptr<EnemyData>> _pendingEnemies;

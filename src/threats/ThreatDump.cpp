@@ -22,6 +22,10 @@ void AddCardView(Engine* engine, const EnemyData& enemy, nlohmann::json& t) {
     Rect rect = button->WorldRect();
     t["button"] = button->Name();
     t["tappable"] = button->ActiveInHierarchy() && engine->TapTarget(rect.Center()) == button;
+    // Whether the card is marked as taking the aiming die, dimmed as refusing it, or neither.
+    static constexpr const char* kTargetNames[] = {nullptr, "accepts", "refuses"};
+    const char* target = kTargetNames[static_cast<int>(card->GetTargetState())];
+    t["target"] = target ? nlohmann::json(target) : nlohmann::json(nullptr);
     t["rect"] = {{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}};
 }
 
@@ -64,7 +68,11 @@ nlohmann::json ThreatDump::Build(const ThreatArea& threatArea, Engine* engine) {
     Node* root = engine ? engine->Root() : nullptr;
     Node* round = root ? root->FindIncludingInactive("RoundCounter") : nullptr;
     Node* total = root ? root->FindIncludingInactive("ThreatCounter") : nullptr;
-    out["counters"] = {{"round", CounterText(round)}, {"threats", CounterText(total)}};
+    Node* difficulty =
+        root ? root->FindIncludingInactive(ThreatArea::kDifficultyCounterName) : nullptr;
+    out["counters"] = {{"round", CounterText(round)},
+                       {"threats", CounterText(total)},
+                       {"difficulty", CounterText(difficulty)}};
     return out;
 }
 

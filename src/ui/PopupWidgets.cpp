@@ -11,11 +11,11 @@
 #include "services/Services.h"
 
 namespace {
-// DejaVu Sans averages about half an em per glyph (its bold 0.56); the margin covers word
-// wrapping.
-constexpr float kGlyphWidthEm = 0.56f;
-constexpr float kBoldGlyphWidthEm = 0.63f;
-constexpr float kLineHeightEm = 1.3f;
+// DejaVu Sans averages about half an em per glyph of running text (its bold 0.58),
+// and sets lines 1.17 em apart; the estimate errs on the wide side so a text never shrinks.
+constexpr float kGlyphWidthEm = 0.54f;
+constexpr float kBoldGlyphWidthEm = 0.61f;
+constexpr float kLineHeightEm = 1.2f;
 
 }  // namespace
 
@@ -121,26 +121,57 @@ void PopupWidgets::SetLabelTid(Node& button, const std::string& tid) {
 
 float PopupWidgets::EstimateTextHeight(std::string_view text, float width, float fontSize,
                                        bool bold) {
-    const float glyphWidth = fontSize * (bold ? kBoldGlyphWidthEm : kGlyphWidthEm);
-    const float glyphsPerLine = std::max(1.0f, width / glyphWidth);
+    // Words are wrapped as the renderer wraps them, each glyph taken at the font's average
+    // width (bold runs wider): estimating glyphs per line instead leaves lines to spare.
+    const float regular = fontSize * kGlyphWidthEm;
+    const float strong = fontSize * kBoldGlyphWidthEm;
     int lines = 0;
-    size_t glyphs = 0;
+    float lineWidth = 0;  // of the words placed on the current line
+    float wordWidth = 0;  // of the word being read
+    bool boldRun = bold;
     bool inTag = false;
+    std::string tag;
+    auto endWord = [&] {
+        if (wordWidth <= 0) return;
+        const float space = lineWidth > 0 ? regular : 0.0f;
+        if (lineWidth > 0 && lineWidth + space + wordWidth > width) {
+            ++lines;
+            lineWidth = wordWidth;
+        } else {
+            lineWidth += space + wordWidth;
+        }
+        wordWidth = 0;
+    };
     auto endParagraph = [&] {
-        lines += std::max(1, static_cast<int>(std::ceil(glyphs / glyphsPerLine)));
-        glyphs = 0;
+        endWord();
+        ++lines;
+        lineWidth = 0;
     };
     for (char c : text) {
-        if (c == '<') inTag = true;
-        if (!inTag && c == '\n') {
-            endParagraph();
-        } else if (!inTag && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++glyphs;  // continuation bytes of a UTF-8 sequence do not count as glyphs
+        if (inTag) {
+            if (c == '>') {
+                inTag = false;
+                if (tag == "b") boldRun = true;
+                if (tag == "/b") boldRun = bold;
+            } else {
+                tag += c;
+            }
+            continue;
         }
-        if (c == '>') inTag = false;
+        if (c == '<') {
+            inTag = true;
+            tag.clear();
+        } else if (c == '\n') {
+            endParagraph();
+        } else if (c == ' ') {
+            endWord();
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            // Continuation bytes of a UTF-8 sequence do not count as glyphs.
+            wordWidth += boldRun ? strong : regular;
+        }
     }
     endParagraph();
-    return std::ceil(lines * fontSize * kLineHeightEm);
+    return std::ceil(static_cast<float>(lines) * fontSize * kLineHeightEm);
 }
 
 std::string PopupWidgets::Translate(const Node& node, const std::string& tid) {

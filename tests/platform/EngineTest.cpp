@@ -196,3 +196,70 @@ TEST_F(EngineTest, SceneChangeIsAppliedAtTheEndOfTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resting mouse marks the button under it, a held press the button it started on; a drag
+// is no press, a finger never hovers, and neither changes what a tap does.
+TEST_F(EngineTest, HoverAndPressFollowThePointerAndLeaveTapsAsTheyAre) {
+    int taps = 0, others = 0;
+    Node& button = AddButton(root(), "Button", {100, 100, 200, 100}, &taps);
+    Node& other = AddButton(root(), "Other", {100, 300, 200, 100}, &others);
+    auto flags = [](const Node& n) { return std::make_pair(n.button->hovered, n.button->pressed); };
+    auto send = [this](InputEvent::Kind kind, Vec2 p) {
+        engine().QueueInput({kind, p});
+        engine().Tick(kStep);
+    };
+    const Vec2 onButton{200, 150}, onOther{200, 350}, outside{-1e9f, -1e9f};
+
+    send(InputEvent::Kind::PointerDown, onButton);
+    EXPECT_EQ(flags(button), std::make_pair(false, true)) << "a finger presses, never hovers";
+    send(InputEvent::Kind::PointerUp, onButton);
+    EXPECT_EQ(flags(button), std::make_pair(false, false));
+    EXPECT_EQ(taps, 1);
+
+    send(InputEvent::Kind::PointerHover, onButton);
+    EXPECT_EQ(engine().HoveredNode(), &button);
+    EXPECT_EQ(flags(button), std::make_pair(true, false));
+    send(InputEvent::Kind::PointerHover, onOther);
+    EXPECT_EQ(flags(button), std::make_pair(false, false));
+    EXPECT_EQ(flags(other), std::make_pair(true, false));
+    // A click under a resting mouse: pressed while held, hovered again once let go.
+    send(InputEvent::Kind::PointerDown, onOther);
+    EXPECT_EQ(flags(other), std::make_pair(false, true));
+    send(InputEvent::Kind::PointerUp, onOther);
+    EXPECT_EQ(flags(other), std::make_pair(true, false));
+    EXPECT_EQ(others, 1);
+    send(InputEvent::Kind::PointerHover, outside);
+    EXPECT_EQ(engine().HoveredNode(), nullptr);
+    EXPECT_FALSE(other.button->hovered);
+
+    // What lies under a resting mouse changes: a cover shown over the button ends its hover.
+    send(InputEvent::Kind::PointerHover, onButton);
+    Node& cover = root().CreateChild("Cover");
+    cover.rect = RectTransform::Stretched();
+    cover.graphic.emplace();
+    cover.SetActive(false);
+    cover.SetActive(true);
+    engine().Tick(kStep);
+    EXPECT_FALSE(button.button->hovered);
+    cover.SetActive(false);
+    engine().Tick(kStep);
+    EXPECT_TRUE(button.button->hovered);
+
+    // A press that becomes a drag (of the button's parent) is no longer a press; a destroyed
+    // hovered button is forgotten.
+    root().dragSource = DragSource{};
+    send(InputEvent::Kind::PointerDown, onButton);
+    EXPECT_TRUE(button.button->pressed);
+    send(InputEvent::Kind::PointerMove, onButton + Vec2{0, 40});
+    EXPECT_FALSE(button.button->pressed);
+    send(InputEvent::Kind::PointerUp, onButton + Vec2{0, 40});
+    EXPECT_EQ(taps, 1) << "a drag taps nothing";
+    send(InputEvent::Kind::PointerHover, onOther);
+    other.Destroy();
+    engine().Tick(kStep);
+    EXPECT_EQ(engine().HoveredNode(), nullptr);
+}
+
+}  // namespace

@@ -234,3 +234,38 @@ TEST_F(InputTranslatorTest, ClosingTheWindowQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A free mouse's moves come out as one hover a frame, at the latest place; leaving the window
+// hovers nowhere; a held button or a finger never hovers.
+TEST_F(InputTranslatorTest, AFreeMouseHoversAtItsLatestPlace) {
+    EXPECT_FALSE(translator.TakeHover().has_value());
+    Send(Mouse(SDL_MOUSEMOTION, 100, 100));
+    Send(Mouse(SDL_MOUSEMOTION, 540, 480));
+    std::optional<InputEvent> hover = translator.TakeHover();
+    ASSERT_TRUE(hover.has_value());
+    EXPECT_EQ(hover->kind, Kind::PointerHover);
+    EXPECT_EQ(hover->position, (Vec2{270, 480}));
+    EXPECT_FALSE(translator.TakeHover().has_value()) << "taken once";
+    EXPECT_TRUE(out.empty()) << "hovering adds no pointer events";
+
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 540, 480));
+    Send(Mouse(SDL_MOUSEMOTION, 600, 480));
+    EXPECT_FALSE(translator.TakeHover().has_value()) << "a held button drags";
+    Send(Mouse(SDL_MOUSEBUTTONUP, 600, 480));
+    Send(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
+    Send(Mouse(SDL_MOUSEMOTION, 700, 480, SDL_TOUCH_MOUSEID));
+    EXPECT_FALSE(translator.TakeHover().has_value()) << "a finger never hovers";
+    Send(Finger(SDL_FINGERUP, 3, 0.5f, 0.5f));
+
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    Send(leave);
+    hover = translator.TakeHover();
+    ASSERT_TRUE(hover.has_value());
+    EXPECT_LT(hover->position.x, -1e6f);
+}
+
+}  // namespace

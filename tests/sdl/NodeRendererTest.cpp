@@ -11,6 +11,7 @@
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/PanelGeometry.h"
 #include "sdl/RenderTestSupport.h"
+#include "ui/ButtonLook.h"
 
 using namespace RenderTestSupport;
 
@@ -327,6 +328,36 @@ TEST(PanelGeometryTest, CornerMaskCoversTheDiscAndTheRing) {
     int partial = 0;
     for (uint8_t v : a) partial += v > 0 && v < 255;
     EXPECT_GT(partial, 8);  // the curve is antialiased
+}
+
+}  // namespace
+
+namespace {
+
+// A button's panel is lighter under a resting mouse and darker while held; one that cannot be
+// used looks the same either way.
+TEST_F(NodeRendererTest, AButtonShowsHoverAndPressOnItsPanel) {
+    const Color fill = Color::FromHex(0x4FC3F7);
+    Node& button = Panel(root, {10, 10, 80, 80}, fill);
+    button.button = Button{};
+    struct Case {
+        bool interactable, hovered, pressed;
+        Color expected;
+    };
+    for (const Case& c : {Case{true, false, false, fill},
+                          Case{true, true, false, ButtonLook::Shade(fill, true, false)},
+                          Case{true, false, true, ButtonLook::Shade(fill, false, true)},
+                          Case{false, true, true, fill}}) {
+        button.button->interactable = c.interactable;
+        button.button->hovered = c.hovered;
+        button.button->pressed = c.pressed;
+        EXPECT_TRUE(Near(PixelAt(Draw(), 50, 50), ToRgb(c.expected)))
+            << c.interactable << c.hovered << c.pressed;
+    }
+    const Color lighter = ButtonLook::Shade(fill, true, false);
+    const Color darker = ButtonLook::Shade(fill, false, true);
+    EXPECT_GT(lighter.g, fill.g);
+    EXPECT_LT(darker.g, fill.g);
 }
 
 }  // namespace

@@ -173,6 +173,30 @@ TEST_F(TextLayoutTest, AtTheSmallestSizeBreaksWordsAndShowsTheBeginning) {
     for (const auto& line : r.lines) EXPECT_LE(line.width, box.width);
 }
 
+// The smallest readable size bounds the shrinking: a text that would need less is cut at that
+// size, and one already at or below it does not shrink at all.
+TEST_F(TextLayoutTest, ShrinkingStopsAtTheSmallestReadableSize) {
+    struct Case {
+        int full;
+        int minimum;
+        int expected;
+    };
+    for (const Case& c : {Case{20, 17, 17}, Case{20, 0, 12}, Case{16, 17, 16}}) {
+        SCOPED_TRACE(c.full);
+        TextBox box{60, 20, c.full, true, TextAlign::Center, VerticalAlign::Middle};
+        box.minimumPixelSize = c.minimum;
+        TextLayoutResult r = Layout("Supercalifragilistic", box);
+        EXPECT_FALSE(r.fits);
+        EXPECT_EQ(r.pixelSize, c.expected);
+    }
+    // A text that fits somewhere above the smallest size still gets the largest that fits.
+    TextBox box{100, 60, 20, true, TextAlign::Left, VerticalAlign::Top};
+    box.minimumPixelSize = 12;
+    TextLayoutResult r = Layout("alpha beta gamma delta", box);
+    EXPECT_TRUE(r.fits);
+    EXPECT_GE(r.pixelSize, 12);
+}
+
 TEST_F(TextLayoutTest, WithoutWrappingKeepsOneLineAndShrinksIt) {
     TextBox box{100, 100, 20, false, TextAlign::Right, VerticalAlign::Top};
     TextLayoutResult r = Layout("one two three", box);  // 130 px at 20

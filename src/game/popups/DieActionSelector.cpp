@@ -29,6 +29,11 @@ constexpr float kHeaderHeight = kMargin + kImageSize;
 constexpr float kRowsOverlap = 36;
 constexpr float kRowHeight = 62;
 constexpr float kRowTextSize = 20;
+constexpr float kTitleHeight = 36;
+constexpr float kWhichDieSize = 17;
+constexpr float kDieMarkSize = 12;
+constexpr float kDieMarkGap = 5;
+constexpr int kCrewDice = 6;
 
 DieActionSelector::Reason Because(GameController& gameController, const char* tid) {
     return DieActionSelector::Unavailable{
@@ -169,8 +174,30 @@ Behaviour* DieActionSelector::BuildTemplate(Node& slot) {
                                        PopupWidgets::kHeadingSize, true);
     name.graphic->align = TextAlign::Left;
     PopupWidgets::Place(name, {0, 0}, {0, 0}, {2 * kMargin + kImageSize, kMargin},
-                        {kWidth - 3 * kMargin - kImageSize, kImageSize});
+                        {kWidth - 3 * kMargin - kImageSize, kTitleHeight});
     selector.title = &name;
+
+    constexpr float marksWidth = kCrewDice * kDieMarkSize + (kCrewDice - 1) * kDieMarkGap;
+    Node& which = PopupWidgets::AddText(frame, kWhichDieName, "", kWhichDieSize, false);
+    which.graphic->align = TextAlign::Left;
+    which.graphic->color = Palette::kTextSecondary;
+    PopupWidgets::Place(
+        which, {0, 0}, {0, 0}, {2 * kMargin + kImageSize, kMargin + kTitleHeight},
+        {kWidth - 4 * kMargin - kImageSize - marksWidth, kImageSize - kTitleHeight});
+    selector.whichDie = &which;
+    Node& marks = frame.CreateChild(kDieMarksName);
+    PopupWidgets::Place(marks, {1, 0}, {1, 0.5f},
+                        {-kMargin, kMargin + (kImageSize + kTitleHeight) * 0.5f},
+                        {marksWidth, kDieMarkSize});
+    for (int i = 0; i < kCrewDice; ++i) {
+        Node& mark = marks.CreateChild("DieMark");
+        PopupWidgets::Place(mark, {0, 0}, {0, 0},
+                            {static_cast<float>(i) * (kDieMarkSize + kDieMarkGap), 0},
+                            {kDieMarkSize, kDieMarkSize});
+        mark.graphic = Graphic::Panel(Palette::kPanelRaised, 3, Palette::kTextSecondary, 1);
+        mark.graphic->raycastTarget = false;
+    }
+    selector.dieMarks = &marks;
 
     Node& rows = frame.CreateChild("DieActionSelectorRows");
     rows.rect.anchorMin = {0, 0};
@@ -189,7 +216,24 @@ void DieActionSelector::DiePressed(ShipDie& die) {
     shipDie = &die;
     if (image && image->graphic) image->graphic->image = die.GetFaceImage();
     if (title && title->graphic) title->graphic->text = die.GetFaceName();
+    const int32_t number = DieNumber(die);
+    if (dieMarks) {
+        for (size_t i = 0; i < dieMarks->Children().size(); ++i) {
+            Graphic& mark = *dieMarks->Children()[i]->graphic;
+            const bool lit = static_cast<int32_t>(i) + 1 == number;
+            mark.color = lit ? Palette::kAccent : Palette::kPanelRaised;
+            mark.outline = lit ? Palette::kText : Palette::kTextSecondary;
+        }
+        dieMarks->SetActive(number > 0);
+    }
     if (!gameController) return;
+    if (whichDie && whichDie->graphic) {
+        whichDie->graphic->text =
+            number > 0 ? Services::Of(gameController->GetEngine())
+                             .Localization()
+                             .TranslateFormat("tid.die_action.which_die", number, kCrewDice)
+                       : std::string();
+    }
     GameController& controller = *gameController;
     ShipDie* d = &die;
     GameController* c = &controller;
@@ -274,6 +318,14 @@ void DieActionSelector::DiePressed(ShipDie& die) {
     ResizeToRows();
 }
 
+int32_t DieActionSelector::DieNumber(const ShipDie& die) {
+    const std::string& name = die.GetNode().Name();
+    size_t digits = name.find_last_not_of("0123456789");
+    digits = digits == std::string::npos ? 0 : digits + 1;
+    if (digits >= name.size() || name.size() - digits > 2) return 0;
+    return std::stoi(name.substr(digits));
+}
+
 EnemyData* DieActionSelector::GetSingleTargetForAttack() const {
     ThreatArea* threats = gameController ? gameController->threatArea() : nullptr;
     return threats ? threats->GetSingleTargetForAttack() : nullptr;
@@ -334,6 +386,8 @@ void DieActionSelector::AddActionSelector(const std::string& tid, std::optional<
         row.text->graphic->color = row.available ? kColorAvailable : kColorUnavailable;
     }
     button.button->interactable = row.available;
+    // A row that cannot be used sinks into the panel; its half-white text still reads there.
+    if (!row.available && button.graphic) button.graphic->color = Palette::kPanel;
     DieAction* rowPtr = &row;
     button.button->AddTapListener([this, rowPtr] { OnRowPressed(*rowPtr); });
     _actionSelectors.push_back(&row);

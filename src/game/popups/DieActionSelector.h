@@ -37,6 +37,10 @@ public:
     static constexpr const char* kNodeName = "DieActionSelectorPopup";
     // Rows are named kRowName followed by their place from 01; the tutorial allows them by it.
     static constexpr const char* kRowName = "DieActionSelector";
+    // Which of the six crew dice the popup acts for: a line under the face's name and a
+    // little row of six marks with that die's one lit.
+    static constexpr const char* kWhichDieName = "DieActionSelectorWhichDie";
+    static constexpr const char* kDieMarksName = "DieActionSelectorDieMarks";
     // Row n (from 1) sits kRowSpacing * n + kRowOffset below the top of the rows' panel.
     static constexpr float kRowSpacing = 70.0f;
     static constexpr float kRowOffset = 10.0f;
@@ -76,11 +80,16 @@ public:
                            std::function<void()> callback, bool askConfirmation);
     const std::vector<DieAction*>& ActionSelectors() const { return _actionSelectors; }
     ShipDie* GetShipDie() const { return shipDie; }
+    // The die's place in the crew row from 1 (its name "ShipDie03" gives 3); 0 when its name
+    // carries none.
+    static int32_t DieNumber(const ShipDie& die);
 
     // The view objects, set by the template.
     Node* panel = nullptr;
     Node* image = nullptr;
     Node* title = nullptr;
+    Node* whichDie = nullptr;
+    Node* dieMarks = nullptr;
     GameController* gameController = nullptr;
     ShipDie* shipDie = nullptr;
 

@@ -35,6 +35,11 @@ ShipDie& AddFaceDie(Node& parent, ShipDie::Face face, float x, float y) {
     views.button = &node;
     views.imagePosition = &holder;
     views.imageBottom = &bottom;
+    Node& current = node.CreateChild(DieFaceSelector::kCurrentFaceName);
+    PopupWidgets::Stretch(current, -5);
+    current.graphic = Graphic::Panel({0, 0, 0, 0}, 16, Palette::kGold, 4);
+    current.graphic->raycastTarget = false;
+    current.SetActive(false);
     ShipDie& die = node.AddBehaviour<ShipDie>(views);
     die.SetUpViews();
     return die;
@@ -68,7 +73,20 @@ void DieFaceSelector::Init(GameController& gameController, ShipDie& dieUsed, Shi
     _dieUsed = &dieUsed;
     _dieToChange = &dieToChange;
     _showNextAction = showNextAction;
-    for (ShipDie* die : dice) die->UpdateInteractability();
+    for (ShipDie* die : dice) {
+        die->UpdateInteractability();
+        if (Node* current = die->GetNode().FindIncludingInactive(kCurrentFaceName)) {
+            current->SetActive(die->face == dieToChange.face);
+        }
+    }
+}
+
+ShipDie::Face DieFaceSelector::MarkedFace() const {
+    for (ShipDie* die : dice) {
+        Node* current = die->GetNode().FindIncludingInactive(kCurrentFaceName);
+        if (current && current->ActiveSelf()) return die->face;
+    }
+    return ShipDie::Face::None;
 }
 
 void DieFaceSelector::OnDieClicked(ShipDie& die) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/ShipDiceDelegate.h"
+#include "game/ShipDie.h"
 
 class GameController;
 class Node;
@@ -16,6 +17,8 @@ class DieFaceSelector : public ShipDiceDelegate {
 public:
     static constexpr const char* kNodeName = "DieFaceSelector";
     static constexpr const char* kTitleName = "DieFaceSelectorTitle";
+    // The frame around the face the die to change shows now.
+    static constexpr const char* kCurrentFaceName = "CurrentFace";
     // Faces offered: Commander, Engineering, Medical, Science, Tactical and Scanner.
     static constexpr int kFaceCount = 6;
 
@@ -29,6 +32,8 @@ public:
     ShipDie* DieUsed() const { return _dieUsed; }
     ShipDie* DieToChange() const { return _dieToChange; }
     bool ShowNextAction() const { return _showNextAction; }
+    // The face marked as the die's current one, or None.
+    ShipDie::Face MarkedFace() const;
 
 private:
     ShipDie* _dieUsed = nullptr;

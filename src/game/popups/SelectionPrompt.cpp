@@ -18,6 +18,8 @@ constexpr float kImageSize = 72;
 constexpr float kMargin = 12;
 constexpr float kCancelWidth = 130;
 constexpr float kToggleSize = 44;
+constexpr float kToggleRowWidth = 360;
+constexpr float kToggleLabelSize = 18;
 }  // namespace
 
 Behaviour* SelectionPrompt::BuildTemplate(Node& holder) {
@@ -39,8 +41,10 @@ SelectionPrompt& SelectionPrompt::Create(Node& holder) {
     root.button = blocker;
     auto& prompt = root.AddBehaviour<SelectionPrompt>();
 
+    // The upper place is still inside the strip: a picture above it would cover what lies
+    // there (the ship panel) and leave the strip's own corner empty.
     Node& upper = root.CreateChild("BackgroundUpperPositionPholder");
-    PopupWidgets::Place(upper, {0, 0}, {0, 1}, {kMargin, -kMargin}, {kImageSize, kImageSize});
+    PopupWidgets::Place(upper, {0, 0}, {0, 0}, {kMargin, kMargin}, {kImageSize, kImageSize});
     prompt.BackgroundUpperPositionPholder = &upper;
 
     Node& image = root.CreateChild(kBackgroundName);
@@ -66,9 +70,11 @@ SelectionPrompt& SelectionPrompt::Create(Node& holder) {
     PopupWidgets::Place(cancel, {1, 0.5f}, {1, 0.5f}, {-kMargin, 0}, cancelSize);
     prompt.ButtonCancel = &cancel;
 
-    // The focus switch sits above the strip, so it never covers the instruction.
+    // The focus switch sits in the strip's bottom-right corner, under the cancel button: inside
+    // the strip it covers neither the instruction nor the ship panel above.
     Node& container = root.CreateChild(kToggleContainerName);
-    PopupWidgets::Place(container, {1, 0}, {1, 1}, {-kMargin, -4}, {300, kToggleSize});
+    PopupWidgets::Place(container, {1, 1}, {1, 1}, {-kMargin, -kMargin},
+                        {kToggleRowWidth, kToggleSize});
     Node& toggle = container.CreateChild(kToggleName);
     PopupWidgets::Place(toggle, {1, 0.5f}, {1, 0.5f}, {0, 0}, {kToggleSize * 1.6f, kToggleSize});
     Button toggleButton;
@@ -78,11 +84,13 @@ SelectionPrompt& SelectionPrompt::Create(Node& holder) {
     toggleArea.color = {0, 0, 0, 0};
     toggle.graphic = toggleArea;
     prompt._toggle = &toggle.AddBehaviour<UIToggle>();
-    Node& label = PopupWidgets::AddLocalizedText(container, "ToggleFocusDamageLabel",
-                                                 "tid.interaction.focus_damage", 18, false);
+    Node& label =
+        PopupWidgets::AddLocalizedText(container, "ToggleFocusDamageLabel",
+                                       "tid.interaction.focus_damage", kToggleLabelSize, false);
     label.graphic->align = TextAlign::Right;
+    label.graphic->wrap = false;
     PopupWidgets::Place(label, {0, 0.5f}, {0, 0.5f}, {0, 0},
-                        {300 - kToggleSize * 1.6f - 8, kToggleSize});
+                        {kToggleRowWidth - kToggleSize * 1.6f - 8, kToggleSize});
     prompt.ToggleContainer = &container;
 
     prompt.Show();
@@ -118,6 +126,9 @@ void SelectionPrompt::SetImage(const std::string& image) {
 
 void SelectionPrompt::SetToggleVisible(bool visible) {
     if (ToggleContainer) ToggleContainer->SetActive(visible);
+    // With the switch, the instruction keeps clear of its row at the bottom, and as far from
+    // the top, so it stays centred.
+    if (Text) Text->rect.sizeDelta.y = -2 * kMargin - (visible ? 2 * kToggleSize : 0.0f);
 }
 
 bool SelectionPrompt::ToggleVisible() const {

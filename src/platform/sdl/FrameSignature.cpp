@@ -70,6 +70,11 @@ void Walk(const Node& node, Hasher& h) {
     } else {
         h.Value(uint8_t{2});
     }
+    if (node.button) {
+        h.Value(node.button->interactable);
+        h.Value(node.button->hovered);
+        h.Value(node.button->pressed);
+    }
     h.Value(node.Children().size());
     for (const auto& child : node.Children()) Walk(*child, h);
 }

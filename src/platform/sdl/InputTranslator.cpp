@@ -56,6 +56,7 @@ bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, co
         case SDL_QUIT:
             return true;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) _hover = Vec2{-1e9f, -1e9f};
             return event.window.event == SDL_WINDOWEVENT_CLOSE;
         case SDL_KEYDOWN:
             if (event.key.repeat || IsFullscreenToggle(event)) return false;
@@ -85,8 +86,15 @@ bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, co
                                       static_cast<float>(event.button.y), canvas, window)});
             return false;
         case SDL_MOUSEMOTION:
-            // Only a pressed pointer matters to the game (drags); hovering is not reported.
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) return false;
+            // A pressed pointer drags; a free one only hovers (TakeHover).
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+            if (!_mouseDown) {
+                if (!_finger) {
+                    _hover = FromPoints(static_cast<float>(event.motion.x),
+                                        static_cast<float>(event.motion.y), canvas, window);
+                }
+                return false;
+            }
             out.push_back({Kind::PointerMove,
                            FromPoints(static_cast<float>(event.motion.x),
                                       static_cast<float>(event.motion.y), canvas, window)});
@@ -139,4 +147,11 @@ bool InputTranslator::Translate(const SDL_Event& event, const Canvas& canvas, co
         default:
             return false;
     }
+}
+
+std::optional<InputEvent> InputTranslator::TakeHover() {
+    if (!_hover) return std::nullopt;
+    InputEvent event{InputEvent::Kind::PointerHover, *_hover};
+    _hover.reset();
+    return event;
 }

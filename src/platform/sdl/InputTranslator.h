@@ -37,6 +37,10 @@ public:
     static bool IsFullscreenToggle(const SDL_Event& event);
 
     bool PointerDown() const { return _mouseDown || _finger.has_value(); }
+    // Where a mouse with no button held has come to rest since the last call (the latest of
+    // its moves, or a point far outside when it left the window), as a PointerHover event
+    // for the engine; nothing when it has not moved. One a frame is all hover needs.
+    std::optional<InputEvent> TakeHover();
 
     // How far one notch of the wheel moves a list, in layout units (about a row of text).
     static constexpr float kWheelStep = 60.0f;
@@ -46,4 +50,5 @@ private:
 
     bool _mouseDown = false;
     std::optional<SDL_FingerID> _finger;
+    std::optional<Vec2> _hover;
 };

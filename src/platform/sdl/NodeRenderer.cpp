@@ -11,6 +11,7 @@
 
 #include "platform/Node.h"
 #include "platform/sdl/FontLibrary.h"
+#include "ui/ButtonLook.h"
 
 namespace {
 
@@ -239,6 +240,13 @@ void NodeRenderer::CollectNode(const Node& node, State state) {
         Vec2 worldScale = node.WorldScale();
         switch (g.kind) {
             case Graphic::Kind::Solid: {
+                if (node.button && node.button->interactable &&
+                    (node.button->hovered || node.button->pressed)) {
+                    Color shaded =
+                        ButtonLook::Shade(g.color, node.button->hovered, node.button->pressed);
+                    colour = Multiply(shaded, state.tint);
+                    colour.a *= state.opacity;
+                }
                 Color outline = Multiply(g.outline, state.tint);
                 outline.a *= state.opacity;
                 float unit =
@@ -419,6 +427,7 @@ void NodeRenderer::CollectText(const Node& node, const SDL_FRect& rect, Vec2 wor
     box.width = static_cast<int>(std::floor(size.x * unit + 0.01f));
     box.height = static_cast<int>(std::floor(size.y * unit + 0.01f));
     box.pixelSize = static_cast<int>(std::lround(g.fontSize * unit));
+    box.minimumPixelSize = static_cast<int>(std::lround(Graphic::kSmallestFontSize * unit));
     box.wrap = g.wrap;
     box.align = g.align;
     box.verticalAlign = g.verticalAlign;

@@ -198,7 +198,8 @@ TextLayoutResult TextLayout::Layout(std::string_view markup, bool bold, const Te
     int full = std::max(1, box.pixelSize);
     TextLayoutResult best = LayoutAtSize(paragraphs, box, full, false, measure);
     if (best.fits) return best;
-    int smallest = std::max(1, static_cast<int>(std::lround(full * kMinimumShrink)));
+    int smallest = std::max({1, static_cast<int>(std::lround(full * kMinimumShrink)),
+                             std::min(full, box.minimumPixelSize)});
     // The largest size that fits, by bisection between the smallest and the full size.
     int lo = smallest, hi = full - 1;
     bool found = false;

@@ -25,6 +25,9 @@ struct TextBox {
     bool wrap = true;
     TextAlign align = TextAlign::Center;
     VerticalAlign verticalAlign = VerticalAlign::Middle;
+    // Shrinking to fit stops here (or at the full size when that is smaller): text below the
+    // smallest readable size is cut instead.
+    int minimumPixelSize = 0;
 };
 
 struct LaidOutRun {

@@ -26,8 +26,8 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& markup, bool bol
     // The key is made in a buffer kept from call to call: a frame looks up every text.
     std::string& key = _key;
     key.clear();
-    fmt::format_to(std::back_inserter(key), "{}|{}|{}|{}|{}|{}|{}|{:06x}|", box.pixelSize,
-                   box.width, box.height, bold ? 1 : 0, box.wrap ? 1 : 0,
+    fmt::format_to(std::back_inserter(key), "{}|{}|{}|{}|{}|{}|{}|{}|{:06x}|", box.pixelSize,
+                   box.minimumPixelSize, box.width, box.height, bold ? 1 : 0, box.wrap ? 1 : 0,
                    static_cast<int>(box.align), static_cast<int>(box.verticalAlign), rgb);
     key += markup;
     if (Block* found = _cache.Find(key)) return found->texture ? found : nullptr;

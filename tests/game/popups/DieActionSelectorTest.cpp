@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ActionsHarness.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -227,6 +228,51 @@ TEST_F(DieActionSelectorTest, DiscardAsksOnlyWhenTheDieCouldStillAct) {
     Choose(3);
     EXPECT_TRUE(OpenPopups().empty());
     EXPECT_EQ(Die(2).GetState(), State::Used);
+}
+
+}  // namespace
+
+namespace {
+
+// The popup says which die it acts for, by its place in the row, and the face picker marks
+// the face the die to change shows now.
+TEST_F(DieActionSelectorTest, ThePopupNamesItsDieAndTheFacePickerMarksTheCurrentFace) {
+    StartGame(List({"EnemyShipData:tid.enemy.corsair:3:1:-"}));
+    RollWith({Face::Commander, Face::Tactical, Face::Medical, Face::Engineering, Face::Tactical,
+              Face::Science});
+    for (int number : {1, 5}) {
+        OpenActions(number);
+        ASSERT_NE(Selector(), nullptr);
+        EXPECT_EQ(DieActionSelector::DieNumber(Die(number)), number);
+        EXPECT_EQ(Find(DieActionSelector::kWhichDieName)->graphic->text,
+                  "Crew die " + std::to_string(number) + " of 6");
+        const auto& marks = Find(DieActionSelector::kDieMarksName)->Children();
+        ASSERT_EQ(marks.size(), 6u);
+        for (size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_EQ(marks[i]->graphic->color == Palette::kAccent,
+                      i + 1 == static_cast<size_t>(number))
+                << "mark " << i + 1 << " for die " << number;
+        }
+        Back();
+        Tick(0.3f);
+    }
+
+    for (int target : {3, 4}) {
+        OpenActions(1);
+        Choose(1);  // change a die's face
+        Tap(DieName(target));
+        Tick(0.3f);
+        auto* picker =
+            dynamic_cast<DieFaceSelector*>(Controller().GetPopupController()->TopPopup());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->MarkedFace(), Die(target).face);
+        Back();
+        Tick(0.3f);
+        if (StateName() != "GameInteractionStateAssign") {
+            Tap(SelectionPrompt::kButtonCancelName);
+            Tick(0.3f);
+        }
+    }
 }
 
 }  // namespace
