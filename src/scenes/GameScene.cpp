@@ -186,8 +186,13 @@ void BuildShipPanel(Node& root, const Metrics& m, float top) {
     Node& shieldRow =
         BuildBarRow(indicatorsNode, "ShieldRow", "tid.ship.shields", "Ship/Shield", rowHeight + 6,
                     barsWidth, rowHeight, m, views.shield, views.dropZoneShields);
-    // The whole shield row hides while the shields are offline.
-    views.shieldView = &shieldRow;
+    // While the shields are offline the row keeps its label and says so where the pips were.
+    views.shieldView = views.shield;
+    Node& offline = AddLabel(shieldRow, "ShieldsOfflineLabel", "tid.ship.shields_offline",
+                             m.fontSmall, true, TextAlign::Left, Palette::kDanger);
+    offline.rect = RectTransform::TopLeft(88, 0, barsWidth - 88, rowHeight);
+    offline.SetActive(false);
+    views.offlineLabel = &offline;
     Indicators& indicators = indicatorsNode.AddBehaviour<Indicators>(std::move(views));
 
     float sectionsTop = 10 + 2 * rowHeight + 6 + 10;
