@@ -67,7 +67,10 @@ protected:
     // threat-die result and the sounds, plus the deck in order.
     nlohmann::json State() {
         nlohmann::json state = StateDump::Build(engine());
-        for (const char* key : {"time", "frame", "enemyDie", "sounds"}) state.erase(key);
+        // What the views show is compared by the view-truth test, at settled moments only.
+        for (const char* key : {"time", "frame", "enemyDie", "sounds", "shown"}) {
+            state.erase(key);
+        }
         state["stats"].erase("GameDuration");
         nlohmann::json deck = nlohmann::json::array();
         for (const auto& e : Threats().SerializePendingEnemies()) {
