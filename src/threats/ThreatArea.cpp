@@ -777,7 +777,9 @@ int32_t ThreatArea::RollThreatDie() {
 
 void ThreatArea::EndEnemyPhase() {
     _enemiesActivated = 0;
-    ++_round;
+    // A game that ended in this phase ended in this round: the counter behind the result
+    // keeps the rounds the result counted.
+    if (!_gameController || !_gameController->IsGameEnded()) ++_round;
     UpdateCounters();
     _enemyPhaseRunning = false;
     if (_gameController) _gameController->OnEnemyPhaseEnded();

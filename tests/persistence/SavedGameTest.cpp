@@ -202,7 +202,7 @@ TEST_F(SavedGameTest, TheFileGoesWhenTheGameEndsAndNoSaveFollowsTheEnd) {
     ASSERT_TRUE(Controller().IsGameEnded());
     EXPECT_FALSE(HasSave());
     ASSERT_TRUE(RunUntil([this] { return Controller().Phase() == Phase::PlayerRoll; }, 20.0f));
-    EXPECT_EQ(Threats().Round(), 3);
+    EXPECT_EQ(Threats().Round(), 2) << "the round the game ended in";
     EXPECT_FALSE(HasSave());
 }
 
