@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "game/DiceArea.h"
@@ -21,8 +22,10 @@
 #include "persistence/GameStats.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "screens/AchievementNotification.h"
 #include "screens/AchievementShower.h"
 #include "screens/GameScreens.h"
+#include "screens/PopupGameResult.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizedText.h"
 #include "services/Services.h"
@@ -353,6 +356,42 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
 
 // --- Scene ----------------------------------------------------------------------------------
 
+// Where achievement banners may rest, in the shower's units: under the result popup once the
+// game is over, else in the threat column below its last card (at worst over the foot of the
+// column), never over the top bar, the pause button, the ship or the dice.
+std::optional<Rect> BannerArea(Engine& engine, Node& shower, Node& layout) {
+    const Rect origin = shower.WorldRect();
+    auto local = [&origin](float x, float y, float w, float h) {
+        return Rect{x - origin.x, y - origin.y, w, h};
+    };
+    constexpr float kGap = 8;
+    constexpr float kBanner = AchievementNotification::kHeight;
+    const Rect screen = layout.WorldRect();
+    if (PopupController* popups = Services::Of(engine).popupController) {
+        for (Behaviour* popup : popups->OpenPopups()) {
+            if (!dynamic_cast<PopupGameResult*>(popup)) continue;
+            // Where the panel ends once it has opened: it may still be growing into place.
+            const Node& panel = popup->GetNode();
+            const float top =
+                panel.WorldPosition().y + (1.0f - panel.rect.pivot.y) * panel.Size().y + kGap;
+            return local(screen.x, top, screen.w, std::max(screen.y + screen.h - top, kBanner));
+        }
+    }
+    Node* window = layout.FindIncludingInactive("EnemyScrollView");
+    Node* column = window ? window->FindIncludingInactive("EnemyScrollViewContent") : nullptr;
+    if (!window || !column) return std::nullopt;
+    const Rect shown = window->WorldRect();
+    float top = shown.y;
+    for (const auto& card : column->Children()) {
+        if (card->IsDestroyed() || !card->ActiveSelf()) continue;
+        const Rect rect = card->WorldRect();
+        top = std::max(top, rect.y + rect.h);
+    }
+    const float bottom = shown.y + shown.h;
+    top = std::clamp(top + kGap, shown.y + kGap, bottom - kBanner - kGap);
+    return local(shown.x, top, shown.w, bottom - top);
+}
+
 std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) {
     engine.SetReferenceSize(m.size);
     auto root = std::make_unique<Node>(name);
@@ -390,7 +429,9 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     // Achievement banners slide in over the popups too (the result popup's victory).
     // Above the popups; only the achievement notifications come over it.
     FPSCounter::Create(*root);
-    AchievementShower::Create(*root);
+    AchievementShower& shower = AchievementShower::Create(*root);
+    shower.SetRestingArea(
+        [&engine, &shower, &layout] { return BannerArea(engine, shower.GetNode(), layout); });
     return root;
 }
 

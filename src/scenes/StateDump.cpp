@@ -65,8 +65,10 @@ void DumpPopupContents(Engine& engine, nlohmann::json& out) {
                 return TextOf(node.FindIncludingInactive(name));
             };
             out["resultPopup"] = {{"title", text(PopupGameResult::kTitleName)},
+                                  {"reason", text(PopupGameResult::kReasonName)},
                                   {"description", text(PopupGameResult::kDescriptionName)},
                                   {"score", text(PopupGameResult::kScoreName)},
+                                  {"total", text(PopupGameResult::kTotalName)},
                                   {"highscore", text(PopupGameResult::kHighscoreName)},
                                   {"newBest", result->NewBest()}};
             out["score"] = result->Score();
