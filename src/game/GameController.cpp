@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/DiceArea.h"
+#include "game/EnemyTurnLog.h"
 #include "game/IGameScreens.h"
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
@@ -85,6 +86,8 @@ void GameController::FindAreas() {
     _threatArea = root->GetBehaviourInChildren<ThreatArea>();
     _popupController = Services::Of(GetEngine()).popupController;
     _screens = root->GetBehaviourInChildren<IGameScreens>();
+    _enemyTurnLog = root->GetBehaviourInChildren<EnemyTurnLog>();
+    if (_enemyTurnLog) _enemyTurnLog->SetGameController(this);
     if (_threatArea && _diceArea) _threatArea->SetEnemyDie(_diceArea->ThreatDie());
 }
 
@@ -365,6 +368,8 @@ bool GameController::IsResolvingScanners() const {
 }
 
 void GameController::RollDice() {
+    // The roll of a new round: what the threats did is told until now.
+    if (_phaseState == PhaseState::PlayerRoll && _enemyTurnLog) _enemyTurnLog->Clear();
     _undoManager->ClearLastActions(UndoManager::CantUndoReason::NothingToUndo);
     _phaseState = PhaseState::PlayerRolling;
     SetInteractionState(std::make_unique<GameInteractionStateNone>(*this));

@@ -12,6 +12,7 @@
 #include "platform/Routine.h"
 
 class DiceArea;
+class EnemyTurnLog;
 class Engine;
 class EnemyData;
 class IGameInteractionState;
@@ -150,6 +151,8 @@ public:
     ThreatArea* threatArea() const { return _threatArea; }
     ShipArea* shipArea() const { return _shipArea; }
     DiceArea* diceArea() const { return _diceArea; }
+    // The line that tells what the threats did; null in a scene without one.
+    EnemyTurnLog* TurnLog() const { return _enemyTurnLog; }
     PopupController* GetPopupController() const { return _popupController; }
     UndoManager& GetUndoManager() const { return *_undoManager; }
     GameStats& GetGameStats() const { return *_gameStats; }
@@ -190,6 +193,7 @@ private:
     PopupController* _popupController = nullptr;
     // The pause menu and the result popup, which the scene supplies.
     IGameScreens* _screens = nullptr;
+    EnemyTurnLog* _enemyTurnLog = nullptr;
     std::unique_ptr<IGameInteractionState> _interactionState;
     SelectionPrompt* _currentSelectionPrompt = nullptr;
     bool _gameEnded = false;

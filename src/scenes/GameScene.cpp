@@ -9,6 +9,7 @@
 
 #include "game/DiceArea.h"
 #include "game/Die6Face.h"
+#include "game/EnemyTurnLog.h"
 #include "game/GameController.h"
 #include "game/Indicator.h"
 #include "game/Indicators.h"
@@ -51,9 +52,10 @@ constexpr Vec2 kStarfieldSize{540, 960};
 
 // The sizes that differ between the phone and the tablet layout.
 struct Metrics {
-    Vec2 size;          // reference size
-    float margin = 16;  // screen margin
-    float topBar = 64;  // counters and pause button
+    Vec2 size;             // reference size
+    float margin = 16;     // screen margin
+    float topBar = 64;     // counters and pause button
+    float logHeight = 44;  // the enemy turn's line, under the threat column
     float threatsHeight = 0;
     float threatsWidth = 0;  // width of the card column, centred
     float shipHeight = 164;
@@ -107,6 +109,21 @@ void BuildThreatArea(Node& root, const Metrics& m) {
     content.rect.sizeDelta = {0, 5};
 
     area.AddBehaviour<ThreatArea>();
+
+    // What the threats did, in small type under the column; it takes no taps.
+    Node& log = root.CreateChild("EnemyTurnLog");
+    log.rect =
+        RectTransform::TopLeft((m.size.x - m.threatsWidth) * 0.5f + 8,
+                               m.topBar + m.threatsHeight - 2, m.threatsWidth - 16, m.logHeight);
+    log.graphic = Graphic::Panel(Color::FromHex(0x0E1621, 0.8f), 10);
+    log.graphic->raycastTarget = false;
+    Node& line = log.CreateChild("EnemyTurnLogText");
+    line.rect = RectTransform::Stretched(10, 2, 10, 2);
+    line.graphic = Graphic::Label(m.fontSmall, false, TextAlign::Left, Palette::kTextSecondary);
+    line.graphic->verticalAlign = VerticalAlign::Middle;
+    line.graphic->raycastTarget = false;
+    log.AddBehaviour<EnemyTurnLog>(&line);
+    log.SetActive(false);
 }
 
 void BuildPauseButton(Node& root, const Metrics& m) {
@@ -440,7 +457,7 @@ Metrics PhoneMetrics() {
     m.size = {540, 960};
     m.diceHeight = 212;
     m.shipHeight = 164;
-    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar;
+    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar - m.logHeight;
     m.threatsWidth = m.size.x;
     return m;
 }
@@ -459,7 +476,8 @@ Metrics TabletMetrics(Vec2 size) {
     m.fontButton = 26;
     m.interactWidth = 360;
     m.interactHeight = 68;
-    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar;
+    m.logHeight = 48;
+    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar - m.logHeight;
     m.threatsWidth = std::min(m.size.x - 2 * m.margin, 680.0f);
     return m;
 }
@@ -559,6 +577,8 @@ void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
                                 ? nlohmann::json(button->TextKey())
                                 : nlohmann::json(nullptr);
     out["gameEnded"] = controller->IsGameEnded();
+    // What the enemy turn's line tells, entry by entry, and whether it is on screen.
+    if (EnemyTurnLog* log = controller->TurnLog()) out["enemyTurnLog"] = log->Entries();
     // How the game ended, as the result popup tells it: a defeat with hull left is a crew
     // locked out (every die in the infirmary or a scanner), else the ship was destroyed.
     if (controller->IsGameEnded()) {

@@ -67,8 +67,9 @@ protected:
     // threat-die result and the sounds, plus the deck in order.
     nlohmann::json State() {
         nlohmann::json state = StateDump::Build(engine());
-        // What the views show is compared by the view-truth test, at settled moments only.
-        for (const char* key : {"time", "frame", "enemyDie", "sounds", "shown"}) {
+        // What the views show is compared by the view-truth test, at settled moments only;
+        // the enemy turn's line is not saved (a resumed game starts at a roll, which empties it).
+        for (const char* key : {"time", "frame", "enemyDie", "sounds", "shown", "enemyTurnLog"}) {
             state.erase(key);
         }
         state["stats"].erase("GameDuration");
