@@ -102,6 +102,10 @@ void GameController::Start() {
     if (interact && interact->Button() && interact->Button()->button) {
         interact->Button()->button->AddTapListener([this] { PlayerInteract(); });
     }
+    _earlyRoll = engine.Root()->FindIncludingInactive(kEarlyRollName);
+    if (_earlyRoll && _earlyRoll->button) {
+        _earlyRoll->button->AddTapListener([this] { QueueRoll(); });
+    }
     if (Node* pause = engine.Root()->FindIncludingInactive(kPauseButtonName)) {
         if (pause->button) pause->button->AddTapListener([this] { ShowMenu(); });
     }
@@ -160,11 +164,29 @@ void GameController::Update(float dt) {
 
 void GameController::OnInitialThreatsSpawned() {
     InteractButton* interact = _diceArea ? _diceArea->GetInteractButton() : nullptr;
+    if (_earlyRoll) _earlyRoll->SetActive(false);
     if (interact) {
         interact->GetNode().SetActive(true);
         interact->PlayAppearAnimation();
     }
     UpdateInteractButton();
+    // The player asked for the roll while the threats came in: it starts now.
+    if (_rollQueued && !_gameEnded && _phaseState == PhaseState::PlayerRoll && !AnyPopupOpen()) {
+        _rollQueued = false;
+        PlayerInteract();
+    }
+    _rollQueued = false;
+}
+
+void GameController::QueueRoll() {
+    if (_rollQueued || _phaseState != PhaseState::PlayerRoll) return;
+    if (!TutorialAllowsButton(kInteractButtonName)) return;
+    _rollQueued = true;
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
+    // The tap is seen: the place says the roll is coming.
+    if (Node* text = _earlyRoll ? _earlyRoll->FindIncludingInactive(kEarlyRollTextName) : nullptr) {
+        text->SetActive(true);
+    }
 }
 
 void GameController::OnEnemyPhaseEnded() {
@@ -593,7 +615,11 @@ void GameController::HandleShortcuts(const std::vector<InputEvent>& shortcuts) {
         switch (key.shortcut) {
             case InputEvent::Shortcut::Interact: {
                 InteractButton* interact = _diceArea->GetInteractButton();
-                TapLikeThePlayer(interact ? interact->Button() : nullptr);
+                if (_earlyRoll && _earlyRoll->ActiveInHierarchy()) {
+                    QueueRoll();
+                } else {
+                    TapLikeThePlayer(interact ? interact->Button() : nullptr);
+                }
                 break;
             }
             case InputEvent::Shortcut::PickDie: {

@@ -344,6 +344,16 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     views.interactButton = &buttonNode.AddBehaviour<InteractButton>(buttonViews);
     // Shown by the controller once the first threats are on the board.
     buttonNode.SetActive(false);
+    // Until then a tap on its place is kept for it, and the place says so.
+    Node& early = player.CreateChild(GameController::kEarlyRollName);
+    early.rect = buttonNode.rect;
+    early.graphic = Graphic::Panel({0, 0, 0, 0}, 14);
+    early.button = Button{};
+    Node& earlyText =
+        AddLabel(early, GameController::kEarlyRollTextName, "tid.interact.roll_queued", m.fontSmall,
+                 true, TextAlign::Center, Palette::kTextSecondary);
+    earlyText.rect = RectTransform::Stretched();
+    earlyText.SetActive(false);
 
     Node& enemy = area.CreateChild("PanelEnemyPhase");
     enemy.rect = RectTransform::TopLeft(0, panelTop, m.size.x, panelHeight);
