@@ -47,14 +47,31 @@ std::string Pips(const std::vector<Indicator*>& pips) {
     return out;
 }
 
+// The row's own label: its first visible text that is not the offline label.
+nlohmann::json RowLabel(const Node* anchor, const Node* offlineLabel) {
+    const Node* row = anchor ? anchor->Parent() : nullptr;
+    if (!row) return nullptr;
+    for (const auto& child : row->Children()) {
+        if (child.get() == offlineLabel || !child->graphic) continue;
+        if (child->graphic->kind == Graphic::Kind::Text && Visible(child.get())) {
+            return child->graphic->text;
+        }
+    }
+    return nullptr;
+}
+
 nlohmann::json Bars(const Indicators& indicators) {
     const std::string hull = Pips(indicators.indicatorsHull);
     const std::string shield = Pips(indicators.indicatorsShield);
     auto lit = [](const std::string& pips) { return std::count(pips.begin(), pips.end(), '1'); };
-    return {{"hull", {{"pips", hull}, {"lit", lit(hull)}}},
+    return {{"hull",
+             {{"pips", hull},
+              {"lit", lit(hull)},
+              {"label", RowLabel(indicators.hull, indicators.OfflineLabel())}}},
             {"shield",
              {{"pips", shield},
               {"lit", lit(shield)},
+              {"label", RowLabel(indicators.shield, indicators.OfflineLabel())},
               {"offlineLabel", TextOf(indicators.OfflineLabel())}}}};
 }
 
@@ -87,7 +104,17 @@ nlohmann::json Card(const EnemyData& enemy) {
             }
         }
     }
-    return {{"title", TextOf(views.title)}, {"health", health}, {"stasis", Visible(views.stasis)}};
+    // The threat-die faces it activates on, as their pictures.
+    nlohmann::json faces = nlohmann::json::array();
+    if (Visible(views.dieFaces)) {
+        for (const auto& child : views.dieFaces->Children()) {
+            if (Visible(child.get()) && child->graphic) faces.push_back(child->graphic->image);
+        }
+    }
+    return {{"title", TextOf(views.title)},
+            {"health", health},
+            {"faces", faces},
+            {"stasis", Visible(views.stasis)}};
 }
 
 }  // namespace

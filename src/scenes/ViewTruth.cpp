@@ -13,6 +13,8 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "scenes/ShownDump.h"
+#include "services/LocalizationManager.h"
+#include "services/Services.h"
 #include "threats/EnemyData.h"
 #include "threats/ThreatArea.h"
 #include "ui/AnimationTarget.h"
@@ -48,6 +50,10 @@ std::vector<std::string> ViewTruth::Mismatches(Engine& engine) {
     GameController* controller = ControllerOf(engine);
     if (!controller) return out;
     const nlohmann::json shown = ShownDump::Build(engine);
+    LocalizationManager& localization = Services::Of(engine).Localization();
+    auto translate = [&localization](const std::string& tid) {
+        return localization.Translate(tid);
+    };
     auto differ = [&out](const std::string& what, const nlohmann::json& seen,
                          const nlohmann::json& expected) {
         if (seen != expected) {
@@ -66,6 +72,8 @@ std::vector<std::string> ViewTruth::Mismatches(Engine& engine) {
                       : std::string(bars->indicatorsShield.size(), '-'));
         differ("the shield row's offline label", !shown["shield"]["offlineLabel"].is_null(),
                !online);
+        differ("the hull row's label", shown["hull"]["label"], translate("tid.ship.hull"));
+        differ("the shield row's label", shown["shield"]["label"], translate("tid.ship.shields"));
     }
     if (ShipArea* ship = controller->shipArea()) {
         for (auto& [face, section] : ship->Sections()) {
@@ -94,6 +102,12 @@ std::vector<std::string> ViewTruth::Mismatches(Engine& engine) {
             const nlohmann::json& seen = shown["cards"][i];
             if (seen.is_null()) continue;  // a threat without a card shows nothing
             const std::string what = fmt::format("card {} ({})", i, enemy.GetName());
+            differ(what + "'s title", seen["title"], translate(enemy.GetName()));
+            nlohmann::json faces = nlohmann::json::array();
+            for (int32_t face : enemy.ActivationFaces()) {
+                faces.push_back(fmt::format("Die6Faces/die{}", face));
+            }
+            differ(what + "'s threat-die faces", seen["faces"], faces);
             const std::string health = enemy.HealthText();
             differ(what + "'s hit points", seen["health"],
                    health.empty() ? nlohmann::json::array() : nlohmann::json::array({health}));

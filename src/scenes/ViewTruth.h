@@ -6,10 +6,11 @@
 class Engine;
 
 // Holds what the game scene shows (ShownDump) against the game's state: every hull and
-// shield point lit and no other, the offline label exactly while the shields are offline,
-// each section counter's "xN", each die's one face picture and its state's marker, and each
-// card's hit points and stasis marker. Meant for settled moments, when no view of the ship,
-// the dice or the cards is animating (IsSettled); mid-animation the two differ by design.
+// shield point lit and no other, the rows' labels, the offline label exactly while the
+// shields are offline, each section counter's "xN", each die's one face picture and its
+// state's marker, and each card's title, hit points, threat-die faces and stasis marker.
+// Meant for settled moments, when no view of the ship, the dice or the cards is animating
+// (IsSettled); mid-animation the two differ by design.
 class ViewTruth {
 public:
     // One line per difference, empty when the screen tells the truth.

@@ -95,7 +95,17 @@ TEST(ViewTruthSoakTest, ThreeHundredGamesShowTheirStateAtEverySettledMoment) {
         }
     };
     session.SetPlayerOptions(options);
-    session.SetEngineObserver([&current](Engine* engine) { current = engine; });
+    // The end of each game too: once the result is up and the views have come to rest.
+    session.SetEngineObserver([&](Engine* engine) {
+        if (!engine && current) {
+            // The enemy phase that was running plays on behind the result.
+            for (int frame = 0; frame < 120 && !ViewTruth::IsSettled(*current); ++frame) {
+                current->Tick(0.25f);
+            }
+            if (ViewTruth::IsSettled(*current)) options.onSettled();
+        }
+        current = engine;
+    });
     constexpr int kGames = 300;
     int stuck = 0;
     for (seed = 1; seed <= kGames; ++seed) {
