@@ -81,7 +81,12 @@ class RecordingAudioOutput;
 // banners on screen (`notifications`); the open question (`question.key`, `question.text`);
 // each threat's `tappable`, `rect` and card `button` name; the counters' texts (`counters`);
 // the tutorial's current step (`tutorialStep`, from 1; 0 when none runs) and the key of the
-// message it shows (`tutorialMessage`, null when no box is open).
+// message it shows (`tutorialMessage`, null when no box is open);
+// and in a game, what its views show, read from them (`shown`): the bars' pips as "1" lit,
+// "0" dark, "-" off screen (`expect shown.shield.pips 1100`), the shield row's offline label
+// (`shown.shield.offlineLabel`), the section counters' texts (`shown.sections.Tactical x1`),
+// each die's visible face pictures and state marker (`shown.dice.0.faces`) and each card's
+// title, visible hit points and stasis marker (`shown.cards.0.health`).
 class ScriptRunner {
 public:
     // A command receives its arguments and answers an error text, or empty text on success.

@@ -132,6 +132,7 @@ AutoPlayer::Outcome AutoPlayer::Step() {
                         popups ? popups->PopupsCount() : 0, controller->threatArea()->Round());
         if (situation != _lastSituation) {
             _lastSituation = std::move(situation);
+            _settledSeen = false;
             _lastProgressFrame = _engine.FrameCount();
         }
         if (controller->Phase() != GameController::PhaseState::PlayerAssign) {
@@ -143,7 +144,7 @@ AutoPlayer::Outcome AutoPlayer::Step() {
             _gesture.pop_front();
         } else if (_cooldown > 0) {
             --_cooldown;
-        } else if (!controller->IsGameEnded()) {
+        } else if (!controller->IsGameEnded() && Settled(*controller)) {
             Decide(*controller);
         }
     }
@@ -164,6 +165,22 @@ AutoPlayer::Outcome AutoPlayer::Step() {
         Say("stuck: " + _result.stuckReason);
     }
     return _result.outcome;
+}
+
+bool AutoPlayer::Settled(GameController& controller) {
+    if (!_options.isSettled) return true;
+    // Only where the game waits for the player: the enemy phase and the roll are watched
+    // when they are over.
+    const auto phase = controller.Phase();
+    if (phase != GameController::PhaseState::PlayerRoll &&
+        phase != GameController::PhaseState::PlayerAssign) {
+        return true;
+    }
+    if (!_options.isSettled()) return false;
+    // Once per rest: the player may wait many frames before its next tap.
+    if (_options.onSettled && !_settledSeen) _options.onSettled();
+    _settledSeen = true;
+    return true;
 }
 
 std::string AutoPlayer::Situation(GameController& controller) const {
@@ -220,6 +237,7 @@ bool AutoPlayer::Tap(Node* node) {
     _engine.QueueInput({InputEvent::Kind::PointerUp, centre});
     _cooldown = kTapGap;
     _waiting = 0;
+    _settledSeen = false;
     ++_result.taps;
     return true;
 }
@@ -320,6 +338,7 @@ void AutoPlayer::PressBack() {
     _engine.QueueInput({InputEvent::Kind::Back, {}});
     _cooldown = kTapGap;
     _waiting = 0;
+    _settledSeen = false;
 }
 
 bool AutoPlayer::OutOfPatience() {

@@ -49,6 +49,10 @@ public:
         float stallSeconds = 120.0f;
         // Receives one line per event when set.
         std::function<void(const std::string&)> narrate;
+        // When set, the player makes a move only once this answers true (the views have come
+        // to rest), and calls `onSettled` just before; a check of the screen goes there.
+        std::function<bool()> isSettled;
+        std::function<void()> onSettled;
     };
 
     struct Result {
@@ -76,6 +80,8 @@ public:
 private:
     GameController* Controller() const;
     void Decide(GameController& controller);
+    // Whether the player may move now; calls the settled check's observer when it may.
+    bool Settled(GameController& controller);
     void OnPopup(GameController& controller, Behaviour& popup);
     void OnActionPopup(GameController& controller, DieActionSelector& selector);
     void OnFacePopup(GameController& controller, DieFaceSelector& selector);
@@ -125,6 +131,7 @@ private:
     // The input of a gesture that spans frames (a drag), one entry per frame.
     std::deque<std::vector<InputEvent>> _gesture;
     int32_t _cooldown = 0;
+    bool _settledSeen = false;
     int32_t _waiting = 0;
     int32_t _tapsThisTurn = 0;
     uint64_t _lastProgressFrame = 0;

@@ -43,6 +43,9 @@ AutoPlayer::Result AutoplaySession::PlayGame(uint32_t seed) const {
         failed.stuckReason = "the game scene could not be loaded";
         return failed;
     }
+    if (_engineObserver) _engineObserver(&engine);
     AutoPlayer player(engine, _options);
-    return player.Play();
+    AutoPlayer::Result result = player.Play();
+    if (_engineObserver) _engineObserver(nullptr);
+    return result;
 }

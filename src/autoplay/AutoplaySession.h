@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "autoplay/AutoPlayer.h"
 #include "persistence/GameSettings.h"
 
+class Engine;
 class IResources;
 
 // Plays auto-played games one after another, each in a fresh run of the game: new settings
@@ -26,6 +28,12 @@ public:
     // Options of every game's player (step, limits, narration).
     void SetPlayerOptions(AutoPlayer::Options options) { _options = std::move(options); }
 
+    // Told the engine of each game when its scene is loaded, and null when the game is over,
+    // so a check can look at the running scene.
+    void SetEngineObserver(std::function<void(Engine*)> observer) {
+        _engineObserver = std::move(observer);
+    }
+
     // Plays one game to its result (or until it is stuck).
     AutoPlayer::Result PlayGame(uint32_t seed) const;
 
@@ -33,4 +41,5 @@ private:
     IResources& _resources;
     std::optional<GameSettings::Difficulty> _difficulty;
     AutoPlayer::Options _options;
+    std::function<void(Engine*)> _engineObserver;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/DiceArea.h"
+#include "game/EnemyTurnLog.h"
 #include "game/IGameScreens.h"
 #include "game/Indicators.h"
 #include "game/InteractButton.h"
@@ -85,6 +86,8 @@ void GameController::FindAreas() {
     _threatArea = root->GetBehaviourInChildren<ThreatArea>();
     _popupController = Services::Of(GetEngine()).popupController;
     _screens = root->GetBehaviourInChildren<IGameScreens>();
+    _enemyTurnLog = root->GetBehaviourInChildren<EnemyTurnLog>();
+    if (_enemyTurnLog) _enemyTurnLog->SetGameController(this);
     if (_threatArea && _diceArea) _threatArea->SetEnemyDie(_diceArea->ThreatDie());
 }
 
@@ -98,6 +101,10 @@ void GameController::Start() {
     InteractButton* interact = _diceArea ? _diceArea->GetInteractButton() : nullptr;
     if (interact && interact->Button() && interact->Button()->button) {
         interact->Button()->button->AddTapListener([this] { PlayerInteract(); });
+    }
+    _earlyRoll = engine.Root()->FindIncludingInactive(kEarlyRollName);
+    if (_earlyRoll && _earlyRoll->button) {
+        _earlyRoll->button->AddTapListener([this] { QueueRoll(); });
     }
     if (Node* pause = engine.Root()->FindIncludingInactive(kPauseButtonName)) {
         if (pause->button) pause->button->AddTapListener([this] { ShowMenu(); });
@@ -157,11 +164,29 @@ void GameController::Update(float dt) {
 
 void GameController::OnInitialThreatsSpawned() {
     InteractButton* interact = _diceArea ? _diceArea->GetInteractButton() : nullptr;
+    if (_earlyRoll) _earlyRoll->SetActive(false);
     if (interact) {
         interact->GetNode().SetActive(true);
         interact->PlayAppearAnimation();
     }
     UpdateInteractButton();
+    // The player asked for the roll while the threats came in: it starts now.
+    if (_rollQueued && !_gameEnded && _phaseState == PhaseState::PlayerRoll && !AnyPopupOpen()) {
+        _rollQueued = false;
+        PlayerInteract();
+    }
+    _rollQueued = false;
+}
+
+void GameController::QueueRoll() {
+    if (_rollQueued || _phaseState != PhaseState::PlayerRoll) return;
+    if (!TutorialAllowsButton(kInteractButtonName)) return;
+    _rollQueued = true;
+    PlaySound(static_cast<int32_t>(AudioMaster::SoundId::Click));
+    // The tap is seen: the place says the roll is coming.
+    if (Node* text = _earlyRoll ? _earlyRoll->FindIncludingInactive(kEarlyRollTextName) : nullptr) {
+        text->SetActive(true);
+    }
 }
 
 void GameController::OnEnemyPhaseEnded() {
@@ -365,6 +390,8 @@ bool GameController::IsResolvingScanners() const {
 }
 
 void GameController::RollDice() {
+    // The roll of a new round: what the threats did is told until now.
+    if (_phaseState == PhaseState::PlayerRoll && _enemyTurnLog) _enemyTurnLog->Clear();
     _undoManager->ClearLastActions(UndoManager::CantUndoReason::NothingToUndo);
     _phaseState = PhaseState::PlayerRolling;
     SetInteractionState(std::make_unique<GameInteractionStateNone>(*this));
@@ -588,7 +615,11 @@ void GameController::HandleShortcuts(const std::vector<InputEvent>& shortcuts) {
         switch (key.shortcut) {
             case InputEvent::Shortcut::Interact: {
                 InteractButton* interact = _diceArea->GetInteractButton();
-                TapLikeThePlayer(interact ? interact->Button() : nullptr);
+                if (_earlyRoll && _earlyRoll->ActiveInHierarchy()) {
+                    QueueRoll();
+                } else {
+                    TapLikeThePlayer(interact ? interact->Button() : nullptr);
+                }
                 break;
             }
             case InputEvent::Shortcut::PickDie: {

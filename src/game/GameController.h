@@ -12,6 +12,7 @@
 #include "platform/Routine.h"
 
 class DiceArea;
+class EnemyTurnLog;
 class Engine;
 class EnemyData;
 class IGameInteractionState;
@@ -49,6 +50,11 @@ public:
     static constexpr int32_t kScannersForThreat = 3;
     static constexpr const char* kInteractButtonName = "InteractButton";
     static constexpr const char* kPauseButtonName = "PauseButton";
+    // Where the interact button will be, while it is not shown yet at the start: a tap there
+    // (or the interact key) is kept and rolls as soon as the button appears. Optional; its
+    // child kEarlyRollTextName says that the roll is kept.
+    static constexpr const char* kEarlyRollName = "InteractButtonEarly";
+    static constexpr const char* kEarlyRollTextName = "InteractButtonEarlyText";
     static constexpr const char* kPopupBackgroundName = "PopupBackground";
 
     GameController();
@@ -150,6 +156,8 @@ public:
     ThreatArea* threatArea() const { return _threatArea; }
     ShipArea* shipArea() const { return _shipArea; }
     DiceArea* diceArea() const { return _diceArea; }
+    // The line that tells what the threats did; null in a scene without one.
+    EnemyTurnLog* TurnLog() const { return _enemyTurnLog; }
     PopupController* GetPopupController() const { return _popupController; }
     UndoManager& GetUndoManager() const { return *_undoManager; }
     GameStats& GetGameStats() const { return *_gameStats; }
@@ -162,6 +170,8 @@ public:
     SelectionPrompt* CurrentSelectionPrompt() const { return _currentSelectionPrompt; }
     // Whether the scene start has run (the areas are known).
     bool IsSetUp() const { return _setUp; }
+    // Whether a roll asked for before the interact button appeared is waiting for it.
+    bool IsRollQueued() const { return _rollQueued; }
     static const char* PhaseName(PhaseState phase);
 
 private:
@@ -181,6 +191,8 @@ private:
     // Space/Enter, 1 to 6 and Ctrl+Z: the same as a tap on the button, or the undo entry.
     void HandleShortcuts(const std::vector<InputEvent>& shortcuts);
     // Taps `node`'s button when the player could: active, interactable, allowed by the tutorial.
+    // A tap on the interact button's place (or the interact key) before it appeared.
+    void QueueRoll();
     void TapLikeThePlayer(Node* node);
     void CloseTopPopup();
 
@@ -190,6 +202,7 @@ private:
     PopupController* _popupController = nullptr;
     // The pause menu and the result popup, which the scene supplies.
     IGameScreens* _screens = nullptr;
+    EnemyTurnLog* _enemyTurnLog = nullptr;
     std::unique_ptr<IGameInteractionState> _interactionState;
     SelectionPrompt* _currentSelectionPrompt = nullptr;
     bool _gameEnded = false;
@@ -200,6 +213,9 @@ private:
 
     bool _victory = false;
     bool _setUp = false;
+    // A roll asked for at the start, before the first threats were in.
+    bool _rollQueued = false;
+    Node* _earlyRoll = nullptr;
     // States replaced while their own code still runs live until the frame's end of the call.
     std::vector<std::unique_ptr<IGameInteractionState>> _retiredStates;
     int _setStateDepth = 0;

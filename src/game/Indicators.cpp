@@ -35,6 +35,7 @@ Indicators::Indicators(Views views)
       shield(views.shield),
       indicatorTemplate(std::move(views.indicatorTemplate)),
       _shieldView(views.shieldView),
+      _offlineLabel(views.offlineLabel),
       _dropZoneHull(views.dropZoneHull),
       _dropZoneShields(views.dropZoneShields) {}
 
@@ -45,8 +46,8 @@ void Indicators::Kickstart(GameController* gameController, const SerializedGame*
         hpShield = std::clamp(saveData->ShipHpShield, 0, hpShieldMax);
         _shieldsOnline = saveData->ShieldOnline;
         if (!_shieldsOnline) hpShield = 0;
-        if (Node* view = ShieldView()) view->SetActive(_shieldsOnline);
     }
+    ShowShieldsOnline();
     BuildPips(hull, hpHullMax, static_cast<int32_t>(Indicator::Type::Hull), indicatorsHull);
     BuildPips(shield, hpShieldMax, static_cast<int32_t>(Indicator::Type::Shield), indicatorsShield);
     for (Node* zone : {_dropZoneHull, _dropZoneShields}) {
@@ -159,8 +160,25 @@ int32_t Indicators::RepairHull(int32_t amount) {
 void Indicators::SetShieldsOnline(bool online) {
     _shieldsOnline = online;
     if (!online) hpShield = 0;
+    // The row changes first: hiding the pips drops a blink sequence where it stands (lit), so
+    // points lost by going offline are set dark at once on the hidden pips instead.
+    ShowShieldsOnline();
     UpdateIndicators(0.0f);
-    if (Node* view = ShieldView()) view->SetActive(online);
+    ShowBarAsIs(indicatorsShield, hpShieldUI);
+}
+
+void Indicators::ShowShieldsOnline() {
+    if (Node* view = ShieldView()) view->SetActive(_shieldsOnline);
+    if (_offlineLabel) _offlineLabel->SetActive(!_shieldsOnline);
+}
+
+void Indicators::ShowBarAsIs(const std::vector<Indicator*>& pips, int32_t shown) {
+    for (size_t i = 0; i < pips.size(); ++i) {
+        Node& mask = pips[i]->mask ? *pips[i]->mask : pips[i]->GetNode();
+        // A pip still animating on screen gets there by itself.
+        if (Live(mask)) continue;
+        SetMaskColor(*pips[i], static_cast<int32_t>(i) < shown ? kColorOn : kColorOff);
+    }
 }
 
 void Indicators::UndoShieldRecharge(int32_t previousShieldHP) {

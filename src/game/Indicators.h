@@ -41,6 +41,8 @@ public:
         Node* shield = nullptr;  // anchor of the shield bar
         // What hides while the shields are offline (the shield anchor when not given).
         Node* shieldView = nullptr;
+        // What shows in the shield row instead while the shields are offline (optional).
+        Node* offlineLabel = nullptr;
         IndicatorTemplate indicatorTemplate;
         Node* dropZoneHull = nullptr;
         Node* dropZoneShields = nullptr;
@@ -82,6 +84,8 @@ public:
     void SetShieldForTesting(int32_t shield);
 
     Node* DropZoneHull() const { return _dropZoneHull; }
+    Node* ShieldView() const { return _shieldView ? _shieldView : shield; }
+    Node* OfflineLabel() const { return _offlineLabel; }
     Node* DropZoneShields() const { return _dropZoneShields; }
 
     // Pips run downwards instead of to the right.
@@ -104,11 +108,14 @@ public:
 private:
     void UpdateBar(std::vector<Indicator*>& pips, int32_t value, int32_t& shown, float delay);
     void BuildPips(Node* anchor, int32_t count, int32_t type, std::vector<Indicator*>& out);
+    // Sets every pip of a bar to what it shows once its animations are over.
+    static void ShowBarAsIs(const std::vector<Indicator*>& pips, int32_t shown);
+    // Shows the shield pips while online and the offline label while offline.
+    void ShowShieldsOnline();
     void PlaySound(int32_t soundId);
 
-    Node* ShieldView() const { return _shieldView ? _shieldView : shield; }
-
     Node* _shieldView = nullptr;
+    Node* _offlineLabel = nullptr;
     Node* _dropZoneHull = nullptr;
     Node* _dropZoneShields = nullptr;
     bool _dropZonesWired = false;

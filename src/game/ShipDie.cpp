@@ -86,6 +86,10 @@ std::string ShipDie::GetImageForFace(Face face) {
 const char* ShipDie::FaceName(Face face) {
     return kFaceNames[Index(face)];
 }
+const char* ShipDie::MarkerForState(State state) {
+    return kStateMarkers[Index(state)];
+}
+
 const char* ShipDie::StateName(State state) {
     return kStateNames[Index(state)];
 }

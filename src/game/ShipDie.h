@@ -73,6 +73,8 @@ public:
     static std::string GetImageForFace(Face face);
     static const char* FaceName(Face face);     // "Commander" ... "None"
     static const char* StateName(State state);  // "None" ... "Distracted"
+    // The corner mark that shows `state`; empty for the pool states, which have none.
+    static const char* MarkerForState(State state);
     static bool FaceFromName(const std::string& name, Face& out);
     static bool StateFromName(const std::string& name, State& out);
 

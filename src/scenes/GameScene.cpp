@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "game/DiceArea.h"
 #include "game/Die6Face.h"
+#include "game/EnemyTurnLog.h"
 #include "game/GameController.h"
 #include "game/Indicator.h"
 #include "game/Indicators.h"
@@ -22,10 +24,12 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "scenes/GameColumns.h"
+#include "screens/AchievementNotification.h"
 #include "screens/AchievementShower.h"
 #include "screens/GameScreens.h"
 #include "screens/KeyboardHelp.h"
 #include "screens/KeyboardHelpKey.h"
+#include "screens/PopupGameResult.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizedText.h"
 #include "services/Services.h"
@@ -55,9 +59,10 @@ constexpr float kCardInset = 8;
 
 // The sizes that differ between the phone and the tablet layout.
 struct Metrics {
-    Vec2 size;          // reference size
-    float margin = 16;  // screen margin
-    float topBar = 64;  // counters and pause button
+    Vec2 size;             // reference size
+    float margin = 16;     // screen margin
+    float topBar = 64;     // counters and pause button
+    float logHeight = 44;  // the enemy turn's line, under the threat column
     float threatsHeight = 0;
     float threatsWidth = 0;  // width of the card column, centred
     float shipHeight = 164;
@@ -123,6 +128,21 @@ void BuildThreatArea(Node& root, const Metrics& m) {
     content.rect.sizeDelta = {0, 5};
 
     area.AddBehaviour<ThreatArea>();
+
+    // What the threats did, in small type under the column; it takes no taps.
+    Node& log = root.CreateChild("EnemyTurnLog");
+    log.rect =
+        RectTransform::TopLeft((m.size.x - m.threatsWidth) * 0.5f + 8,
+                               m.topBar + m.threatsHeight - 2, m.threatsWidth - 16, m.logHeight);
+    log.graphic = Graphic::Panel(Color::FromHex(0x0E1621, 0.8f), 10);
+    log.graphic->raycastTarget = false;
+    Node& line = log.CreateChild("EnemyTurnLogText");
+    line.rect = RectTransform::Stretched(10, 2, 10, 2);
+    line.graphic = Graphic::Label(m.fontSmall, false, TextAlign::Left, Palette::kTextSecondary);
+    line.graphic->verticalAlign = VerticalAlign::Middle;
+    line.graphic->raycastTarget = false;
+    log.AddBehaviour<EnemyTurnLog>(&line);
+    log.SetActive(false);
 }
 
 void BuildPauseButton(Node& root, const Metrics& m) {
@@ -205,8 +225,13 @@ void BuildShipPanel(Node& root, const Metrics& m, float top) {
     Node& shieldRow =
         BuildBarRow(indicatorsNode, "ShieldRow", "tid.ship.shields", "Ship/Shield", rowHeight + 6,
                     barsWidth, rowHeight, m, views.shield, views.dropZoneShields);
-    // The whole shield row hides while the shields are offline.
-    views.shieldView = &shieldRow;
+    // While the shields are offline the row keeps its label and says so where the pips were.
+    views.shieldView = views.shield;
+    Node& offline = AddLabel(shieldRow, "ShieldsOfflineLabel", "tid.ship.shields_offline",
+                             m.fontSmall, true, TextAlign::Left, Palette::kDanger);
+    offline.rect = RectTransform::TopLeft(88, 0, barsWidth - 88, rowHeight);
+    offline.SetActive(false);
+    views.offlineLabel = &offline;
     Indicators& indicators = indicatorsNode.AddBehaviour<Indicators>(std::move(views));
 
     float sectionsTop = 10 + 2 * rowHeight + 6 + 10;
@@ -340,6 +365,16 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     views.interactButton = &buttonNode.AddBehaviour<InteractButton>(buttonViews);
     // Shown by the controller once the first threats are on the board.
     buttonNode.SetActive(false);
+    // Until then a tap on its place is kept for it, and the place says so.
+    Node& early = player.CreateChild(GameController::kEarlyRollName);
+    early.rect = buttonNode.rect;
+    early.graphic = Graphic::Panel({0, 0, 0, 0}, 14);
+    early.button = Button{};
+    Node& earlyText =
+        AddLabel(early, GameController::kEarlyRollTextName, "tid.interact.roll_queued", m.fontSmall,
+                 true, TextAlign::Center, Palette::kTextSecondary);
+    earlyText.rect = RectTransform::Stretched();
+    earlyText.SetActive(false);
 
     Node& enemy = area.CreateChild("PanelEnemyPhase");
     enemy.rect = RectTransform::TopLeft(0, panelTop, m.size.x, panelHeight);
@@ -370,6 +405,42 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
 }
 
 // --- Scene ----------------------------------------------------------------------------------
+
+// Where achievement banners may rest, in the shower's units: under the result popup once the
+// game is over, else in the threat column below its last card (at worst over the foot of the
+// column), never over the top bar, the pause button, the ship or the dice.
+std::optional<Rect> BannerArea(Engine& engine, Node& shower, Node& layout) {
+    const Rect origin = shower.WorldRect();
+    auto local = [&origin](float x, float y, float w, float h) {
+        return Rect{x - origin.x, y - origin.y, w, h};
+    };
+    constexpr float kGap = 8;
+    constexpr float kBanner = AchievementNotification::kHeight;
+    const Rect screen = layout.WorldRect();
+    if (PopupController* popups = Services::Of(engine).popupController) {
+        for (Behaviour* popup : popups->OpenPopups()) {
+            if (!dynamic_cast<PopupGameResult*>(popup)) continue;
+            // Where the panel ends once it has opened: it may still be growing into place.
+            const Node& panel = popup->GetNode();
+            const float top =
+                panel.WorldPosition().y + (1.0f - panel.rect.pivot.y) * panel.Size().y + kGap;
+            return local(screen.x, top, screen.w, std::max(screen.y + screen.h - top, kBanner));
+        }
+    }
+    Node* window = layout.FindIncludingInactive("EnemyScrollView");
+    Node* column = window ? window->FindIncludingInactive("EnemyScrollViewContent") : nullptr;
+    if (!window || !column) return std::nullopt;
+    const Rect shown = window->WorldRect();
+    float top = shown.y;
+    for (const auto& card : column->Children()) {
+        if (card->IsDestroyed() || !card->ActiveSelf()) continue;
+        const Rect rect = card->WorldRect();
+        top = std::max(top, rect.y + rect.h);
+    }
+    const float bottom = shown.y + shown.h;
+    top = std::clamp(top + kGap, shown.y + kGap, bottom - kBanner - kGap);
+    return local(shown.x, top, shown.w, bottom - top);
+}
 
 std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) {
     engine.SetReferenceSize(m.size);
@@ -431,7 +502,9 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     // Achievement banners slide in over the popups too (the result popup's victory).
     // Above the popups; only the achievement notifications come over it.
     FPSCounter::Create(*root);
-    AchievementShower::Create(*root);
+    AchievementShower& shower = AchievementShower::Create(*root);
+    shower.SetRestingArea(
+        [&engine, &shower, &layout] { return BannerArea(engine, shower.GetNode(), layout); });
     return root;
 }
 
@@ -440,7 +513,7 @@ Metrics PhoneMetrics() {
     m.size = {540, 960};
     m.diceHeight = 212;
     m.shipHeight = 164;
-    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar;
+    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar - m.logHeight;
     m.threatsWidth = m.size.x;
     return m;
 }
@@ -459,7 +532,8 @@ Metrics TabletMetrics(Vec2 size) {
     m.fontButton = 26;
     m.interactWidth = 360;
     m.interactHeight = 68;
-    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar;
+    m.logHeight = 48;
+    m.threatsHeight = m.size.y - m.diceHeight - m.shipHeight - 8 - 8 - m.topBar - m.logHeight;
     m.threatsWidth = std::min(m.size.x - 2 * m.margin, 680.0f);
     return m;
 }
@@ -560,6 +634,8 @@ void GameScene::DumpState(Engine& engine, nlohmann::json& out) {
                                 ? nlohmann::json(button->TextKey())
                                 : nlohmann::json(nullptr);
     out["gameEnded"] = controller->IsGameEnded();
+    // What the enemy turn's line tells, entry by entry, and whether it is on screen.
+    if (EnemyTurnLog* log = controller->TurnLog()) out["enemyTurnLog"] = log->Entries();
     // How the game ended, as the result popup tells it: a defeat with hull left is a crew
     // locked out (every die in the infirmary or a scanner), else the ship was destroyed.
     if (controller->IsGameEnded()) {

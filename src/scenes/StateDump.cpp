@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "scenes/GameScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/ShownDump.h"
 #include "screens/AchievementNotification.h"
 #include "screens/PopupGameResult.h"
 #include "services/Services.h"
@@ -64,8 +65,10 @@ void DumpPopupContents(Engine& engine, nlohmann::json& out) {
                 return TextOf(node.FindIncludingInactive(name));
             };
             out["resultPopup"] = {{"title", text(PopupGameResult::kTitleName)},
+                                  {"reason", text(PopupGameResult::kReasonName)},
                                   {"description", text(PopupGameResult::kDescriptionName)},
                                   {"score", text(PopupGameResult::kScoreName)},
+                                  {"total", text(PopupGameResult::kTotalName)},
                                   {"highscore", text(PopupGameResult::kHighscoreName)},
                                   {"newBest", result->NewBest()}};
             out["score"] = result->Score();
@@ -111,6 +114,8 @@ nlohmann::json StateDump::Build(Engine& engine) {
     DumpPopupContents(engine, out);
     DumpAchievements(engine, out);
     GameScene::DumpState(engine, out);
+    // What the game's views show, read from them, beside the state above.
+    if (nlohmann::json shown = ShownDump::Build(engine); !shown.is_null()) out["shown"] = shown;
     MenuScene::DumpState(engine, out);
     ThreatDump::AddTo(engine, out);
     ActionsDump::AddTo(engine, out);

@@ -1,5 +1,6 @@
 #include "screens/AchievementShower.h"
 
+#include <limits>
 #include <memory>
 
 #include "persistence/AchievementManager.h"
@@ -8,6 +9,7 @@
 #include "screens/AchievementNotification.h"
 #include "services/Services.h"
 #include "ui/AnimationDelay.h"
+#include "ui/AnimationFadeTo.h"
 #include "ui/AnimationMoveTo.h"
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
@@ -31,6 +33,8 @@ void AchievementShower::OnDisable() {
     for (const auto& child : GetNode().Children()) {
         if (child->GetBehaviour<AchievementNotification>()) child->Destroy();
     }
+    _slots.clear();
+    _waiting.clear();
     if (!_registered) return;
     _registered = false;
     if (Engine* engine = GetNode().GetEngine(); engine && engine->GameContext()) {
@@ -55,35 +59,84 @@ int32_t AchievementShower::NotificationCount() const {
 }
 
 void AchievementShower::Update(float) {
-    if (_list.empty()) return;
-    const float displayTime = DisplayTime(_list.size());
-    std::vector<AchievementConfig> shown;
-    shown.swap(_list);
-    for (const AchievementConfig& achievement : shown) Show(achievement, displayTime);
+    if (!_list.empty()) {
+        // One display time for the whole batch, as long as the batch is.
+        const float displayTime = DisplayTime(_list.size());
+        for (const AchievementConfig& achievement : _list) {
+            _waiting.push_back({achievement, displayTime});
+        }
+        _list.clear();
+    }
+    if (_waiting.empty()) return;
+    const std::optional<Rect> area = _restingArea ? _restingArea() : std::nullopt;
+    while (!_waiting.empty()) {
+        std::optional<size_t> slot = FreeSlot(area);
+        if (!slot) break;
+        Show(_waiting.front(), *slot, area);
+        _waiting.pop_front();
+    }
 }
 
-void AchievementShower::Show(const AchievementConfig& achievement, float displayTime) {
-    const int32_t k = NotificationCount();
+std::optional<size_t> AchievementShower::FreeSlot(const std::optional<Rect>& area) const {
+    size_t capacity = std::numeric_limits<size_t>::max();
+    if (area) {
+        // At least one, so a small area still shows its banners, one after another.
+        const float room = area->h - AchievementNotification::kHeight;
+        capacity = room < 0 ? 1 : 1 + static_cast<size_t>(room / kStackSpacing);
+    }
+    for (size_t i = 0; i < _slots.size() && i < capacity; ++i) {
+        if (!_slots[i]) return i;
+    }
+    if (_slots.size() < capacity) return _slots.size();
+    return std::nullopt;
+}
+
+void AchievementShower::Show(const Waiting& waiting, size_t slot, const std::optional<Rect>& area) {
+    const AchievementConfig& achievement = waiting.achievement;
+    const float displayTime = waiting.displayTime;
     AchievementNotification& notification = AchievementNotification::Create(GetNode());
     Node& node = notification.GetNode();
+    if (slot >= _slots.size()) _slots.resize(slot + 1, nullptr);
+    _slots[slot] = &node;
     const std::string name = AchievementName(achievement.Achievement);
     notification.SetContent(
         "<b>" + PopupWidgets::Translate(GetNode(), "tid.achievement.title." + name) + ":</b> " +
             PopupWidgets::Translate(GetNode(), "tid.achievement.description." + name),
         achievement.Image);
 
+    if (area) {
+        // Centred over the area, from its top; the banner's anchor is the shower's top centre.
+        // It fades in and out where it rests: a slide would cross what the area keeps clear.
+        const float width = GetNode().Size().x;
+        node.rect.anchoredPosition = {area->x + area->w * 0.5f - width * 0.5f,
+                                      area->y + kStackSpacing * static_cast<float>(slot)};
+        node.opacity = 0.0f;
+        auto sequence = std::make_unique<AnimationSequence>();
+        sequence->Add<AnimationFadeTo>(kMoveDuration, 1.0f);
+        sequence->Add<AnimationDelay>(displayTime);
+        sequence->Add<AnimationFadeTo>(kMoveDuration, 0.0f);
+        AnimationTarget::Of(node).RunAnimation(std::move(sequence));
+    } else {
+        Slide(node, slot, displayTime);
+    }
+
+    // On the shower's runner: the banner is a child of the shower, so it cannot go first.
+    Node* banner = &node;
+    AnimationTarget::Of(GetNode()).RunCallbackAfterDelay(
+        displayTime + kRemoveDelay, [this, banner, slot] {
+            if (slot < _slots.size() && _slots[slot] == banner) _slots[slot] = nullptr;
+            banner->Destroy();
+        });
+}
+
+void AchievementShower::Slide(Node& node, size_t slot, float displayTime) {
     const Vec2 resting = node.rect.anchoredPosition;
     const Vec2 above{resting.x, resting.y - kSlideDistance};
     node.rect.anchoredPosition = above;
     auto sequence = std::make_unique<AnimationSequence>();
     sequence->Add<AnimationMoveTo>(
-        kMoveDuration, Vec2{resting.x, resting.y + kStackSpacing * static_cast<float>(k)});
+        kMoveDuration, Vec2{resting.x, resting.y + kStackSpacing * static_cast<float>(slot)});
     sequence->Add<AnimationDelay>(displayTime);
     sequence->Add<AnimationMoveTo>(kMoveDuration, above);
     AnimationTarget::Of(node).RunAnimation(std::move(sequence));
-
-    // On the shower's runner: the banner is a child of the shower, so it cannot go first.
-    Node* banner = &node;
-    AnimationTarget::Of(GetNode()).RunCallbackAfterDelay(displayTime + kRemoveDelay,
-                                                         [banner] { banner->Destroy(); });
 }

@@ -1,18 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "persistence/AchievementConfig.h"
 #include "persistence/IAchievementListener.h"
 #include "platform/Behaviour.h"
+#include "platform/Math.h"
 
 class Node;
 
 // The game scene's announcer of achievements completed while the player is signed out of the
 // game services. Completions are queued and shown at the next update, all together: each
 // banner slides down from above the screen to its place (stacked below the banners already
-// shown), stays for 2 s per queued completion plus 2 s, slides back up and is removed.
+// shown), stays for 2 s per queued completion plus 2 s, slides back up and is removed. A scene
+// may give the area where banners may rest (so they hide nothing that matters): they then
+// stack from its top, as many as it holds, fading in and out where they rest, and the others
+// wait for a place.
 class AchievementShower : public Behaviour, public IAchievementListener {
 public:
     static constexpr const char* kNodeName = "AchievementShower";
@@ -24,9 +31,16 @@ public:
     // A full-screen node that draws over everything added to `parent` before it.
     static AchievementShower& Create(Node& parent);
 
+    // Where banners may rest now, in the shower's own layout units (its top-left is 0, 0);
+    // nothing means at the top of the screen, without a limit.
+    using RestingArea = std::function<std::optional<Rect>()>;
+    void SetRestingArea(RestingArea area) { _restingArea = std::move(area); }
+
     // Queues `achievement` for the next update.
     void OnAchievementCompleted(const AchievementConfig& achievement) override;
     const std::vector<AchievementConfig>& Queue() const { return _list; }
+    // Completions shown already in a batch, waiting for a free place in the resting area.
+    size_t WaitingCount() const { return _waiting.size(); }
     // The banners on screen now.
     int32_t NotificationCount() const;
     // 2 s for every queued completion, plus 2 s.
@@ -40,8 +54,21 @@ public:
     void Update(float dt) override;
 
 private:
-    void Show(const AchievementConfig& achievement, float displayTime);
+    struct Waiting {
+        AchievementConfig achievement;
+        float displayTime = 0;
+    };
+    // Shows `waiting` in place `slot` of `area` (or of the top of the screen).
+    void Show(const Waiting& waiting, size_t slot, const std::optional<Rect>& area);
+    // Slides a banner from above the screen to place `slot` and back.
+    void Slide(Node& node, size_t slot, float displayTime);
+    // The first free place, or nothing when the area holds no more banners.
+    std::optional<size_t> FreeSlot(const std::optional<Rect>& area) const;
 
     std::vector<AchievementConfig> _list;
+    std::deque<Waiting> _waiting;
+    // The banner in each place, null where the place is free.
+    std::vector<Node*> _slots;
+    RestingArea _restingArea;
     bool _registered = false;
 };

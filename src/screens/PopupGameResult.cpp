@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,43 +25,66 @@ constexpr float kWidth = 480;
 constexpr float kMargin = 28;
 constexpr float kInnerWidth = kWidth - 2 * kMargin;
 constexpr float kTitleHeight = 48;
-constexpr float kDetailsHeight = 270;
+constexpr float kGap = 16;
+// The reason of a defeat takes at most this many lines of body text.
+constexpr float kReasonHeight = 64;
+// One line of the figures, with room to spare so a label never runs into the next.
+constexpr float kLineHeight = 28;
+constexpr float kTotalHeight = 52;
+constexpr float kTotalSize = 40;
+constexpr float kTotalLabelSize = 28;
 constexpr float kHighscoreHeight = 34;
 constexpr float kButtonWidth = 196;
 constexpr float kButtonGap = 24;
 constexpr float kScoreWidth = 110;
-constexpr float kHeight = kMargin + kTitleHeight + 16 + kDetailsHeight + 16 + kHighscoreHeight +
-                          24 + PopupWidgets::kPrimaryButtonHeight + kMargin;
+
+// Lines of a text: one more than its line breaks.
+float LineCount(const std::string& text) {
+    return 1.0f + static_cast<float>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A term of the score with its sign; a term of 0 carries none.
+std::string Term(char sign, int32_t value) {
+    return value == 0 ? std::string("0") : fmt::format("{}{}", sign, value);
+}
 }  // namespace
 
 Behaviour* PopupGameResult::BuildTemplate(Node& slot) {
-    Node& panel = PopupWidgets::AddPanel(slot, kNodeName, {kWidth, kHeight});
+    Node& panel = PopupWidgets::AddPanel(slot, kNodeName, {kWidth, 400});
     auto& popup = panel.AddBehaviour<PopupGameResult>();
-    float y = kMargin;
+    popup._panel = &panel;
 
     Node& title = PopupWidgets::AddText(panel, kTitleName, "", PopupWidgets::kTitleSize, true);
-    PopupWidgets::Place(title, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, kTitleHeight});
     popup._title = &title;
-    y += kTitleHeight + 16;
+
+    Node& reason = PopupWidgets::AddText(panel, kReasonName, "", PopupWidgets::kBodySize, false);
+    reason.graphic->verticalAlign = VerticalAlign::Top;
+    popup._reason = &reason;
 
     // The labels and the values share one box, both set against its bottom, so each value
-    // stands beside its label whatever text comes before the labels.
+    // stands beside its label; the box is as tall as their lines.
     Node& description =
         PopupWidgets::AddText(panel, kDescriptionName, "", PopupWidgets::kBodySize, false);
-    PopupWidgets::Place(description, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, kDetailsHeight});
     description.graphic->align = TextAlign::Left;
     description.graphic->verticalAlign = VerticalAlign::Bottom;
     popup._description = &description;
 
     Node& score = PopupWidgets::AddText(panel, kScoreName, "", PopupWidgets::kBodySize, true);
-    PopupWidgets::Place(score, {1, 0}, {1, 0}, {-kMargin, y}, {kScoreWidth, kDetailsHeight});
     score.graphic->align = TextAlign::Right;
     score.graphic->verticalAlign = VerticalAlign::Bottom;
     popup._score = &score;
-    y += kDetailsHeight + 16;
+
+    // The score of a victory stands out under its terms.
+    Node& totalLabel = PopupWidgets::AddLocalizedText(
+        panel, kTotalLabelName, "tid.game_result.score", kTotalLabelSize, true);
+    totalLabel.graphic->align = TextAlign::Left;
+    popup._totalLabel = &totalLabel;
+    Node& total = PopupWidgets::AddText(panel, kTotalName, "", kTotalSize, true);
+    total.graphic->align = TextAlign::Right;
+    total.graphic->color = kColorNewHighscore;
+    popup._total = &total;
 
     Node& highscore = PopupWidgets::AddText(panel, kHighscoreName, "", 24, true);
-    PopupWidgets::Place(highscore, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, kHighscoreHeight});
     highscore.graphic->color = kColorHighscore;
     popup._highscore = &highscore;
 
@@ -76,7 +100,46 @@ Behaviour* PopupGameResult::BuildTemplate(Node& slot) {
         PopupWidgets::ButtonStyle::Primary, buttonSize);
     PopupWidgets::Place(again, {0.5f, 1}, {0, 1}, {kButtonGap / 2, -kMargin}, buttonSize);
     popup._buttonPlayAgain = &again;
+    popup.LayOut();
     return &popup;
+}
+
+void PopupGameResult::LayOut() {
+    // Top to bottom, each part only when it has something to show, so no band stays blank.
+    float y = kMargin;
+    PopupWidgets::Place(*_title, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, kTitleHeight});
+    y += kTitleHeight + kGap;
+    const bool reason = !_reason->graphic->text.empty();
+    _reason->SetActive(reason);
+    if (reason) {
+        PopupWidgets::Place(*_reason, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, kReasonHeight});
+        y += kReasonHeight + kGap;
+    }
+    const float lines =
+        std::max(LineCount(_description->graphic->text), LineCount(_score->graphic->text));
+    const float figures = lines * kLineHeight;
+    PopupWidgets::Place(*_description, {0.5f, 0}, {0.5f, 0}, {0, y}, {kInnerWidth, figures});
+    PopupWidgets::Place(*_score, {1, 0}, {1, 0}, {-kMargin, y}, {kScoreWidth, figures});
+    y += figures + kGap;
+    const bool total = !_total->graphic->text.empty();
+    _total->SetActive(total);
+    _totalLabel->SetActive(total);
+    if (total) {
+        PopupWidgets::Place(*_totalLabel, {0.5f, 0}, {0.5f, 0}, {0, y},
+                            {kInnerWidth, kTotalHeight});
+        PopupWidgets::Place(*_total, {1, 0}, {1, 0}, {-kMargin, y},
+                            {kScoreWidth + 60, kTotalHeight});
+        y += kTotalHeight + kGap;
+    }
+    const bool highscore = !_highscore->graphic->text.empty();
+    _highscore->SetActive(highscore);
+    if (highscore) {
+        PopupWidgets::Place(*_highscore, {0.5f, 0}, {0.5f, 0}, {0, y},
+                            {kInnerWidth, kHighscoreHeight});
+        y += kHighscoreHeight;
+    }
+    y += 24 + PopupWidgets::kPrimaryButtonHeight + kMargin;
+    _panel->rect.sizeDelta = {kWidth, y};
 }
 
 int32_t PopupGameResult::GetScoreByDifficulty(GameSettings::Difficulty difficulty) {
@@ -158,19 +221,23 @@ void PopupGameResult::Init(const GameOutcome& outcome, bool victory) {
     }
     _scoreValue = score;
     _newBest = newBest;
+    // No best yet (a first game): nothing to compare with, so no line of 0.
     _highscore->graphic->text =
         newBest ? localization.Translate("tid.game_result.new_personal_best")
-                : localization.TranslateFormat("tid.game_result.personal_highscore", heldBest);
+        : heldBest > 0
+            ? localization.TranslateFormat("tid.game_result.personal_highscore", heldBest)
+            : std::string();
     _highscore->graphic->color = newBest ? kColorNewHighscore : kColorHighscore;
 
     if (!victory) {
         // 7. Defeat: locked out with hull left, or destroyed.
         _title->graphic->text = localization.Translate("tid.game_result.defeat");
-        _description->graphic->text =
-            localization.Translate(hull > 0 ? "tid.game_result.defeat_locked"
-                                            : "tid.game_result.defeat_destroyed") +
-            "\n\n" + localization.Translate("tid.game_result.defeat_details");
+        _reason->graphic->text = localization.Translate(
+            hull > 0 ? "tid.game_result.defeat_locked" : "tid.game_result.defeat_destroyed");
+        _description->graphic->text = localization.Translate("tid.game_result.defeat_details");
         _score->graphic->text = fmt::format("{}\n{}", rounds, damageTaken);
+        _total->graphic->text.clear();
+        LayOut();
         services.Achievements().OnGameLost();
         return;
     }
@@ -180,8 +247,12 @@ void PopupGameResult::Init(const GameOutcome& outcome, bool victory) {
     _description->graphic->text = localization.TranslateFormat(
         "tid.game_result.score_details",
         localization.Translate(GameSettings::DifficultyName(difficulty)));
-    _score->graphic->text = fmt::format("{}\n+{}\n+{}\n+{}\n-{}\n-{}\n{}", duration, bonus, hull,
-                                        shield, rounds, damageTaken, score);
+    _reason->graphic->text.clear();
+    _score->graphic->text =
+        fmt::format("{}\n{}\n{}\n{}\n{}\n{}", duration, Term('+', bonus), Term('+', hull),
+                    Term('+', shield), Term('-', rounds), Term('-', damageTaken));
+    _total->graphic->text = std::to_string(score);
+    LayOut();
     // Easy, Medium and Hard only; a stored value outside the enumeration reports nothing.
     const auto value = static_cast<int32_t>(difficulty);
     if (value >= 0 && value <= static_cast<int32_t>(GameSettings::Difficulty::Hard)) {

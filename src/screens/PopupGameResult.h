@@ -13,7 +13,8 @@ class GameController;
 class Node;
 
 // The popup at the end of a game: it ends the saved game, counts the game, shows the result
-// with the score of a victory and the best-score line, hands the score to the best score, the
+// (the reason of a defeat, the terms of a victory's score and the score itself, large) and the
+// best-score line when there is a best to tell, hands the score to the best score, the
 // leaderboard and the achievements, and offers to play again or to return to the menu.
 //     auto* result = popups.ShowPopup<PopupGameResult>(PopupPaths::GameResult);
 //     if (result) result->Init(*this, victory);
@@ -22,7 +23,10 @@ public:
     static constexpr const char* kNodeName = "PopupGameResult";
     static constexpr const char* kTitleName = "GameResultTitle";
     static constexpr const char* kDescriptionName = "GameResultDescription";
+    static constexpr const char* kReasonName = "GameResultReason";
     static constexpr const char* kScoreName = "GameResultScore";
+    static constexpr const char* kTotalName = "GameResultTotal";
+    static constexpr const char* kTotalLabelName = "GameResultTotalLabel";
     static constexpr const char* kHighscoreName = "GameResultHighscore";
     static constexpr const char* kPlayAgainName = "ButtonPlayAgain";
     static constexpr const char* kMainMenuName = "ButtonMainMenu";
@@ -63,7 +67,14 @@ public:
     bool NewBest() const { return _newBest; }
 
 private:
+    // Places the parts that have something to show one under the other and sizes the panel.
+    void LayOut();
+
+    Node* _panel = nullptr;
     Node* _title = nullptr;
+    Node* _reason = nullptr;
+    Node* _total = nullptr;
+    Node* _totalLabel = nullptr;
     Node* _description = nullptr;
     Node* _score = nullptr;
     Node* _highscore = nullptr;

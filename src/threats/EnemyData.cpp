@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/EnemyTurnLog.h"
 #include "game/GameController.h"
 #include "persistence/GameSettings.h"
 #include "platform/Engine.h"
@@ -127,6 +128,7 @@ Routine EnemyData::JustAppeared(GameController& gameController) {
 void EnemyData::OnAppearAnimationFinished() {
     if (!_shouldRunApperEffect || !_threatArea) return;
     if (GameController* gameController = _threatArea->GetGameController()) {
+        EnemyTurnLog::Scope told(gameController->TurnLog(), _name);
         OnAppear(*gameController);
         gameController->OnThreatEffect();
     }
@@ -139,12 +141,16 @@ void EnemyData::DieRolled(int32_t dieResult) {
 bool EnemyData::ResolveDie(int32_t dieResult, GameController& gameController) {
     if (!WillActivate(dieResult)) return false;
     HighlightActivation();
-    ActivateImpl(gameController);
+    {
+        EnemyTurnLog::Scope told(gameController.TurnLog(), _name);
+        ActivateImpl(gameController);
+    }
     UpdateView();
     return true;
 }
 
 bool EnemyData::PostActivate(GameController& gameController, int32_t activations) {
+    EnemyTurnLog::Scope told(gameController.TurnLog(), _name);
     if (_stasis || !PostActivateImpl(gameController, activations)) {
         UpdateView();
         return false;
@@ -215,6 +221,7 @@ Routine EnemyData::RemoveEnemy() {
     _awayMission.ReturnAssignedDice();
     ThreatArea* threatArea = _threatArea;
     if (GameController* gameController = threatArea->GetGameController()) {
+        EnemyTurnLog::Scope told(gameController->TurnLog(), _name);
         OnDestroyed(*gameController);
     }
     // The threat area drops this threat: nothing of it may be touched after this call.

@@ -5,6 +5,7 @@
 
 #include "game/DiceArea.h"
 #include "game/Die6Face.h"
+#include "game/EnemyTurnLog.h"
 #include "game/GameController.h"
 #include "game/ShipArea.h"
 #include "game/TutorialGates.h"
@@ -348,6 +349,12 @@ EnemyData* ThreatArea::AddEnemy() {
     view.SetData(threat.get(), this);
     EnemyData* placed = threat.get();
     _enemies.push_back(std::move(threat));
+    // Drawn in the game (not dealt at its start): told on the enemy turn's line.
+    if (_gameController && _gameController->TurnLog() &&
+        _gameController->Phase() != GameController::PhaseState::PlayerRoll) {
+        _gameController->TurnLog()->OnThreatDrawn(
+            placed->GetName(), _gameController->Phase() != GameController::PhaseState::Enemy);
+    }
     // A threat drawn while a die aims (three scanners) may be a target or block the others.
     ApplyInteractableEnemies();
     ComputeScrollContentSize(static_cast<int32_t>(_enemies.size()));
@@ -506,6 +513,7 @@ void ThreatArea::DealSuddenDeathDamage() {
     if (!_gameController) return;
     ShipArea* shipArea = _gameController->shipArea();
     if (!shipArea) return;
+    EnemyTurnLog::Scope told(_gameController->TurnLog(), "tid.enemy_log.sudden_death");
     bool destroyed = shipArea->DamagePlayer(kSuddenDeathDamage, false);
     if (destroyed && !_gameController->IsGameEnded()) _gameController->OnGameEnded(false);
 }
@@ -824,7 +832,9 @@ int32_t ThreatArea::RollThreatDie() {
 
 void ThreatArea::EndEnemyPhase() {
     _enemiesActivated = 0;
-    ++_round;
+    // A game that ended in this phase ended in this round: the counter behind the result
+    // keeps the rounds the result counted.
+    if (!_gameController || !_gameController->IsGameEnded()) ++_round;
     UpdateCounters();
     _enemyPhaseRunning = false;
     if (_gameController) _gameController->OnEnemyPhaseEnded();

@@ -83,7 +83,9 @@ TEST_F(IndicatorsTest, ShieldsOfflineHoldNothingAndComeBackEmpty) {
     EXPECT_EQ(bars.HpShield(), 0);
     EXPECT_FALSE(bars.CanRechargeShields());
     EXPECT_FALSE(bars.IsHullAndShieldMax());
-    EXPECT_EQ(Find("ShieldRow"), nullptr);  // the bar is hidden
+    // The pips give way to the row's offline label.
+    EXPECT_EQ(Find("ShieldRowIcon"), nullptr);
+    EXPECT_NE(Find("ShieldsOfflineLabel"), nullptr);
     SetDie(1, Face::Science, State::None);
     bars.OnDieDragBegan(Die(1));
     EXPECT_FALSE(bars.DropZoneShields()->ActiveSelf());
@@ -92,7 +94,8 @@ TEST_F(IndicatorsTest, ShieldsOfflineHoldNothingAndComeBackEmpty) {
     bars.SetShieldsOnline(true);
     EXPECT_EQ(bars.HpShield(), 0);
     EXPECT_TRUE(bars.CanRechargeShields());
-    EXPECT_NE(Find("ShieldRow"), nullptr);
+    EXPECT_NE(Find("ShieldRowIcon"), nullptr);
+    EXPECT_EQ(Find("ShieldsOfflineLabel"), nullptr);
 }
 
 TEST_F(IndicatorsTest, TheDropZonesOpenForTheDieThatCanUseThem) {

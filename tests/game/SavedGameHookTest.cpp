@@ -82,7 +82,8 @@ TEST_F(SavedGameHookTest, AResumedGameTakesItsDiceShipGeneratorDifficultyAndStat
     EXPECT_EQ(Die(6).GetState(), State::Distracted);
     EXPECT_EQ(ShipBars().HpHull(), 5);
     EXPECT_FALSE(ShipBars().GetShieldsOnline());
-    EXPECT_EQ(Find("ShieldRow"), nullptr);
+    EXPECT_EQ(Find("ShieldRowIcon"), nullptr);
+    EXPECT_NE(Find("ShieldsOfflineLabel"), nullptr);
     EXPECT_EQ(settings().GetDifficulty(), GameSettings::Difficulty::Hard);
     EXPECT_EQ(Stats().DamageTaken, 7);
     EXPECT_EQ(&Stats(), save.GameStats.get());

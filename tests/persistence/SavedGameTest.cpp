@@ -67,7 +67,11 @@ protected:
     // threat-die result and the sounds, plus the deck in order.
     nlohmann::json State() {
         nlohmann::json state = StateDump::Build(engine());
-        for (const char* key : {"time", "frame", "enemyDie", "sounds"}) state.erase(key);
+        // What the views show is compared by the view-truth test, at settled moments only;
+        // the enemy turn's line is not saved (a resumed game starts at a roll, which empties it).
+        for (const char* key : {"time", "frame", "enemyDie", "sounds", "shown", "enemyTurnLog"}) {
+            state.erase(key);
+        }
         state["stats"].erase("GameDuration");
         nlohmann::json deck = nlohmann::json::array();
         for (const auto& e : Threats().SerializePendingEnemies()) {
@@ -203,7 +207,7 @@ TEST_F(SavedGameTest, TheFileGoesWhenTheGameEndsAndNoSaveFollowsTheEnd) {
     ASSERT_TRUE(Controller().IsGameEnded());
     EXPECT_FALSE(HasSave());
     ASSERT_TRUE(RunUntil([this] { return Controller().Phase() == Phase::PlayerRoll; }, 20.0f));
-    EXPECT_EQ(Threats().Round(), 3);
+    EXPECT_EQ(Threats().Round(), 2) << "the round the game ended in";
     EXPECT_FALSE(HasSave());
 }
 

@@ -4,6 +4,7 @@
 #include "screens/AchievementNotification.h"
 #include "screens/AchievementShower.h"
 #include "screens/AchievementViewsTestScene.h"
+#include "screens/PopupGameResult.h"
 #include "services/Services.h"
 
 namespace {
@@ -71,6 +72,24 @@ TEST_F(AchievementShowerTest, ALaterCompletionStacksUnderTheBannersStillShownFor
     EXPECT_TRUE(Banners().empty());
 }
 
+TEST_F(AchievementShowerTest, AnAreaForOneBannerShowsTheOthersOneAfterAnother) {
+    shower->SetRestingArea([] { return Rect{20, 300, 500, 110}; });
+    Achievements().OnAchievementProgress(Achievement::WonEasyGame);
+    Achievements().OnAchievementProgress(Achievement::SpeedRun);
+    Tick(0.25f);
+    ASSERT_EQ(Banners().size(), 1u);
+    EXPECT_EQ(shower->WaitingCount(), 1u);
+    EXPECT_FLOAT_EQ(Y(Banners()[0]), 300);
+    EXPECT_FLOAT_EQ(Banners()[0]->GetNode().opacity, 1.0f) << "faded in where it rests";
+    // The first stays its 6 s (a batch of two), then the second takes its place.
+    Tick(6.5f);
+    ASSERT_EQ(Banners().size(), 1u);
+    EXPECT_EQ(Banners()[0]->Image->graphic->image, "Achievements/SpeedRun");
+    Tick(0.25f);
+    EXPECT_FLOAT_EQ(Y(Banners()[0]), 300);
+    EXPECT_EQ(shower->WaitingCount(), 0u);
+}
+
 TEST_F(AchievementShowerTest, NothingIsShownWhileSignedInOrForProgressThatDoesNotComplete) {
     fake.services.authenticated = true;
     Achievements().OnAchievementProgress(Achievement::WonEasyGame);
@@ -101,6 +120,43 @@ TEST_F(AchievementShowerTest, AShowerThatLeavesTheSceneTakesItsBannersAndIsNoLon
 namespace {
 
 class AchievementShowerGameTest : public GameSceneHarness {};
+
+// Whether two screen rectangles share any area.
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_F(AchievementShowerGameTest, BannersHideNeitherTheTopBarNorTheResultsHeadAndScore) {
+    StartGame();
+    Services::Of(engine()).Achievements().OnAchievementProgress(Achievement::Dealt7Damage);
+    Tick(0.3f);
+    Node* banner = Find(AchievementNotification::kNodeName);
+    ASSERT_NE(banner, nullptr);
+    for (const char* covered : {"TopBar", "PauseButton", "ShipPanel", "PlayerDice"}) {
+        ASSERT_NE(Find(covered), nullptr) << covered;
+        EXPECT_FALSE(Overlap(banner->WorldRect(), Find(covered)->WorldRect())) << covered;
+    }
+    Tick(7.0f);
+
+    // A victory completes several at once: they rest under the result, one after another
+    // when there is room for fewer.
+    Controller().OnGameEnded(true);
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        Tick(kStep);
+        std::vector<AchievementNotification*> banners;
+        engine().Root()->GetBehavioursInChildren(banners);
+        for (AchievementNotification* shown : banners) {
+            if (shown->GetNode().IsDestroyed()) continue;
+            const Rect rect = shown->GetNode().WorldRect();
+            for (const char* covered :
+                 {PopupGameResult::kTitleName, PopupGameResult::kScoreName,
+                  PopupGameResult::kTotalName, PopupGameResult::kPlayAgainName}) {
+                ASSERT_FALSE(Overlap(rect, Find(covered)->WorldRect()))
+                    << covered << " at frame " << frame;
+            }
+        }
+    }
+}
 
 TEST_F(AchievementShowerGameTest, TheGameSceneAnnouncesACompletionOverEverything) {
     StartGame();

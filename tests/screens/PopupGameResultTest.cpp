@@ -65,8 +65,11 @@ TEST_F(PopupGameResultTest, AnEasyVictoryScores194AndIsANewBest) {
 
     EXPECT_EQ(Text(PopupGameResult::kTitleName), "Victory!");
     EXPECT_EQ(Text(PopupGameResult::kDescriptionName),
-              "Time\nDifficulty bonus (Easy)\nHull\nShields\nRounds played\nDamage taken\nScore");
-    EXPECT_EQ(Text(PopupGameResult::kScoreName), "02:05\n+200\n+5\n+4\n-12\n-3\n194");
+              "Time\nDifficulty bonus (Easy)\nHull\nShields\nRounds played\nDamage taken");
+    EXPECT_EQ(Text(PopupGameResult::kScoreName), "02:05\n+200\n+5\n+4\n-12\n-3");
+    EXPECT_EQ(Text(PopupGameResult::kTotalName), "194");
+    EXPECT_NE(Find(PopupGameResult::kTotalLabelName), nullptr);
+    EXPECT_EQ(Find(PopupGameResult::kReasonName), nullptr);
     EXPECT_EQ(Text(PopupGameResult::kHighscoreName), "New personal best!");
     EXPECT_EQ(ColorOf(PopupGameResult::kHighscoreName), PopupGameResult::kColorNewHighscore);
     EXPECT_NE(Find(PopupGameResult::kPlayAgainName), nullptr);
@@ -91,16 +94,17 @@ TEST_F(PopupGameResultTest, TheScoreOfEveryKindOfVictory) {
     struct Case {
         Difficulty difficulty;
         int32_t hull, shield, rounds, damage;
-        std::string scoreText;  // the last five lines
+        std::string scoreText;  // the terms after the time: a term of 0 has no sign
+        std::string total;
         bool reported;
         bool playAgain;
     };
     const Case cases[] = {
-        {Difficulty::Medium, 8, 4, 20, 0, "+300\n+8\n+4\n-20\n-0\n292", true, true},
-        {Difficulty::Hard, 6, 0, 25, 2, "+400\n+6\n+0\n-25\n-2\n379", true, true},
-        {Difficulty::Custom, 8, 4, 10, 0, "+50\n+8\n+4\n-10\n-0\n52", false, true},
-        {Difficulty::Tutorial, 7, 3, 9, 1, "+50\n+7\n+3\n-9\n-1\n50", false, false},
-        {Difficulty::Easy, 1, 0, 150, 90, "+200\n+1\n+0\n-150\n-90\n-39", true, true},
+        {Difficulty::Medium, 8, 4, 20, 0, "+300\n+8\n+4\n-20\n0", "292", true, true},
+        {Difficulty::Hard, 6, 0, 25, 2, "+400\n+6\n0\n-25\n-2", "379", true, true},
+        {Difficulty::Custom, 8, 4, 10, 0, "+50\n+8\n+4\n-10\n0", "52", false, true},
+        {Difficulty::Tutorial, 7, 3, 9, 1, "+50\n+7\n+3\n-9\n-1", "50", false, false},
+        {Difficulty::Easy, 1, 0, 150, 90, "+200\n+1\n0\n-150\n-90", "-39", true, true},
     };
     for (const Case& c : cases) {
         fake.services.reportedScores.clear();
@@ -108,6 +112,7 @@ TEST_F(PopupGameResultTest, TheScoreOfEveryKindOfVictory) {
         End(c.difficulty, true, {.rounds = c.rounds, .hull = c.hull, .shield = c.shield});
         const std::string text = Text(PopupGameResult::kScoreName);
         EXPECT_EQ(text.substr(text.find('\n') + 1), c.scoreText);
+        EXPECT_EQ(Text(PopupGameResult::kTotalName), c.total);
         EXPECT_EQ(fake.services.reportedScores.size(), c.reported ? 1u : 0u) << c.scoreText;
         EXPECT_EQ(Find(PopupGameResult::kPlayAgainName) != nullptr, c.playAgain) << c.scoreText;
         Close();
@@ -143,9 +148,10 @@ TEST_F(PopupGameResultTest, ADefeatTellsHowItWasLostAndEndsTheRunOfHardVictories
     stats.GameDurationCounted = false;
     End(Difficulty::Hard, false, {.rounds = 14, .hull = 3, .shield = 0});
     EXPECT_EQ(Text(PopupGameResult::kTitleName), "Defeat");
-    EXPECT_EQ(Text(PopupGameResult::kDescriptionName),
-              "Your whole crew is in the infirmary or locked on the scanners. The ship is adrift."
-              "\n\nRounds played\nDamage taken");
+    EXPECT_EQ(Text(PopupGameResult::kReasonName),
+              "Your whole crew is in the infirmary or locked on the scanners. The ship is adrift.");
+    EXPECT_EQ(Text(PopupGameResult::kDescriptionName), "Rounds played\nDamage taken");
+    EXPECT_EQ(Find(PopupGameResult::kTotalName), nullptr) << "a defeat scores nothing to show";
     EXPECT_EQ(Text(PopupGameResult::kScoreName), "14\n11");
     EXPECT_EQ(Text(PopupGameResult::kHighscoreName), "Personal best: 250");
     EXPECT_EQ(ColorOf(PopupGameResult::kHighscoreName), PopupGameResult::kColorHighscore);
@@ -156,8 +162,40 @@ TEST_F(PopupGameResultTest, ADefeatTellsHowItWasLostAndEndsTheRunOfHardVictories
 
     Close();
     End(Difficulty::Easy, false, {.rounds = 5, .hull = 0, .shield = 0});
-    EXPECT_EQ(Text(PopupGameResult::kDescriptionName),
-              "The hull has been destroyed.\n\nRounds played\nDamage taken");
+    EXPECT_EQ(Text(PopupGameResult::kReasonName), "The hull has been destroyed.");
+}
+
+TEST_F(PopupGameResultTest, APopupShowsOnlyWhatItHasWithNoBlankBandBetween) {
+    // The top edge of each part shown, top to bottom, against the bottom of the one before.
+    auto expectStacked = [this](std::vector<const char*> names) {
+        for (size_t i = 1; i < names.size(); ++i) {
+            Node* above = Find(names[i - 1]);
+            Node* below = Find(names[i]);
+            ASSERT_NE(above, nullptr) << names[i - 1];
+            ASSERT_NE(below, nullptr) << names[i];
+            const Rect a = above->WorldRect();
+            const Rect b = below->WorldRect();
+            EXPECT_GE(b.y, a.y + a.h) << names[i] << " overlaps " << names[i - 1];
+            EXPECT_LE(b.y, a.y + a.h + 24) << "a blank band above " << names[i];
+        }
+    };
+    // A first game lost: no best to tell, so no "Personal best: 0".
+    End(Difficulty::Easy, false, {.rounds = 4, .hull = 0, .shield = 0});
+    Tick(0.3f);
+    EXPECT_EQ(Find(PopupGameResult::kHighscoreName), nullptr);
+    expectStacked({PopupGameResult::kTitleName, PopupGameResult::kReasonName,
+                   PopupGameResult::kDescriptionName});
+    Close();
+
+    End(Difficulty::Easy, true, {.rounds = 12, .hull = 5, .shield = 4});
+    Tick(0.3f);
+    expectStacked({PopupGameResult::kTitleName, PopupGameResult::kDescriptionName,
+                   PopupGameResult::kTotalName, PopupGameResult::kHighscoreName});
+    const Rect panel = Find(PopupGameResult::kNodeName)->WorldRect();
+    const Rect button = Find(PopupGameResult::kPlayAgainName)->WorldRect();
+    const Rect best = Find(PopupGameResult::kHighscoreName)->WorldRect();
+    EXPECT_GE(button.y, best.y + best.h);
+    EXPECT_LE(button.y + button.h, panel.y + panel.h);
 }
 
 TEST_F(PopupGameResultTest, DurationAndBonusRules) {
@@ -216,9 +254,10 @@ TEST_F(PopupGameResultGameTest,
     EXPECT_EQ(popups->OpenPopupNames(), std::vector<std::string>{PopupPaths::GameResult});
     Node* score = Find(PopupGameResult::kScoreName);
     ASSERT_NE(score, nullptr);
-    const std::string expected = "+200\n+5\n+4\n-" + std::to_string(rounds) + "\n-3\n" +
-                                 std::to_string(200 + 5 + 4 - rounds - 3);
+    const std::string expected = "+200\n+5\n+4\n-" + std::to_string(rounds) + "\n-3";
     EXPECT_TRUE(score->graphic->text.ends_with(expected)) << score->graphic->text;
+    EXPECT_EQ(Find(PopupGameResult::kTotalName)->graphic->text,
+              std::to_string(200 + 5 + 4 - rounds - 3));
     EXPECT_EQ(Services::Of(engine()).HighScores().Highscore(), 200 + 5 + 4 - rounds - 3);
 
     Tap(PopupGameResult::kPlayAgainName);

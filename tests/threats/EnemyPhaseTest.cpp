@@ -413,7 +413,9 @@ TEST_F(EnemyPhaseTest, ThreatEffectsCanLoseTheGame) {
     RunEnemyPhase({4});
     EXPECT_TRUE(controller->IsGameEnded());
     EXPECT_FALSE(controller->IsVictory());
-    EXPECT_EQ(area->Round(), 2) << "the phase still runs to its end";
+    EXPECT_EQ(controller->Phase(), GameController::PhaseState::PlayerRoll)
+        << "the phase still runs to its end";
+    EXPECT_EQ(area->Round(), 1) << "the game ended in round 1, as its result counts";
 }
 
 TEST_F(EnemyPhaseTest, ScannersDrawAThreatThatJoinsTheBoard) {

@@ -1,6 +1,7 @@
 #include "threats/internal/EnemyFriendlyFireData.h"
 
 #include "game/DiceArea.h"
+#include "game/EnemyTurnLog.h"
 #include "game/GameController.h"
 
 EnemyFriendlyFireData::EnemyFriendlyFireData() : EnemyData("tid.enemy.friendlyfire", {}) {}
@@ -24,6 +25,7 @@ Routine EnemyFriendlyFireData::JustAppearedImpl(GameController& gameController) 
     HighlightActivation();
     // Not through SetReadyUnitTo: no blocked-crew check is made here.
     if (DiceArea* diceArea = gameController.diceArea()) {
+        EnemyTurnLog::Scope told(gameController.TurnLog(), GetName());
         diceArea->SetDiceWithFaceTo(ShipDie::Face::Tactical, ShipDie::State::Infirmary);
     }
     gameController.OnThreatEffect();
