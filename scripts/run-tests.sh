@@ -35,7 +35,7 @@ cmake --build --preset asan -j "$jobs" --target crewroll_tests crewroll
 # The 300-game view check (minutes under the sanitizers) is left to the ci build: the soak below
 # plays the same scene under the sanitizers.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build/asan/tests/crewroll_tests --gtest_brief=1 --gtest_filter='-ViewTruthTest.*'
+  build/asan/tests/crewroll_tests --gtest_brief=1 --gtest_filter='-ViewTruthSoakTest.*'
 
 echo "== the built-in player under the sanitizers: 50 games per difficulty end with a result"
 # About 1.5 s a game under the sanitizers, about 3.5 minutes for the 150 on one core; the three
