@@ -334,16 +334,20 @@ void Engine::DeliverInput() {
     _shortcutsThisFrame.clear();
     std::vector<InputEvent> events;
     events.swap(_input);
+    bool pressedJustBefore = false;
     for (const InputEvent& e : events) {
+        const bool followsPress = pressedJustBefore;
+        pressedJustBefore = false;
         switch (e.kind) {
             case InputEvent::Kind::PointerDown:
                 HandlePointerDown(e.position);
+                pressedJustBefore = true;
                 break;
             case InputEvent::Kind::PointerMove:
                 HandlePointerMove(e.position);
                 break;
             case InputEvent::Kind::PointerUp:
-                HandlePointerUp(e.position);
+                HandlePointerUp(e.position, followsPress);
                 break;
             case InputEvent::Kind::Back:
                 _backThisFrame = true;
@@ -369,10 +373,12 @@ public:
             _rootScale = {node.scale.x, node.scale.y};
             return node.rect.sizeDelta;
         }
-        Vec2 size = node.SizeWithin(parentSize);
-        _levels.push_back({node.LocalRectMin(parentSize, size),
-                           size * node.rect.pivot,
-                           {node.scale.x, node.scale.y}});
+        const Vec2 size = node.SizeWithin(parentSize);
+        // Filled in place: a level built aside and copied in stalls on the copy.
+        Level& level = _levels.emplace_back();
+        level.rectMin = node.LocalRectMin(parentSize, size);
+        level.pivotLocal = size * node.rect.pivot;
+        level.scale = {node.scale.x, node.scale.y};
         return size;
     }
     void Leave(const Node& node) {
@@ -511,7 +517,7 @@ void Engine::HandlePointerMove(Vec2 p) {
     }
 }
 
-void Engine::HandlePointerUp(Vec2 p) {
+void Engine::HandlePointerUp(Vec2 p, bool followsPress) {
     if (!_pointerDown) return;
     HandlePointerMove(p);
     _pointerDown = false;
@@ -532,7 +538,10 @@ void Engine::HandlePointerUp(Vec2 p) {
     Node* pressed = _pressed;
     _pressed = nullptr;
     _dragCandidate = nullptr;
-    if (pressed && TapTarget(p) == pressed && pressed->button) {
+    // A release right after the press at the same place, with no drag between them, ran no
+    // game code since the press's hit test: the tap target is the pressed button.
+    const bool releasedInPlace = followsPress && p == _pressPoint;
+    if (pressed && (releasedInPlace || TapTarget(p) == pressed) && pressed->button) {
         // A copy of the button: a listener may destroy the node.
         Button button = *pressed->button;
         button.Tap();

@@ -114,7 +114,7 @@ private:
     void DeliverInput();
     void HandlePointerDown(Vec2 p);
     void HandlePointerMove(Vec2 p);
-    void HandlePointerUp(Vec2 p);
+    void HandlePointerUp(Vec2 p, bool followsPress);
     Node* DropZoneUnder(Vec2 p) const;
     // The button a tap on `hit` reaches (see TapTarget).
     static Node* TapTargetOf(Node* hit);
