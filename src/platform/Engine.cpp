@@ -157,16 +157,14 @@ void Engine::NoteUpdateNeeded(Node& node) {
     // Not active when the list was made: it is listed once it is shown, which changes the tree.
     if (node._seenInWalk != _walkStamp) return;
     // The list is kept in tree order. A walk under way updates the node in this frame when it
-    // has not reached it yet, as a walk over every active node would.
-    auto from = _updateList.begin();
-    if (_walking) {
-        if (node._walkOrder <= _walkOrderNow) return;
-        from += static_cast<std::ptrdiff_t>(_walkIndex + 1);
-    }
-    auto at = std::upper_bound(from, _updateList.end(), node._walkOrder,
+    // has not reached it yet, as a walk over every active node would; one it has passed is
+    // updated from the next frame on.
+    auto at = std::upper_bound(_updateList.begin(), _updateList.end(), node._walkOrder,
                                [](uint32_t order, const Node* n) { return order < n->_walkOrder; });
+    const bool passed = _walking && static_cast<size_t>(at - _updateList.begin()) <= _walkIndex;
     _updateList.insert(at, &node);
     node._listedInWalk = _walkStamp;
+    if (passed) ++_walkIndex;
 }
 
 void Engine::UpdateBehaviours(float dt) {
@@ -187,7 +185,6 @@ void Engine::UpdateBehaviours(float dt) {
         if (_root.get() != rootAtStart) break;
         Node* node = _updateList[_walkIndex];
         if (!stillActive(*node)) continue;
-        _walkOrderNow = node->_walkOrder;
         auto& behaviours = node->_behaviours;
         bool awake = false;
         for (size_t b = 0; b < behaviours.size(); ++b) {

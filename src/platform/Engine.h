@@ -152,7 +152,6 @@ private:
     uint32_t _walkedNodes = 0;
     bool _walking = false;
     size_t _walkIndex = 0;
-    uint32_t _walkOrderNow = 0;  // the place of the node being updated
     // The active nodes with a layout group, children before parents.
     std::vector<Node*> _layoutGroups;
     bool _layoutListStale = true;
