@@ -269,7 +269,20 @@ void Engine::RebuildLayout() {
         ListLayoutGroups(*_root);
         _layoutListStale = false;
     }
+    ++_layoutPass;
     for (Node* node : _layoutGroups) LayOutGroup(*node);
+}
+
+Vec2 Engine::AncestorSizeInPass(Node& node) {
+    // Groups are laid out children first, so no group laid out before the one that asks
+    // changes the rectangle of that group's ancestors or of theirs: an ancestor's size found
+    // for one group holds for every later group under it in the same pass.
+    if (!node.Parent()) return node.rect.sizeDelta;
+    if (node._sizePass != _layoutPass) {
+        node._passSize = node.SizeWithin(AncestorSizeInPass(*node.Parent()));
+        node._sizePass = _layoutPass;
+    }
+    return node._passSize;
 }
 
 void Engine::ListLayoutGroups(Node& node) {
@@ -282,7 +295,7 @@ void Engine::LayOutGroup(Node& node) {
     const LayoutGroup& group = *node.layoutGroup;
     // The group's own size is unchanged by laying out its children, so it and the parent's
     // size are found once and every child's size follows from it.
-    const Vec2 parentSize = node.ParentSize();
+    const Vec2 parentSize = node.Parent() ? AncestorSizeInPass(*node.Parent()) : Vec2{};
     const Vec2 size = node.Parent() ? node.SizeWithin(parentSize) : node.rect.sizeDelta;
     float cursor = group.paddingStart.value_or(group.padding);
     bool laidOut = false;
@@ -411,8 +424,10 @@ private:
 // the last hit found is the topmost.
 void HitWalk(Node& node, Vec2 p, const Rect* clip, WorldPath& path, Vec2 parentSize, Node*& best) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
+    const bool receives = (node.graphic && node.graphic->raycastTarget) || node.button;
+    // Most nodes are such leaves (texts, pictures): nothing to find there.
+    if (!receives && node.Children().empty()) return;
     const Vec2 size = path.Enter(node, parentSize);
-    bool receives = (node.graphic && node.graphic->raycastTarget) || node.button;
     // The rectangle is needed only by a node that can be hit or that clips its children.
     Rect r;
     if (receives || node.clipChildren) r = path.WorldRect(size);

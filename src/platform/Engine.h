@@ -129,6 +129,7 @@ private:
     void DropSleepingNodes();
     void ListLayoutGroups(Node& node);
     void LayOutGroup(Node& node);
+    Vec2 AncestorSizeInPass(Node& node);
     void ForgetTree();
 
     Platform& _platform;
@@ -155,6 +156,7 @@ private:
     // The active nodes with a layout group, children before parents.
     std::vector<Node*> _layoutGroups;
     bool _layoutListStale = true;
+    uint64_t _layoutPass = 0;
     std::vector<InputEvent> _input;
     bool _backThisFrame = false;
     std::vector<InputEvent> _shortcutsThisFrame;

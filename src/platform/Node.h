@@ -155,4 +155,7 @@ private:
     uint64_t _seenInWalk = 0;
     uint32_t _walkOrder = 0;
     uint64_t _listedInWalk = 0;
+    // The engine's size of this node during one layout pass.
+    uint64_t _sizePass = 0;
+    Vec2 _passSize{};
 };
