@@ -377,6 +377,9 @@ namespace {
 // same order, as Node::ContentToWorld, so the rectangles are the same to the last bit.
 class WorldPath {
 public:
+    // Deep enough for the game's trees, so a walk allocates once.
+    WorldPath() { _levels.reserve(32); }
+
     // Enters `node`, the root or a child of the node entered last; returns its size.
     Vec2 Enter(const Node& node, Vec2 parentSize) {
         if (!node.Parent()) {
