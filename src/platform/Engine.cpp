@@ -423,6 +423,13 @@ private:
     Vec2 _rootScale{1, 1};
 };
 
+bool FarOutside(const Rect& r, Vec2 p) {
+    const float margin =
+        1e-4f * (1.0f + std::abs(r.x) + std::abs(r.y) + std::abs(r.w) + std::abs(r.h));
+    return p.x < r.x - margin || p.y < r.y - margin || p.x >= r.x + r.w + margin ||
+           p.y >= r.y + r.h + margin;
+}
+
 // Hit test in draw order: a node is drawn before its children, children in list order, so
 // the last hit found is the topmost.
 void HitWalk(Node& node, Vec2 p, const Rect* clip, WorldPath& path, Vec2 parentSize, Node*& best) {
@@ -442,7 +449,12 @@ void HitWalk(Node& node, Vec2 p, const Rect* clip, WorldPath& path, Vec2 parentS
         childClip = clip ? clip->Intersect(r) : r;
         nextClip = &childClip;
     }
-    for (auto& c : node.Children()) HitWalk(*c, p, nextClip, path, size, best);
+    // Everything below is hit only inside the clip: a point well outside it (past what the
+    // rounding of nested clips could add) reaches nothing there, such as the cards scrolled
+    // in their column when a die is tapped.
+    if (!nextClip || !FarOutside(*nextClip, p)) {
+        for (auto& c : node.Children()) HitWalk(*c, p, nextClip, path, size, best);
+    }
     path.Leave(node);
 }
 

@@ -184,18 +184,25 @@ TEST_F(EngineTreeChangeTest, TheHitTestAgreesWithTheNodesOwnRectangles) {
         button.scale = {1.0f + 0.1f * i, 1.0f - 0.05f * i, 1};
         button.button = Button{};
         targets.push_back(&button);
+        // A label larger than its button; every other button clips it.
         Node& label = button.CreateChild("Label");
-        label.rect = RectTransform::Stretched(5, 5, 5, 5);
+        label.rect = RectTransform::Stretched(-15, 5, 5, -25);
         label.graphic = Graphic::Panel({1, 1, 1, 1});
+        button.clipChildren = i % 2 == 1;
         targets.push_back(&label);
     }
-    const Rect clip = view.WorldRect();
+    const Rect viewClip = view.WorldRect();
+    auto clipOf = [&](const Node& n) {
+        const Node& parent = *n.Parent();
+        return parent.clipChildren && &parent != &view ? viewClip.Intersect(parent.WorldRect())
+                                                       : viewClip;
+    };
     for (float y = 0; y < 960; y += 7.5f) {
         for (float x = 0; x < 540; x += 7.5f) {
             const Vec2 p{x, y};
             Node* expected = nullptr;
             for (Node* n : targets) {  // in draw order: the last hit is the topmost
-                const bool clipped = n != &panel && !clip.Contains(p);
+                const bool clipped = n != &panel && !clipOf(*n).Contains(p);
                 if (n->WorldRect().Contains(p) && !clipped) expected = n;
             }
             ASSERT_EQ(engine().HitTest(p), expected) << "at " << x << ", " << y;
