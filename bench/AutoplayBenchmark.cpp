@@ -9,6 +9,9 @@
 //
 // BM_AutoplayBatch: the same games on every core, as `--autoplay N` plays by default, beside
 // the same games on one thread in the same run: games per second of each and the speed-up.
+// In this program every allocation also counts itself on one counter shared by all threads
+// (the render benchmark's operator new), which takes part of the speed-up away; the
+// games_per_second of `crewroll --autoplay` is the figure without it.
 
 #include <benchmark/benchmark.h>
 
@@ -80,7 +83,7 @@ double BatchGamesPerSecond(IResources& resources, int games, int jobs, int64_t& 
 void BM_AutoplayBatch(benchmark::State& state) {
     DiskResources resources(CREWROLL_RESOURCE_DIR);
     const int threads = AutoplayBatch::ThreadCount(0, 1 << 20);
-    const int games = 4 * threads;
+    const int games = 16 * threads;  // enough that the last games do not leave cores idle long
     int64_t stuck = 0;
     double allCores = 0;
     for (auto _ : state) allCores = BatchGamesPerSecond(resources, games, threads, stuck);
