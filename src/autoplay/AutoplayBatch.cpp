@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,7 +62,14 @@ void AutoplayBatch::Play(IResources& resources, const Settings& settings,
     } else {
         std::vector<std::thread> pool;
         pool.reserve(static_cast<size_t>(threads));
-        for (int i = 0; i < threads; ++i) pool.emplace_back(work);
+        for (int i = 0; i < threads; ++i) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the system gives no more threads: those made play every game
+            }
+        }
+        if (pool.empty()) work();
         for (std::thread& t : pool) t.join();
     }
     if (error) std::rethrow_exception(error);
