@@ -55,6 +55,7 @@ public:
     const LayoutGroup* operator->() const { return &*_group; }
     LayoutGroup& value() { return _group.value(); }
     const LayoutGroup& value() const { return _group.value(); }
+    LayoutGroup value_or(const LayoutGroup& fallback) const { return _group.value_or(fallback); }
 
 private:
     void NoteChange();
