@@ -11,6 +11,7 @@ struct AppOptions {
     bool headless = false;
     std::string scriptFile;
     int autoplayGames = 0;
+    int jobs = 0;  // threads of --autoplay; 0: one per core
     bool narrate = false;
     std::optional<uint32_t> seed;
     std::string dataDir;    // empty: $XDG_DATA_HOME/crewroll

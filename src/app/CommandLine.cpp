@@ -12,6 +12,9 @@ CommandLine::Outcome CommandLine::Parse(int argc, const char* const* argv, AppOp
         ->check(CLI::ExistingFile);
     app.add_option("--autoplay", options.autoplayGames, "Play N games with the built-in player")
         ->check(CLI::Range(1, 1000000));
+    app.add_option("--jobs", options.jobs,
+                   "With --autoplay: play on J threads (default: one per core)")
+        ->check(CLI::Range(1, 4096));
     app.add_flag("--narrate", options.narrate, "With --autoplay: print one line per event");
     app.add_option("--seed", options.seed, "Seed of the random generators");
     app.add_option("--data-dir", options.dataDir, "Folder of the saved records");

@@ -126,12 +126,11 @@ AutoPlayer::Outcome AutoPlayer::Step() {
         }
         // Progress: the phase, the interaction state, the popups or the round changed.
         PopupController* popups = controller->GetPopupController();
-        std::string situation =
-            fmt::format("{}|{}|{}|{}", static_cast<int>(controller->Phase()),
-                        static_cast<const void*>(controller->GetInteractionState()),
-                        popups ? popups->PopupsCount() : 0, controller->threatArea()->Round());
-        if (situation != _lastSituation) {
-            _lastSituation = std::move(situation);
+        const Progress progress{
+            static_cast<int>(controller->Phase()), controller->GetInteractionState(),
+            popups ? popups->PopupsCount() : 0, controller->threatArea()->Round()};
+        if (progress != _lastProgress) {
+            _lastProgress = progress;
             _settledSeen = false;
             _lastProgressFrame = _engine.FrameCount();
         }

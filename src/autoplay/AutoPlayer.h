@@ -135,5 +135,14 @@ private:
     int32_t _waiting = 0;
     int32_t _tapsThisTurn = 0;
     uint64_t _lastProgressFrame = 0;
-    std::string _lastSituation;
+    // What counts as progress when it changes: the phase, the interaction state, the number
+    // of popups open and the round.
+    struct Progress {
+        int phase = -1;
+        const void* state = nullptr;
+        int32_t popups = -1;
+        int32_t round = -1;
+        friend bool operator==(const Progress&, const Progress&) = default;
+    };
+    Progress _lastProgress;
 };

@@ -51,8 +51,15 @@ void Engine::TearDownScene() {
     _pressed = _dragCandidate = _dragged = _hoveredZone = nullptr;
     _hoveredButton = _pressedButton = nullptr;
     _pointerDown = false;
+    ForgetTree();
     old.reset();
     _sceneName.clear();
+}
+
+void Engine::ForgetTree() {
+    _updateList.clear();
+    _layoutGroups.clear();
+    NoteTreeChange();
 }
 
 void Engine::InstallScene(const std::string& name, std::unique_ptr<Node> root) {
@@ -63,6 +70,7 @@ void Engine::InstallScene(const std::string& name, std::unique_ptr<Node> root) {
     _root->rect.anchoredPosition = {0, 0};
     _root->rect.sizeDelta = _referenceSize;
     _root->SetEngineRecursive(this);
+    ForgetTree();
     // A new scene is on screen: the frame that shows it is not idle.
     _busy = true;
     RebuildLayout();
@@ -108,18 +116,63 @@ void Engine::Tick(float dt) {
     RebuildLayout();
 }
 
-void Engine::CollectActive(Node& node, std::vector<Node*>& out) {
+void Engine::ListUpdatedNodes() {
+    ++_walkStamp;
+    _walkedNodes = 0;
+    _updateList.clear();
+    if (_root) ListUpdatedNodes(*_root);
+    _updateListStale = false;
+}
+
+void Engine::ListUpdatedNodes(Node& node) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
-    out.push_back(&node);
-    for (auto& c : node.Children()) CollectActive(*c, out);
+    node._seenInWalk = _walkStamp;
+    node._walkOrder = _walkedNodes++;
+    if (HasUpdates(node)) {
+        node._listedInWalk = _walkStamp;
+        _updateList.push_back(&node);
+    }
+    for (auto& c : node.Children()) ListUpdatedNodes(*c);
+}
+
+bool Engine::HasUpdates(const Node& node) {
+    // A node whose behaviours are all started and asleep is left out: the walk would do
+    // nothing there.
+    return std::any_of(
+        node._behaviours.begin(), node._behaviours.end(),
+        [](const std::unique_ptr<Behaviour>& b) { return !b->_started || !b->_asleep; });
+}
+
+void Engine::DropSleepingNodes() {
+    std::erase_if(_updateList, [](Node* node) {
+        if (HasUpdates(*node)) return false;
+        node->_listedInWalk = 0;
+        return true;
+    });
+}
+
+void Engine::NoteUpdateNeeded(Node& node) {
+    // A listing from the root is due anyway, or the node is listed already.
+    if (_updateListStale && !_walking) return;
+    if (node._listedInWalk == _walkStamp) return;
+    // Not active when the list was made: it is listed once it is shown, which changes the tree.
+    if (node._seenInWalk != _walkStamp) return;
+    // The list is kept in tree order. A walk under way updates the node in this frame when it
+    // has not reached it yet, as a walk over every active node would; one it has passed is
+    // updated from the next frame on.
+    auto at = std::upper_bound(_updateList.begin(), _updateList.end(), node._walkOrder,
+                               [](uint32_t order, const Node* n) { return order < n->_walkOrder; });
+    const bool passed = _walking && static_cast<size_t>(at - _updateList.begin()) <= _walkIndex;
+    _updateList.insert(at, &node);
+    node._listedInWalk = _walkStamp;
+    if (passed) ++_walkIndex;
 }
 
 void Engine::UpdateBehaviours(float dt) {
     if (!_root) return;
-    // A snapshot keeps the walk stable while behaviours add, move or hide nodes; nodes made
-    // during this step are first updated in the next frame.
-    _updateList.clear();
-    CollectActive(*_root, _updateList);
+    // The list is a snapshot: the walk stays stable while behaviours add, move or hide nodes,
+    // and nodes made during this step are first updated in the next frame.
+    if (_updateListStale) ListUpdatedNodes();
     Node* rootAtStart = _root.get();
     // Every node of the snapshot is active; its activity is asked again only once the tree
     // has changed since the snapshot was taken.
@@ -127,23 +180,43 @@ void Engine::UpdateBehaviours(float dt) {
     auto stillActive = [this, changesAtStart](const Node& node) {
         return _hierarchyChanges == changesAtStart || node.ActiveInHierarchy();
     };
-    for (size_t i = 0; i < _updateList.size(); ++i) {
-        if (_root.get() != rootAtStart) return;
-        Node* node = _updateList[i];
+    bool sawSleepingNode = false;
+    _walking = true;
+    for (_walkIndex = 0; _walkIndex < _updateList.size(); ++_walkIndex) {
+        if (_root.get() != rootAtStart) break;
+        Node* node = _updateList[_walkIndex];
         if (!stillActive(*node)) continue;
         auto& behaviours = node->_behaviours;
+        bool awake = false;
         for (size_t b = 0; b < behaviours.size(); ++b) {
             Behaviour* behaviour = behaviours[b].get();
-            if (!behaviour->_enabledCalled) continue;
+            if (!behaviour->_enabledCalled) {
+                awake = awake || !behaviour->_started || !behaviour->_asleep;
+                continue;
+            }
             if (!behaviour->_started) {
                 behaviour->_started = true;
                 behaviour->Start();
-                if (!stillActive(*node)) break;
+                if (_root.get() != rootAtStart || !stillActive(*node)) {
+                    awake = true;
+                    break;
+                }
             }
-            behaviour->Update(dt);
-            if (!stillActive(*node)) break;
+            if (!behaviour->_asleep) {
+                behaviour->Update(dt);
+                if (_root.get() != rootAtStart) break;
+            }
+            awake = awake || !behaviour->_asleep;
+            if (!stillActive(*node)) {
+                awake = true;
+                break;
+            }
         }
+        sawSleepingNode = sawSleepingNode || !awake;
     }
+    _walking = false;
+    if (_root.get() != rootAtStart) return;
+    if (sawSleepingNode && !_updateListStale) DropSleepingNodes();
 }
 
 uint64_t Engine::StartRoutine(Node& owner, Routine routine) {
@@ -178,6 +251,7 @@ void Engine::ApplyDestroys() {
                 std::unique_ptr<Node> owned = parent->DetachChild(*node);
                 owned.reset();
             } else if (node == _root.get()) {
+                ForgetTree();
                 _root.reset();
             }
         }
@@ -191,22 +265,47 @@ bool Engine::IsIdle() const {
 // --- Layout groups --------------------------------------------------------------------------
 
 void Engine::RebuildLayout() {
-    if (_root) LayoutNode(*_root);
+    if (!_root) return;
+    if (_layoutListStale) {
+        _layoutGroups.clear();
+        ListLayoutGroups(*_root);
+        _layoutListStale = false;
+    }
+    ++_layoutPass;
+    for (Node* node : _layoutGroups) LayOutGroup(*node);
 }
 
-void Engine::LayoutNode(Node& node) {
+Vec2 Engine::AncestorSizeInPass(Node& node) {
+    // Groups are laid out children first, so no group laid out before the one that asks
+    // changes the rectangle of that group's ancestors or of theirs: an ancestor's size found
+    // for one group holds for every later group under it in the same pass.
+    if (!node.Parent()) return node.rect.sizeDelta;
+    if (node._sizePass != _layoutPass) {
+        node._passSize = node.SizeWithin(AncestorSizeInPass(*node.Parent()));
+        node._sizePass = _layoutPass;
+    }
+    return node._passSize;
+}
+
+void Engine::ListLayoutGroups(Node& node) {
     if (!node.ActiveSelf()) return;
-    for (auto& c : node.Children()) LayoutNode(*c);
-    if (!node.layoutGroup) return;
+    for (auto& c : node.Children()) ListLayoutGroups(*c);
+    if (node.layoutGroup) _layoutGroups.push_back(&node);
+}
+
+void Engine::LayOutGroup(Node& node) {
     const LayoutGroup& group = *node.layoutGroup;
-    Vec2 size = node.Size();
+    // The group's own size is unchanged by laying out its children, so it and the parent's
+    // size are found once and every child's size follows from it.
+    const Vec2 parentSize = node.Parent() ? AncestorSizeInPass(*node.Parent()) : Vec2{};
+    const Vec2 size = node.Parent() ? node.SizeWithin(parentSize) : node.rect.sizeDelta;
     float cursor = group.paddingStart.value_or(group.padding);
     bool laidOut = false;
     for (auto& child : node.Children()) {
         if (!child->ActiveSelf() || child->IsDestroyed()) continue;
         laidOut = true;
         Node& c = *child;
-        Vec2 childSize = c.Size();
+        Vec2 childSize = c.SizeWithin(size);
         if (c.layoutHoldsPosition) {
             cursor += (group.vertical ? childSize.y : childSize.x) + group.spacing;
         } else if (group.vertical) {
@@ -227,12 +326,12 @@ void Engine::LayoutNode(Node& node) {
     }
     if (group.fitContent) {
         float extent = cursor - (laidOut ? group.spacing : 0.0f) + group.padding;
-        Vec2 s = node.Size();
+        Vec2 fitted = size;
         if (group.vertical)
-            s.y = extent;
+            fitted.y = extent;
         else
-            s.x = extent;
-        node.SetSize(s);
+            fitted.x = extent;
+        node.rect.sizeDelta = fitted - (node.rect.anchorMax - node.rect.anchorMin) * parentSize;
     }
 }
 
@@ -248,7 +347,10 @@ void Engine::DeliverInput() {
     std::vector<InputEvent> events;
     events.swap(_input);
     bool hoverMoved = false;
+    bool pressedJustBefore = false;
     for (const InputEvent& e : events) {
+        const bool followsPress = pressedJustBefore;
+        pressedJustBefore = false;
         switch (e.kind) {
             case InputEvent::Kind::PointerHover:
                 _hoverPoint = e.position;
@@ -256,12 +358,13 @@ void Engine::DeliverInput() {
                 break;
             case InputEvent::Kind::PointerDown:
                 HandlePointerDown(e.position);
+                pressedJustBefore = true;
                 break;
             case InputEvent::Kind::PointerMove:
                 HandlePointerMove(e.position);
                 break;
             case InputEvent::Kind::PointerUp:
-                HandlePointerUp(e.position);
+                HandlePointerUp(e.position, followsPress);
                 // A mouse that let go hovers again where it rests.
                 hoverMoved = true;
                 break;
@@ -304,14 +407,76 @@ void Engine::UpdatePointerStates(bool hoverMoved) {
 }
 
 namespace {
+
+// The path from the root down to the node a walk is visiting, each node's size and placement
+// computed once on the way down. A point maps to the screen through the same steps, in the
+// same order, as Node::ContentToWorld, so the rectangles are the same to the last bit.
+class WorldPath {
+public:
+    // Deep enough for the game's trees, so a walk allocates once.
+    WorldPath() { _levels.reserve(32); }
+
+    // Enters `node`, the root or a child of the node entered last; returns its size.
+    Vec2 Enter(const Node& node, Vec2 parentSize) {
+        if (!node.Parent()) {
+            _rootScale = {node.scale.x, node.scale.y};
+            return node.rect.sizeDelta;
+        }
+        const Vec2 size = node.SizeWithin(parentSize);
+        // Filled in place: a level built aside and copied in stalls on the copy.
+        Level& level = _levels.emplace_back();
+        level.rectMin = node.LocalRectMin(parentSize, size);
+        level.pivotLocal = size * node.rect.pivot;
+        level.scale = {node.scale.x, node.scale.y};
+        return size;
+    }
+    void Leave(const Node& node) {
+        if (node.Parent()) _levels.pop_back();
+    }
+    // The screen rectangle of the node entered last, whose size is `size`.
+    Rect WorldRect(Vec2 size) const {
+        Vec2 a = ToWorld({0, 0});
+        Vec2 b = ToWorld(size);
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    }
+
+private:
+    struct Level {
+        Vec2 rectMin;
+        Vec2 pivotLocal;
+        Vec2 scale;
+    };
+    Vec2 ToWorld(Vec2 p) const {
+        for (size_t k = _levels.size(); k-- > 0;) {
+            const Level& l = _levels[k];
+            p = {l.rectMin.x + l.pivotLocal.x + (p.x - l.pivotLocal.x) * l.scale.x,
+                 l.rectMin.y + l.pivotLocal.y + (p.y - l.pivotLocal.y) * l.scale.y};
+        }
+        return Vec2{p.x * _rootScale.x, p.y * _rootScale.y};
+    }
+
+    std::vector<Level> _levels;
+    Vec2 _rootScale{1, 1};
+};
+
+bool FarOutside(const Rect& r, Vec2 p) {
+    const float margin =
+        1e-4f * (1.0f + std::abs(r.x) + std::abs(r.y) + std::abs(r.w) + std::abs(r.h));
+    return p.x < r.x - margin || p.y < r.y - margin || p.x >= r.x + r.w + margin ||
+           p.y >= r.y + r.h + margin;
+}
+
 // Hit test in draw order: a node is drawn before its children, children in list order, so
 // the last hit found is the topmost.
-void HitWalk(Node& node, Vec2 p, const Rect* clip, Node*& best) {
+void HitWalk(Node& node, Vec2 p, const Rect* clip, WorldPath& path, Vec2 parentSize, Node*& best) {
     if (!node.ActiveSelf() || node.IsDestroyed()) return;
-    bool receives = (node.graphic && node.graphic->raycastTarget) || node.button;
+    const bool receives = (node.graphic && node.graphic->raycastTarget) || node.button;
+    // Most nodes are such leaves (texts, pictures): nothing to find there.
+    if (!receives && node.Children().empty()) return;
+    const Vec2 size = path.Enter(node, parentSize);
     // The rectangle is needed only by a node that can be hit or that clips its children.
     Rect r;
-    if (receives || node.clipChildren) r = node.WorldRect();
+    if (receives || node.clipChildren) r = path.WorldRect(size);
     bool inside = receives && r.Contains(p) && (!clip || clip->Contains(p));
     if (inside) best = &node;
     Rect childClip;
@@ -320,19 +485,46 @@ void HitWalk(Node& node, Vec2 p, const Rect* clip, Node*& best) {
         childClip = clip ? clip->Intersect(r) : r;
         nextClip = &childClip;
     }
-    for (auto& c : node.Children()) HitWalk(*c, p, nextClip, best);
+    // Everything below is hit only inside the clip: a point well outside it (past what the
+    // rounding of nested clips could add) reaches nothing there, such as the cards scrolled
+    // in their column when a die is tapped.
+    if (!nextClip || !FarOutside(*nextClip, p)) {
+        for (auto& c : node.Children()) HitWalk(*c, p, nextClip, path, size, best);
+    }
+    path.Leave(node);
 }
+
+// The topmost drop zone under the point, ignoring the dragged node itself and zones clipped
+// away (a card scrolled out of its column's view).
+void DropZoneWalk(Node& node, Vec2 p, const Node* dragged, bool clipped, WorldPath& path,
+                  Vec2 parentSize, Node*& best) {
+    if (!node.ActiveSelf() || node.IsDestroyed() || &node == dragged) return;
+    const Vec2 size = path.Enter(node, parentSize);
+    if (node.dropZone || node.clipChildren) {
+        const bool inside = path.WorldRect(size).Contains(p);
+        if (node.dropZone && !clipped && inside) best = &node;
+        clipped = clipped || (node.clipChildren && !inside);
+    }
+    for (auto& c : node.Children()) DropZoneWalk(*c, p, dragged, clipped, path, size, best);
+    path.Leave(node);
+}
+
 }  // namespace
 
 Node* Engine::HitTest(Vec2 point) const {
     if (!_root) return nullptr;
     Node* best = nullptr;
-    HitWalk(*_root, point, nullptr, best);
+    WorldPath path;
+    HitWalk(*_root, point, nullptr, path, {}, best);
     return best;
 }
 
 Node* Engine::TapTarget(Vec2 point) const {
-    for (Node* n = HitTest(point); n; n = n->Parent()) {
+    return TapTargetOf(HitTest(point));
+}
+
+Node* Engine::TapTargetOf(Node* hit) {
+    for (Node* n = hit; n; n = n->Parent()) {
         if (n->button) return n->button->interactable ? n : nullptr;
     }
     return nullptr;
@@ -348,25 +540,20 @@ void Engine::HandleWheel(Vec2 p, float delta) {
 
 Node* Engine::DropZoneUnder(Vec2 p) const {
     if (!_root) return nullptr;
-    // The topmost drop zone under the point, ignoring the dragged node itself and zones
-    // clipped away (a card scrolled out of its column's view).
     Node* best = nullptr;
-    std::function<void(Node&, bool)> walk = [&](Node& n, bool clipped) {
-        if (!n.ActiveSelf() || n.IsDestroyed() || &n == _dragged) return;
-        if (n.dropZone && !clipped && n.WorldRect().Contains(p)) best = &n;
-        bool clipsChildren = clipped || (n.clipChildren && !n.WorldRect().Contains(p));
-        for (auto& c : n.Children()) walk(*c, clipsChildren);
-    };
-    walk(*_root, false);
+    WorldPath path;
+    DropZoneWalk(*_root, p, _dragged, false, path, {}, best);
     return best;
 }
 
 void Engine::HandlePointerDown(Vec2 p) {
     _pointerDown = true;
     _pressPoint = p;
-    _pressed = TapTarget(p);
+    // One hit test serves the tap and the drag: nothing changes between them.
+    Node* hit = HitTest(p);
+    _pressed = TapTargetOf(hit);
     _dragCandidate = nullptr;
-    for (Node* n = HitTest(p); n; n = n->Parent()) {
+    for (Node* n = hit; n; n = n->Parent()) {
         if (n->dragSource) {
             _dragCandidate = n;
             break;
@@ -401,7 +588,7 @@ void Engine::HandlePointerMove(Vec2 p) {
     }
 }
 
-void Engine::HandlePointerUp(Vec2 p) {
+void Engine::HandlePointerUp(Vec2 p, bool followsPress) {
     if (!_pointerDown) return;
     HandlePointerMove(p);
     _pointerDown = false;
@@ -422,7 +609,10 @@ void Engine::HandlePointerUp(Vec2 p) {
     Node* pressed = _pressed;
     _pressed = nullptr;
     _dragCandidate = nullptr;
-    if (pressed && TapTarget(p) == pressed && pressed->button) {
+    // A release right after the press at the same place, with no drag between them, ran no
+    // game code since the press's hit test: the tap target is the pressed button.
+    const bool releasedInPlace = followsPress && p == _pressPoint;
+    if (pressed && (releasedInPlace || TapTarget(p) == pressed) && pressed->button) {
         // A copy of the button: a listener may destroy the node.
         Button button = *pressed->button;
         button.Tap();

@@ -100,24 +100,44 @@ public:
     void MarkBusy() { _busy = true; }
     // Called by nodes when something may change which nodes are active (shown, hidden,
     // destroyed, moved); the update walk re-checks a node's activity only after such a change.
-    void NoteHierarchyChange() { ++_hierarchyChanges; }
+    void NoteHierarchyChange() {
+        ++_hierarchyChanges;
+        NoteTreeChange();
+    }
+    // Called by nodes when the tree's shape or order changes (a child added, moved or
+    // reordered): the update walk and the layout pass list their nodes again before their next
+    // run, so a frame in which nothing changed does not search the tree.
+    void NoteTreeChange() { _updateListStale = _layoutListStale = true; }
+    // Called when a node gains or loses its layout group.
+    void NoteLayoutGroupsChanged() { _layoutListStale = true; }
+    // Called when a node of this engine's tree gets a behaviour, or one of its behaviours
+    // wakes: the update walk lists the node again.
+    void NoteUpdateNeeded(Node& node);
 
 private:
     void DeliverInput();
     void HandlePointerDown(Vec2 p);
     void HandlePointerMove(Vec2 p);
-    void HandlePointerUp(Vec2 p);
+    void HandlePointerUp(Vec2 p, bool followsPress);
     void HandleWheel(Vec2 p, float delta);
     // Works out the hovered and the pressed button of this frame and moves their flags.
     void UpdatePointerStates(bool hoverMoved);
     Node* DropZoneUnder(Vec2 p) const;
+    // The button a tap on `hit` reaches (see TapTarget).
+    static Node* TapTargetOf(Node* hit);
     void UpdateBehaviours(float dt);
     void ApplyDestroys();
     void ApplySceneChange();
     void InstallScene(const std::string& name, std::unique_ptr<Node> root);
     void TearDownScene();
-    void CollectActive(Node& node, std::vector<Node*>& out);
-    void LayoutNode(Node& node);
+    void ListUpdatedNodes();
+    void ListUpdatedNodes(Node& node);
+    static bool HasUpdates(const Node& node);
+    void DropSleepingNodes();
+    void ListLayoutGroups(Node& node);
+    void LayOutGroup(Node& node);
+    Vec2 AncestorSizeInPass(Node& node);
+    void ForgetTree();
 
     Platform& _platform;
     void* _gameContext = nullptr;
@@ -131,7 +151,19 @@ private:
 
     RoutineScheduler _routines;
     std::vector<Node*> _pendingDestroys;
+    // The active nodes with a behaviour to start or update, in tree order, kept from frame to
+    // frame until the tree changes. Each listing is a walk with its own stamp; the nodes it
+    // saw carry the stamp and their place in tree order.
     std::vector<Node*> _updateList;
+    bool _updateListStale = true;  // the tree changed: list again from the root
+    uint64_t _walkStamp = 0;
+    uint32_t _walkedNodes = 0;
+    bool _walking = false;
+    size_t _walkIndex = 0;
+    // The active nodes with a layout group, children before parents.
+    std::vector<Node*> _layoutGroups;
+    bool _layoutListStale = true;
+    uint64_t _layoutPass = 0;
     std::vector<InputEvent> _input;
     bool _backThisFrame = false;
     std::vector<InputEvent> _shortcutsThisFrame;

@@ -1,11 +1,14 @@
 #pragma once
 
-#include <map>
+#include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "platform/IPreferences.h"
 
 // A preferences store kept in memory: the base of the file store, and the store of tests.
+// Hashed, as the game reads some settings on every frame (the animations option); the file
+// store writes its keys sorted whatever the order here.
 class MemoryPreferences : public IPreferences {
 public:
     using Value = std::variant<int32_t, std::string>;
@@ -21,9 +24,9 @@ public:
     void Flush() override { ++_flushCount; }
 
     int FlushCount() const { return _flushCount; }
-    const std::map<std::string, Value>& Values() const { return _values; }
+    const std::unordered_map<std::string, Value>& Values() const { return _values; }
 
 protected:
-    std::map<std::string, Value> _values;
+    std::unordered_map<std::string, Value> _values;
     int _flushCount = 0;
 };

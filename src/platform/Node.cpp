@@ -9,6 +9,12 @@ Engine& Behaviour::GetEngine() const {
     return *_node->GetEngine();
 }
 
+void Behaviour::Wake() {
+    if (!_asleep) return;
+    _asleep = false;
+    if (_node && _node->GetEngine()) _node->GetEngine()->NoteUpdateNeeded(*_node);
+}
+
 Node::Node(std::string name) : _name(std::move(name)) {}
 
 Node::~Node() {
@@ -22,6 +28,7 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     ref._parent = this;
     _children.push_back(std::move(child));
     if (_engine) {
+        _engine->NoteTreeChange();
         ref.SetEngineRecursive(_engine);
         if (ref.ActiveInHierarchy()) ref.PropagateActivation(true);
     }
@@ -57,6 +64,7 @@ void Node::SetParent(Node& newParent) {
     _parent = &newParent;
     newParent._children.push_back(std::move(owned));
     SetEngineRecursive(newParent._engine);
+    if (_engine) _engine->NoteTreeChange();
     bool nowActive = ActiveInHierarchy();
     if (_engine && wasActive != nowActive) PropagateActivation(nowActive);
 }
@@ -76,6 +84,7 @@ void Node::SetSiblingIndex(size_t index) {
     size_t current = SiblingIndex();
     index = std::min(index, siblings.size() - 1);
     if (current == index) return;
+    if (_engine) _engine->NoteTreeChange();
     std::unique_ptr<Node> owned = std::move(siblings[current]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(current));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
@@ -181,6 +190,7 @@ void Node::AttachBehaviour(std::unique_ptr<Behaviour> behaviour) {
     behaviour->_node = this;
     Behaviour& ref = *behaviour;
     _behaviours.push_back(std::move(behaviour));
+    if (_engine) _engine->NoteUpdateNeeded(*this);
     if (_engine && ActiveInHierarchy()) {
         ref._enabledCalled = true;
         ref.OnEnable();
@@ -201,8 +211,7 @@ Vec2 Node::ParentSize() const {
 
 Vec2 Node::Size() const {
     if (!_parent) return rect.sizeDelta;
-    Vec2 ps = _parent->Size();
-    return (rect.anchorMax - rect.anchorMin) * ps + rect.sizeDelta;
+    return SizeWithin(_parent->Size());
 }
 
 void Node::SetSize(Vec2 size) {

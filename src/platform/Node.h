@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/LayoutGroupPart.h"
 #include "platform/Math.h"
 #include "platform/NodeParts.h"
 
@@ -84,12 +85,18 @@ public:
     Vec2 ContentToWorld(Vec2 p) const;
     Vec2 WorldToContent(Vec2 p) const;
     Vec2 WorldScale() const;
+    // Size() and the top-left corner in the parent given the parent's size, so that a walk
+    // down the tree computes each size once instead of once per level above it.
+    Vec2 SizeWithin(Vec2 parentSize) const {
+        return (rect.anchorMax - rect.anchorMin) * parentSize + rect.sizeDelta;
+    }
+    Vec2 LocalRectMin(Vec2 parentSize, Vec2 size) const;
 
     // --- Parts ------------------------------------------------------------------------------
     std::optional<Graphic> graphic;
     std::optional<Button> button;
     std::optional<ScrollView> scrollView;
-    std::optional<LayoutGroup> layoutGroup;
+    LayoutGroupPart layoutGroup{*this};
     std::optional<DropTarget> dropZone;
     std::optional<DragSource> dragSource;
 
@@ -135,7 +142,6 @@ private:
     void MarkDestroyedRecursive();
     void CallOnDestroyRecursive();
     Vec2 ParentSize() const;
-    Vec2 LocalRectMin(Vec2 parentSize, Vec2 size) const;
 
     std::string _name;
     Node* _parent = nullptr;
@@ -144,4 +150,12 @@ private:
     bool _destroyed = false;
     std::vector<std::unique_ptr<Node>> _children;
     std::vector<std::unique_ptr<Behaviour>> _behaviours;
+    // The engine's marks for its update walk: the walk (snapshot) that saw this node active,
+    // the node's place in that walk's tree order, and the walk that lists it for updates.
+    uint64_t _seenInWalk = 0;
+    uint32_t _walkOrder = 0;
+    uint64_t _listedInWalk = 0;
+    // The engine's size of this node during one layout pass.
+    uint64_t _sizePass = 0;
+    Vec2 _passSize{};
 };

@@ -17,6 +17,7 @@ AnimationTarget& AnimationTarget::Of(Node& node) {
 
 Animation& AnimationTarget::RunAnimation(std::unique_ptr<Animation> action) {
     Animation& ref = *action;
+    Wake();
     _animations.push_back(std::move(action));
     ref.StartWithTarget(*this);
     // An animation started after the runners' step still keeps the window from sleeping.
@@ -39,7 +40,11 @@ bool AnimationTarget::AnimationsActive() const {
 }
 
 void AnimationTarget::Update(float dt) {
-    if (_animations.empty()) return;
+    // Most runners have nothing to run most of the time: they leave the frame's walk.
+    if (_animations.empty()) {
+        Sleep();
+        return;
+    }
     if (Engine* engine = GetNode().GetEngine()) engine->MarkBusy();
     ++_tickDepth;
     uint64_t clearAtStart = _clearCount;

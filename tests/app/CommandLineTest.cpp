@@ -54,6 +54,20 @@ TEST(CommandLineTest, WindowAndSoundOptionsForThisRun) {
     EXPECT_NE(both.outcome.exitCode, 0);
 }
 
+TEST(CommandLineTest, AutoplayJobsDefaultToEveryCoreAndTakeOnlyACount) {
+    Parsed unset = ParseArgs({"--autoplay", "5"});
+    ASSERT_TRUE(unset.outcome.proceed);
+    EXPECT_EQ(unset.options.jobs, 0);
+    Parsed two = ParseArgs({"--autoplay", "5", "--jobs", "2"});
+    ASSERT_TRUE(two.outcome.proceed);
+    EXPECT_EQ(two.options.jobs, 2);
+    for (const char* jobs : {"0", "-3", "many"}) {
+        Parsed parsed = ParseArgs({"--autoplay", "5", "--jobs", jobs});
+        EXPECT_FALSE(parsed.outcome.proceed) << jobs;
+        EXPECT_NE(parsed.outcome.exitCode, 0) << jobs;
+    }
+}
+
 TEST(CommandLineTest, LangTakesOnlyAShippedCode) {
     for (const char* code : {"en", "es", "cat"}) {
         Parsed parsed = ParseArgs({"--lang", code});
