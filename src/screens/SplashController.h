@@ -9,6 +9,7 @@
 #include "persistence/GameSettings.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
+#include "ui/PopupKeyboardFocus.h"
 
 class AnimationTarget;
 class Node;
@@ -114,6 +115,10 @@ public:
     void OnCustomGame();
     void OnCloseCustomGame();
     void ShowDifficultiesHelp();
+
+    // The panel the arrow keys and Enter work outside the popups: the message panel while it
+    // is shown, settled and uncovered; none otherwise (the popups' own focus has them then).
+    PopupKeyboardFocus::Target KeyboardTarget() const;
 
     // --- What the menu shows (state dump, tests) ----------------------------------------------
     // The panel shown, or the one fading in while the panels change.
