@@ -273,7 +273,7 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     blocker.SetActive(false);
 
     // The keyboard focus of the message panel: drawn over the panels, under the popups.
-    Node& dialogKeys = root->CreateChild("MenuKeyboardFocus");
+    Node& dialogKeys = root->CreateChild(Controller::kDialogKeyboardFocusName);
     dialogKeys.rect = RectTransform::Stretched();
 
     // The popups dim the whole screen, letterbox bands included: their layer is centred on

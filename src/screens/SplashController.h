@@ -34,6 +34,8 @@ public:
     static constexpr const char* kPanelCustomGameName = "PanelCustomGame";
     // The options panel is named by OptionsMenu::kNodeName.
     static constexpr const char* kPanelGameName = "PanelGame";
+    // Holds the keyboard focus of the message panel (KeyboardTarget).
+    static constexpr const char* kDialogKeyboardFocusName = "DialogKeyboardFocus";
     // Covers the panels while they cross-fade, so no tap reaches one on its way out.
     static constexpr const char* kTransitionBlockerName = "PanelTransitionBlocker";
     // The buttons of the main menu.
