@@ -498,7 +498,8 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
     root->CreateChild("GameScreens").AddBehaviour<GameScreens>();
     root->CreateChild("KeyboardHelpKey").AddBehaviour<KeyboardHelpKey>();
     // The tutorial's messages and its tap-anywhere button lie over the popups.
-    TutorialManager::BuildViews(*root, m.size, m.font, shipTop - 8, tutorial);
+    TutorialManager::BuildViews(*root, m.size, m.font, *layout.FindIncludingInactive("ShipPanel"),
+                                *layout.FindIncludingInactive("PlayerDice"), tutorial);
     // Achievement banners slide in over the popups too (the result popup's victory).
     // Above the popups; only the achievement notifications come over it.
     FPSCounter::Create(*root);

@@ -22,6 +22,7 @@
 #include "ui/Palette.h"
 #include "ui/PanelDialog.h"
 #include "ui/PopupController.h"
+#include "ui/PopupKeyboardFocus.h"
 #include "ui/PopupWidgets.h"
 #include "ui/ScreenFill.h"
 
@@ -271,6 +272,10 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     blocker.graphic = Graphic::Panel({0, 0, 0, 0});
     blocker.SetActive(false);
 
+    // The keyboard focus of the message panel: drawn over the panels, under the popups.
+    Node& dialogKeys = root->CreateChild(Controller::kDialogKeyboardFocusName);
+    dialogKeys.rect = RectTransform::Stretched();
+
     // The popups dim the whole screen, letterbox bands included: their layer is centred on
     // the layout and much larger than it (every popup is centred in it).
     Node& popupLayer = root->CreateChild("PopupLayer");
@@ -299,6 +304,7 @@ std::unique_ptr<Node> MenuScene::Build(Engine& engine) {
     views.transitionBlocker = &blocker;
     views.popupController = &popups;
     Controller& c = controllerNode.AddBehaviour<Controller>(views);
+    dialogKeys.AddBehaviour<PopupKeyboardFocus>([&c] { return c.KeyboardTarget(); });
 
     // The debug panel writes into the menu's log, where the services' lines already are.
     DebugMenu::Build(debug, m.card, PopupWidgets::kSecondaryButtonHeight + 2 * kMargin,

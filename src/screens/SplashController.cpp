@@ -159,6 +159,14 @@ void SplashController::ChooseFirstDialog(bool hasWonGame) {
     ShowDialog(shown);
 }
 
+PopupKeyboardFocus::Target SplashController::KeyboardTarget() const {
+    PanelDialog* dialog = _views.panelDialog;
+    if (!dialog || !dialog->GetNode().ActiveInHierarchy()) return {};
+    if (_changingPanel || _gameStarting || _currentPanel != Panel::MainMenu) return {};
+    if (_popupController && _popupController->PopupsCount() > 0) return {};
+    return {&dialog->GetNode(), dialog->MessagesShown()};
+}
+
 void SplashController::ShowDialog(bool shown) {
     if (_views.panelGame) _views.panelGame->SetActive(!shown);
     if (_views.panelDialog) _views.panelDialog->GetNode().SetActive(shown);

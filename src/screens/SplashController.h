@@ -9,6 +9,7 @@
 #include "persistence/GameSettings.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
+#include "ui/PopupKeyboardFocus.h"
 
 class AnimationTarget;
 class Node;
@@ -33,6 +34,8 @@ public:
     static constexpr const char* kPanelCustomGameName = "PanelCustomGame";
     // The options panel is named by OptionsMenu::kNodeName.
     static constexpr const char* kPanelGameName = "PanelGame";
+    // Holds the keyboard focus of the message panel (KeyboardTarget).
+    static constexpr const char* kDialogKeyboardFocusName = "DialogKeyboardFocus";
     // Covers the panels while they cross-fade, so no tap reaches one on its way out.
     static constexpr const char* kTransitionBlockerName = "PanelTransitionBlocker";
     // The buttons of the main menu.
@@ -114,6 +117,10 @@ public:
     void OnCustomGame();
     void OnCloseCustomGame();
     void ShowDifficultiesHelp();
+
+    // The panel the arrow keys and Enter work outside the popups: the message panel while it
+    // is shown, settled and uncovered; none otherwise (the popups' own focus has them then).
+    PopupKeyboardFocus::Target KeyboardTarget() const;
 
     // --- What the menu shows (state dump, tests) ----------------------------------------------
     // The panel shown, or the one fading in while the panels change.

@@ -17,6 +17,7 @@
 #include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
 #include "ui/Palette.h"
+#include "ui/ScreenFill.h"
 
 namespace {
 
@@ -61,10 +62,11 @@ TutorialMessageView& BuildMessageView(Node& overlay, const char* name, float top
 TutorialManager::TutorialManager() = default;
 TutorialManager::~TutorialManager() = default;
 
-void TutorialManager::BuildViews(Node& root, Vec2 size, float fontSize, float middleBottom,
-                                 TutorialManager& manager) {
+void TutorialManager::BuildViews(Node& root, Vec2 size, float fontSize, const Node& shipPanel,
+                                 const Node& dice, TutorialManager& manager) {
     Node& overlay = root.CreateChild(kOverlayName);
-    overlay.rect = RectTransform::Stretched();
+    // The whole window, so that a tap anywhere means anywhere and a box can reach both columns.
+    ScreenFill::Attach(overlay, ScreenFill::Mode::Fill);
     Views views;
 
     // Under the boxes, so that a tap on a box during a tap-anywhere step still goes on.
@@ -82,11 +84,11 @@ void TutorialManager::BuildViews(Node& root, Vec2 size, float fontSize, float mi
     highlight.SetActive(false);
     views.highlight = &highlight;
 
-    const float boxHeight = MessageViewHeight(fontSize);
-    views.messageViewMiddle = &BuildMessageView(
-        overlay, kMessageMiddleName, std::max(0.0f, middleBottom - boxHeight), size, fontSize);
-    views.messageViewBottom = &BuildMessageView(
-        overlay, kMessageBottomName, size.y - boxHeight - fontSize * 0.6f, size, fontSize);
+    // Built at the top; each box is moved beside its part when it first shows.
+    views.messageViewMiddle = &BuildMessageView(overlay, kMessageMiddleName, 0, size, fontSize);
+    views.messageViewMiddle->SetAnchor({&shipPanel, 0.0f, -8.0f});
+    views.messageViewBottom = &BuildMessageView(overlay, kMessageBottomName, 0, size, fontSize);
+    views.messageViewBottom->SetAnchor({&dice, 1.0f, -fontSize * 0.6f});
     manager.SetViews(views);
 }
 
@@ -218,6 +220,8 @@ bool TutorialManager::DebugTutorial() const {
 
 void TutorialManager::ShowMessageView(TutorialMessageView& messageView) {
     _messageViewCurrent = &messageView;
+    // A hidden box has not followed its part since it was last shown.
+    messageView.FollowAnchor();
     Node& box = messageView.GetNode();
     box.SetActive(true);
     box.scale = kFlat;

@@ -40,12 +40,13 @@ public:
     static constexpr float kMessageShowDuration = 0.2f;
     static constexpr float kHighlightFadeDuration = 0.1f;
 
-    // Builds the message boxes, the highlight frame and the tap-anywhere button in a
-    // full-screen node at the end of `root` (after the popups, so they lie above them) for a
-    // layout of `size` units with text of `fontSize`, and hands them to `manager`.
-    // The middle box sits just above `middleBottom`, in the gap over the ship's panel.
-    static void BuildViews(Node& root, Vec2 size, float fontSize, float middleBottom,
-                           TutorialManager& manager);
+    // Builds the message boxes, the highlight frame and the tap-anywhere button in a node
+    // over the whole window at the end of `root` (after the popups, so they lie above them)
+    // for a layout `size` units across with text of `fontSize`, and hands them to `manager`.
+    // The boxes follow the parts they are read beside, in one column or two: the middle box
+    // sits just above `shipPanel`, the bottom one at the foot of `dice`.
+    static void BuildViews(Node& root, Vec2 size, float fontSize, const Node& shipPanel,
+                           const Node& dice, TutorialManager& manager);
     void SetViews(const Views& views) { _views = views; }
 
     // --- Gates the game asks -----------------------------------------------------------------

@@ -38,6 +38,7 @@ void PanelDialog::ShowDialogMessage(const std::string& message) {
 
 void PanelDialog::ShowDialogMessage(const std::string& message, std::vector<std::string> args) {
     _message = message;
+    ++_messagesShown;
     if (_text) {
         auto* localized = _text->GetBehaviour<LocalizedText>();
         if (!localized) localized = &_text->AddBehaviour<LocalizedText>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     void ShowDialogMessage(const std::string& message, std::vector<std::string> args);
     // The key of the message shown last; empty before the first.
     const std::string& Message() const { return _message; }
+    // How many messages have been shown, counting a repeat: tells a new message from the last.
+    uint64_t MessagesShown() const { return _messagesShown; }
     // Shows button 1 (or 2) labelled with the translation of `text`, running `callback` on a
     // tap.
     void ShowButton1(const std::string& text, std::function<void()> callback);
@@ -42,6 +45,7 @@ private:
     void ShowButton(Node* button, const std::string& text, std::function<void()> callback);
 
     std::string _message;
+    uint64_t _messagesShown = 0;
     Node* _text = nullptr;
     Node* _bt1 = nullptr;
     Node* _bt2 = nullptr;

@@ -20,10 +20,15 @@ void CollectControls(Node& node, std::vector<Node*>& out) {
 }
 }  // namespace
 
+PopupKeyboardFocus::PopupKeyboardFocus(PopupController& popups)
+    : _target([&popups] {
+          Behaviour* top = popups.TopPopup();
+          return Target{top ? &top->GetNode() : nullptr, 0};
+      }) {}
+
 std::vector<Node*> PopupKeyboardFocus::Controls() const {
     std::vector<Node*> controls;
-    Behaviour* top = _popups.TopPopup();
-    if (top) CollectControls(top->GetNode(), controls);
+    if (_current.panel && _current == _target()) CollectControls(*_current.panel, controls);
     // Reading order: rows top down, the buttons of a row left to right.
     std::vector<std::pair<Rect, Node*>> placed;
     for (Node* control : controls) placed.emplace_back(control->WorldRect(), control);
@@ -37,19 +42,20 @@ std::vector<Node*> PopupKeyboardFocus::Controls() const {
 }
 
 Node* PopupKeyboardFocus::Focused() const {
-    if (_index < 0 || _popup != _popups.TopPopup()) return nullptr;
+    if (_index < 0) return nullptr;
     std::vector<Node*> controls = Controls();
     return _index < static_cast<int>(controls.size()) ? controls[_index] : nullptr;
 }
 
 void PopupKeyboardFocus::Update(float) {
     // Another popup on top, or none: the focus starts again from nothing.
-    if (_popup != _popups.TopPopup()) {
-        _popup = _popups.TopPopup();
+    const Target now = _target();
+    if (now != _current) {
+        _current = now;
         _index = -1;
     }
     for (const InputEvent& key : GetEngine().ShortcutsThisFrame()) {
-        if (!_popup) break;
+        if (!_current.panel) break;
         switch (key.shortcut) {
             case InputEvent::Shortcut::FocusPrevious:
                 Move(-1);

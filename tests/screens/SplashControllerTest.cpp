@@ -10,6 +10,7 @@
 #include "screens/MenuHarness.h"
 #include "screens/OptionsMenu.h"
 #include "ui/PopupController.h"
+#include "ui/PopupKeyboardFocus.h"
 #include "ui/PopupPaths.h"
 #include "ui/PopupYesNo.h"
 
@@ -434,6 +435,60 @@ TEST_F(SplashControllerTest, TheBackKeyClosesAPopupFirstAndWaitsForACrossFade) {
     Tap(OptionsMenu::kButtonCloseName);
     WaitForPanels();
     EXPECT_EQ(Menu().CurrentPanel(), Panel::MainMenu);
+}
+
+// The message panel answers the keys as a popup does: arrows move an outline through its
+// buttons, Enter presses the one outlined, a new message starts with nothing outlined, and a
+// popup over the panel takes the keys; Esc stays the back key.
+TEST_F(SplashControllerTest, TheMessagePanelTakesTheArrowsAndEnterAsAPopupDoes) {
+    auto press = [this](InputEvent::Shortcut shortcut) {
+        InputEvent key{InputEvent::Kind::Shortcut, {}};
+        key.shortcut = shortcut;
+        engine().QueueInput(key);
+        Tick(kStep);
+    };
+    auto focused = [this]() -> std::string {
+        Node* holder = Find(Controller::kDialogKeyboardFocusName);
+        Node* control = holder ? holder->GetBehaviour<PopupKeyboardFocus>()->Focused() : nullptr;
+        return control ? control->Name() : "";
+    };
+    using Key = InputEvent::Shortcut;
+    OpenMenu();
+    ASSERT_EQ(Dialog(), "tid.main_menu.welcome");
+    press(Key::Interact);  // nothing outlined yet: a stray Enter answers nothing
+    EXPECT_EQ(Dialog(), "tid.main_menu.welcome");
+    press(Key::FocusNext);
+    EXPECT_EQ(focused(), PanelDialog::kButton1Name) << "Yes stands above No";
+    press(Key::FocusNext);
+    EXPECT_EQ(focused(), PanelDialog::kButton2Name);
+    const Node* marker = Find(PopupKeyboardFocus::kMarkerName);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_NEAR(marker->WorldRect().Center().y,
+                Find(PanelDialog::kButton2Name)->WorldRect().Center().y, 0.01f);
+
+    // A popup over the panel has the keys; afterwards the panel starts afresh, as a popup does.
+    Popups().ShowPopupYesNo("Sure?", {});
+    Tick(0.3f);
+    press(Key::FocusNext);
+    EXPECT_EQ(focused(), "");
+    EXPECT_EQ(Find(PopupKeyboardFocus::kMarkerName)->Parent(), &Popups().GetNode());
+    Back();
+    EXPECT_EQ(Popups().PopupsCount(), 0);
+    EXPECT_EQ(Dialog(), "tid.main_menu.welcome") << "Esc closed the popup only";
+    Tick(0.3f);
+
+    press(Key::FocusPrevious);
+    press(Key::Interact);  // No
+    EXPECT_EQ(Dialog(), "tid.main_menu.replay_tutorial");
+    EXPECT_EQ(focused(), "") << "a new message starts with nothing outlined";
+    EXPECT_EQ(Find(PopupKeyboardFocus::kMarkerName), nullptr);
+    press(Key::FocusNext);
+    press(Key::Interact);  // OK
+    EXPECT_EQ(Dialog(), std::nullopt);
+    press(Key::FocusNext);
+    EXPECT_EQ(focused(), "") << "the game panel is not the message panel";
+    Back();
+    EXPECT_EQ(engine().Root(), nullptr) << "and Esc still leaves the main menu";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/sdl/WindowBounds.h"
 
 namespace {
@@ -49,6 +51,32 @@ TEST(WindowBoundsTest, FitSizeShrinksInProportionOrSideBySide) {
         EXPECT_EQ(WindowBounds::FitSize(c.asked.w, c.asked.h, c.usable, c.keepAspect), c.expected)
             << c.asked.w << "x" << c.asked.h << " keepAspect " << c.keepAspect;
     }
+}
+
+TEST(WindowBoundsTest, TheMinimumSizeFitsEveryUsableScreen) {
+    struct Case {
+        const char* what;
+        std::vector<Box> usable;
+        Box expected;
+    };
+    const Box netbook{0, 0, 1024, 600};
+    const Case cases[] = {
+        {"large screens keep the readable minimum", {kLaptop, kMonitor}, {0, 0, 350, 622}},
+        {"a short screen cuts the height only", {netbook}, {0, 0, 350, 600 - kTitle}},
+        {"the smallest of several screens rules", {kMonitor, netbook}, {0, 0, 350, 600 - kTitle}},
+        {"a narrow portrait screen cuts the width", {{0, 0, 300, 1000}}, {0, 0, 300, 622}},
+        {"a screen smaller than a title bar", {{0, 0, 10, 10}}, {0, 0, 10, 1}},
+        {"no screen known", {}, {0, 0, 350, 622}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowBounds::MinimumSize(350, 622, c.usable), c.expected) << c.what;
+    }
+    // The default window on the short screen, raised to that minimum, still fits it whole.
+    const WindowBounds::Placement p =
+        WindowBounds::Place({0, 0, 540, 960}, std::nullopt, {netbook}, true);
+    const Box minimum = WindowBounds::MinimumSize(350, 622, {netbook});
+    EXPECT_LE(std::max(p.width, minimum.w), netbook.w);
+    EXPECT_LE(std::max(p.height, minimum.h), netbook.h - kTitle);
 }
 
 TEST(WindowBoundsTest, ARememberedPlaceIsKeptOnlyWhileAScreenShowsItsTitleBar) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/Node.h"
+#include "platform/ViewFit.h"
 #include "services/SceneNames.h"
 #include "tutorial/TutorialHarness.h"
 #include "tutorial/TutorialMessageView.h"
@@ -189,6 +190,48 @@ TEST_F(TutorialManagerTest, MessageBoxesOpenAndCloseInAFifthOfASecondAndTheHighl
     EXPECT_NEAR(seen[2], 1.0f, 0.2f);
     Tick(0.05f);
     EXPECT_FLOAT_EQ(frame.opacity, 1.0f);
+}
+
+// The boxes stay beside what they talk about as the window changes shape while they show:
+// in one column or two, the middle box just above the ship panel and the bottom one at the
+// foot of the dice, both within the window.
+TEST_F(TutorialManagerTest, TheBoxesFollowTheShipPanelAndTheDiceIntoEitherLayout) {
+    StartGame();
+    TutorialManager& tutorial = Tutorial();
+    const Node& ship = *Find("ShipPanel");
+    const Node& dice = *Find("PlayerDice");
+    const std::pair<int, int> windows[] = {{1080, 1920}, {1920, 1080}, {1080, 2400}, {3840, 1080}};
+    for (TutorialMessageView* view : {tutorial.MessageViewMiddle(), tutorial.MessageViewBottom()}) {
+        tutorial.ShowMessageView(*view);
+        const bool middle = view == tutorial.MessageViewMiddle();
+        for (auto [w, h] : windows) {
+            SCOPED_TRACE(std::string(middle ? "middle " : "bottom ") + std::to_string(w) + "x" +
+                         std::to_string(h));
+            device->screen.widthPixels = w;
+            device->screen.heightPixels = h;
+            Tick(TutorialManager::kMessageShowDuration + 0.05f);
+            const Rect box = view->GetNode().WorldRect();
+            const Rect part = (middle ? ship : dice).WorldRect();
+            EXPECT_NEAR(box.Center().x, part.Center().x, 0.5f);
+            if (middle) {
+                EXPECT_LE(box.y + box.h, part.y) << "clear of the ship panel";
+                EXPECT_GT(box.y + box.h, part.y - 20) << "right above it";
+            } else {
+                EXPECT_LE(box.y + box.h, part.y + part.h);
+                EXPECT_GT(box.y + box.h, part.y + part.h - 20) << "at the foot of the dice";
+            }
+            const Vec2 reference = engine().ReferenceSize();
+            const Vec2 visible =
+                ViewFit::VisibleArea(reference, {static_cast<float>(w), static_cast<float>(h)});
+            const Rect window{(reference.x - visible.x) * 0.5f, (reference.y - visible.y) * 0.5f,
+                              visible.x, visible.y};
+            EXPECT_GE(box.x, window.x);
+            EXPECT_LE(box.x + box.w, window.x + window.w);
+            EXPECT_GE(box.y, window.y);
+        }
+        tutorial.HideMessageView();
+        Tick(TutorialManager::kMessageShowDuration + 0.05f);
+    }
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
         _error = std::string("the window cannot be opened: ") + SDL_GetError();
         return;
     }
-    SDL_SetWindowMinimumSize(_window, std::max(1, config.minimumWidth),
-                             std::max(1, config.minimumHeight));
+    const WindowBounds::Box minimum =
+        WindowBounds::MinimumSize(config.minimumWidth, config.minimumHeight, UsableScreens());
+    SDL_SetWindowMinimumSize(_window, minimum.w, minimum.h);
     if (!config.iconFile.empty()) SetIcon(config.iconFile);
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         // The environment chose the renderer (SDL_RENDER_DRIVER).

@@ -31,7 +31,8 @@ public:
         bool fullscreen = false;
         bool maximized = false;
         // The least size the player can give the window: below it the layout would have to
-        // shrink its text past reading or lose its edges.
+        // shrink its text past reading or lose its edges. Cut to fit the usable screens
+        // (WindowBounds::MinimumSize).
         int minimumWidth = 180;
         int minimumHeight = 320;
         std::string title = "Crewroll";

@@ -15,6 +15,12 @@ WindowBounds::Box WindowBounds::FitSize(int width, int height, const Box& usable
             std::max(1, static_cast<int>(height * shrink))};
 }
 
+WindowBounds::Box WindowBounds::MinimumSize(int width, int height, const std::vector<Box>& usable) {
+    Box fitted{0, 0, std::max(1, width), std::max(1, height)};
+    for (const Box& screen : usable) fitted = FitSize(fitted.w, fitted.h, screen, false);
+    return fitted;
+}
+
 WindowBounds::Box WindowBounds::Centred(int width, int height, const Box& usable) {
     const int below = usable.y + kTitleBarAllowance;
     const int room = usable.h - kTitleBarAllowance;

@@ -29,6 +29,12 @@ public:
     // `keepAspect` (the default portrait window), each side on its own otherwise (a size the
     // player chose). Never below 1 x 1.
     static Box FitSize(int width, int height, const Box& usable, bool keepAspect);
+    // The least window size the player may drag to, `width` x `height` cut down (each side on
+    // its own) to fit every screen in `usable` with the title bar's room, so that the window
+    // can still be made to fit whichever screen it goes to. A window below the layout's
+    // readable size shows the middle of the layout rather than shrinking its text. Kept as
+    // asked when no screen is known; never below 1 x 1.
+    static Box MinimumSize(int width, int height, const std::vector<Box>& usable);
     // The client area centred on `usable` below the title bar's room.
     static Box Centred(int width, int height, const Box& usable);
     // Index of the screen in `usable` that shows the top edge of the client area at `window`
