@@ -21,15 +21,18 @@ TEST(TextContrastTest, RatiosAreTheGuidelinesOnes) {
 }
 
 // Every text of the game scene, in each of its moments, against what it is drawn on.
+// Each text that the scene shows at this moment and that a player could not read is a failure.
+void ExpectReadableScene(Engine& engine, const char* moment) {
+    SCOPED_TRACE(moment);
+    for (const std::string& problem :
+         TextContrast::Problems(*engine.Root(), Palette::kBackground)) {
+        ADD_FAILURE() << problem;
+    }
+}
+
 class GameTextContrastTest : public ActionsHarness {
 protected:
-    void ExpectReadable(const char* moment) {
-        SCOPED_TRACE(moment);
-        for (const std::string& problem :
-             TextContrast::Problems(*engine().Root(), Palette::kBackground)) {
-            ADD_FAILURE() << problem;
-        }
-    }
+    void ExpectReadable(const char* moment) { ExpectReadableScene(engine(), moment); }
 };
 
 TEST_F(GameTextContrastTest, EveryTextOfTheGameIsReadable) {
@@ -64,13 +67,7 @@ TEST_F(GameTextContrastTest, EveryTextOfTheGameIsReadable) {
 
 class MenuTextContrastTest : public MenuHarness {
 protected:
-    void ExpectReadable(const char* moment) {
-        SCOPED_TRACE(moment);
-        for (const std::string& problem :
-             TextContrast::Problems(*engine().Root(), Palette::kBackground)) {
-            ADD_FAILURE() << problem;
-        }
-    }
+    void ExpectReadable(const char* moment) { ExpectReadableScene(engine(), moment); }
 };
 
 TEST_F(MenuTextContrastTest, EveryTextOfTheMenuIsReadable) {
