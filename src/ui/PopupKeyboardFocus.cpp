@@ -31,6 +31,7 @@ std::vector<Node*> PopupKeyboardFocus::Controls() const {
     if (_current.panel && _current == _target()) CollectControls(*_current.panel, controls);
     // Reading order: rows top down, the buttons of a row left to right.
     std::vector<std::pair<Rect, Node*>> placed;
+    placed.reserve(controls.size());
     for (Node* control : controls) placed.emplace_back(control->WorldRect(), control);
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
         const float ay = a.first.y + a.first.h * 0.5f, by = b.first.y + b.first.h * 0.5f;
