@@ -27,9 +27,10 @@ class Node;
 // A frame is first collected as a list of draws (fills and copies), then resolved from the
 // top down: whatever an opaque draw later in the list covers is not drawn underneath it, and
 // a draw on whole pixels is cut into the parts that stay visible. On the software renderer,
-// opaque fills and copies are written straight into its surface when it is known
-// (SetTargetSurface): SDL's own fills and aligned copies use stores that bypass the cache,
-// several times slower here and leaving later blends to read from memory.
+// fills and one-to-one copies (translucent, tinted and faded ones too, blended to the bit as
+// SDL would: PixelBlend) are written straight into its surface when it is known
+// (SetTargetSurface): SDL's own fills and aligned copies use stores that bypass the cache and
+// its blends go pixel by pixel through generic code, several times slower here.
 class NodeRenderer {
 public:
     // Counts of the last frame.
@@ -132,9 +133,10 @@ private:
     void SetDrawBlend(SDL_BlendMode mode);
     // Before writing pixels directly: SDL has drawn everything it was given.
     void FlushSdl();
-    void WriteFill(const SDL_Rect& rect, SDL_Color colour);
-    // Copies or blends (by the item's blend mode) a texture one to one into the surface;
-    // false when its pixels cannot be read.
+    // Writes `colour` over `rect`, or blends it there as SDL's translucent fill does.
+    void WriteFill(const SDL_Rect& rect, SDL_Color colour, bool blend);
+    // Copies or blends (by the item's blend mode, with its colour and alpha modulation) a
+    // texture one to one into the surface; false when its pixels cannot be read.
     bool WriteCopy(const Item& item);
     // Fills rectangles in one colour through SDL.
     void FillRects(const SDL_Rect* rects, int count, SDL_Color colour);
