@@ -45,6 +45,26 @@ std::unique_ptr<IAudioOutput> MakeAudio(const AppOptions& options, Log& log) {
     return std::make_unique<SdlMixerAudioOutput>(log);
 }
 
+// Ticks the engine in steps of kMaxFrameStep over the time since `previous`, up to
+// kMaxIdleCatchUpSeconds, leaving less than one step for the frame that follows.
+void CatchUpIdleTime(Engine& engine, uint64_t& previous, double frequency) {
+    const auto step = static_cast<uint64_t>(WindowApp::kMaxFrameStep * frequency);
+    const auto ticks =
+        static_cast<uint64_t>(WindowApp::kMaxIdleCatchUpSeconds / WindowApp::kMaxFrameStep);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (step == 0 || now <= previous) return;
+    uint64_t due = (now - previous) / step;
+    if (due > ticks) {
+        // Beyond the catch-up, the rest of a long sleep is not counted.
+        previous = now - ticks * step;
+        due = ticks;
+    }
+    for (uint64_t i = 0; i + 1 < due && engine.Root(); ++i) {
+        engine.Tick(WindowApp::kMaxFrameStep);
+        previous += step;
+    }
+}
+
 }  // namespace
 
 int WindowApp::RunWithoutDisplay(const AppOptions& options, const std::string& reason) {
@@ -109,10 +129,11 @@ int WindowApp::Run(const AppOptions& options) {
             window.SetVSync(appliedVSync > 0);
         }
 
-        // An idle frame waits for input (or a short timeout) instead of spinning.
+        // An idle frame sleeps until the next event: nothing on screen changes without one
+        // (a running animation or routine makes the frame busy), so there is no reason to
+        // wake before.
         SDL_Event event;
-        bool pending = idle ? SDL_WaitEventTimeout(&event, kIdleWaitMilliseconds) != 0
-                            : SDL_PollEvent(&event) != 0;
+        bool pending = idle ? SDL_WaitEvent(&event) != 0 : SDL_PollEvent(&event) != 0;
         while (pending) {
             // The window was moved, uncovered or resized: draw it again.
             if (event.type == SDL_WINDOWEVENT) shown = false;
@@ -138,9 +159,15 @@ int WindowApp::Run(const AppOptions& options) {
             if (input.Translate(event, canvas, window.PointMapping(), events)) quit = true;
             pending = SDL_PollEvent(&event) != 0;
         }
+        if (quit) break;
+        if (idle) {
+            // The time slept passes for the game as if frames had kept coming (the game's
+            // duration counts it, finished one-shot sounds are removed), before the input
+            // that woke the loop arrives.
+            CatchUpIdleTime(engine, previous, frequency);
+        }
         for (const InputEvent& e : events) engine.QueueInput(e);
         events.clear();
-        if (quit) break;
 
         uint64_t now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - previous) / frequency);
