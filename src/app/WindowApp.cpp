@@ -119,6 +119,8 @@ int WindowApp::Run(const AppOptions& options) {
     // What the window shows, to skip drawing frames that would show the same.
     bool shown = false;
     uint64_t shownSignature = 0;
+    // The start-up benchmark's signal that the window shows its first frame.
+    bool reportFirstFrame = SDL_getenv(kFirstFrameReport) != nullptr;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t previous = SDL_GetPerformanceCounter();
     while (!quit) {
@@ -180,6 +182,10 @@ int WindowApp::Run(const AppOptions& options) {
             renderer.Draw(*engine.Root(), Canvas(engine.ReferenceSize(), window.OutputWidth(),
                                                  window.OutputHeight()));
             SDL_RenderPresent(window.Renderer());
+            if (!shown && reportFirstFrame) {
+                std::cout << "first-frame" << std::endl;
+                reportFirstFrame = false;
+            }
             shown = true;
             shownSignature = signature;
         }

@@ -16,6 +16,9 @@ int RunWithoutDisplay(const AppOptions& options, const std::string& reason);
 // loop wakes, in seconds (ten minutes of frames of kMaxFrameStep, a fraction of a second of
 // work).
 inline constexpr float kMaxIdleCatchUpSeconds = 600.0f;
+// When this environment variable is set, the window prints "first-frame" on stdout once its
+// first frame is on screen (for the start-up benchmark).
+inline constexpr const char* kFirstFrameReport = "CREWROLL_FIRST_FRAME_REPORT";
 // Longest frame step the game is given, in seconds (after a stall or an idle wait).
 inline constexpr float kMaxFrameStep = 0.1f;
 }  // namespace WindowApp
