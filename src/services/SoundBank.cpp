@@ -1,5 +1,6 @@
 #include "services/SoundBank.h"
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -18,10 +19,22 @@ const AudioClip& SharedClip(int index) {
     std::lock_guard<std::mutex> lock(mutex);
     auto& slot = clips[static_cast<size_t>(index)];
     if (!slot) {
-        SoundSynthesizer synthesizer;
-        slot = SoundBank::FromPcm(index == SoundBank::kEffectCount
-                                      ? synthesizer.SynthesizeMusic()
-                                      : synthesizer.SynthesizeEffect(index));
+        if (index == SoundBank::kEffectCount) {
+            // The music takes a noticeable moment to make: it is made on a worker thread,
+            // and a player plays silence until it is ready, so nothing waits for it.
+            AudioClip music;
+            music.name = "Music";
+            music.lengthSeconds = SoundSynthesizer::kMusicSeconds;
+            music.sampleRate = SoundSynthesizer::kSampleRate;
+            music.channels = SoundSynthesizer::kChannels;
+            music.pending =
+                std::async(std::launch::async, [] {
+                    return SoundBank::FromPcm(SoundSynthesizer().SynthesizeMusic()).samples;
+                }).share();
+            slot = std::move(music);
+        } else {
+            slot = SoundBank::FromPcm(SoundSynthesizer().SynthesizeEffect(index));
+        }
     }
     return *slot;
 }
@@ -52,5 +65,5 @@ const AudioClip& SoundBank::Music() {
 
 void SoundBank::PrepareAll() {
     for (int i = 0; i < kEffectCount; ++i) Effect(i);
-    Music();
+    Music().WaitSamples();
 }
