@@ -8,6 +8,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/AutoplayApp.h"
+#include "app/DataDirectories.h"
 #include "game/GameController.h"
 #include "persistence/GameSettings.h"
 #include "platform/Log.h"
@@ -102,6 +103,10 @@ int WindowApp::Run(const AppOptions& options) {
     window.FillMetrics(device.screen(), forced);
     FontLibrary fonts(log, options.font);
     NodeRenderer renderer(window.Renderer(), device.platform().resources, fonts, log);
+    // Large pictures rasterised once are kept for the next start.
+    if (std::optional<std::string> cache = DataDirectories::CacheDir()) {
+        renderer.Pictures().SetDiskFolder(*cache + "/pictures");
+    }
     GameRuntime runtime(device.platform());
     Engine& engine = runtime.engine();
     bool quit = false;
