@@ -23,6 +23,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/GameRuntime.h"
 #include "services/SceneNames.h"
+#include "services/SoundBank.h"
 
 namespace {
 
@@ -98,15 +99,16 @@ int WindowApp::Run(const AppOptions& options) {
     SdlWindow window(config, log);
     if (!window.IsOpen()) return RunWithoutDisplay(options, window.Error());
 
+    // What is made at start-up and can be kept (the music, large pictures) is kept in the
+    // cache folder for the next start.
+    std::optional<std::string> cacheDir = DataDirectories::CacheDir();
+    if (cacheDir) SoundBank::KeepMusicIn(*cacheDir, log);
     SdlWindow::MetricsOverride forced{options.screenWidth, options.screenHeight, options.dpi};
     AppPlatform device(options, MakeAudio(options, log));
     window.FillMetrics(device.screen(), forced);
     FontLibrary fonts(log, options.font);
     NodeRenderer renderer(window.Renderer(), device.platform().resources, fonts, log);
-    // Large pictures rasterised once are kept for the next start.
-    if (std::optional<std::string> cache = DataDirectories::CacheDir()) {
-        renderer.Pictures().SetDiskFolder(*cache + "/pictures");
-    }
+    if (cacheDir) renderer.Pictures().SetDiskFolder(*cacheDir + "/pictures");
     GameRuntime runtime(device.platform());
     Engine& engine = runtime.engine();
     bool quit = false;

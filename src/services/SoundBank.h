@@ -2,10 +2,12 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "platform/IAudioOutput.h"
 #include "services/SoundSynthesizer.h"
 
+class Log;
 class Services;
 
 // The run's sound clips: the 14 effects and the music, synthesised from their recipes the
@@ -24,6 +26,11 @@ public:
     // Synthesises every clip now, so that no later request waits for a recipe (the music is
     // waited for).
     void PrepareAll();
+
+    // Keeps the music in `folder` (the cache folder) once made, and reads it from there in
+    // later runs, for every bank of the process from the next first request of the music on.
+    // Without it the music is made in every run.
+    static void KeepMusicIn(const std::string& folder, Log& log);
 
     // An audio clip over a synthesised buffer.
     static AudioClip FromPcm(PcmClip pcm);
