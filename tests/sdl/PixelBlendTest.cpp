@@ -123,7 +123,9 @@ TEST_F(PixelBlendTest, CopiesWithAndWithoutModulationMatchSdl) {
                 uint32_t* to = ours.data() + y * kSide;
                 const uint32_t* from = source.data() + y * kSide;
                 if (!plain) {
-                    PixelBlend::Modulated(to, from, kSide, m, blend);
+                    int split = y % 7;
+                    PixelBlend::Modulated(to, from, split, m, blend);
+                    PixelBlend::Modulated(to + split, from + split, kSide - split, m, blend);
                 } else if (blend) {
                     PixelBlend::Over(to, from, kSide);
                 } else {

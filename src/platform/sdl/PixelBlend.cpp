@@ -121,5 +121,32 @@ uint32_t PixelBlend::ModulatedPixel(uint32_t d, uint32_t s, Rgba m, bool blend) 
 }
 
 void PixelBlend::Modulated(uint32_t* to, const uint32_t* from, int count, Rgba m, bool blend) {
-    for (int i = 0; i < count; ++i) to[i] = ModulatedPixel(to[i], from[i], m, blend);
+    int i = 0;
+#if defined(__SSE2__)
+    // Multiplying by 255 and dividing by 255 gives the value back exactly, so the steps that
+    // SDL skips (no tint, no fade, an opaque pixel) can be taken on every pixel alike.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i modulation = _mm_set_epi16(m.a, m.r, m.g, m.b, m.a, m.r, m.g, m.b);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    auto wide = [&](__m128i s, __m128i d) {
+        s = DivideBy255(_mm_mullo_epi16(s, modulation));
+        if (!blend) return s;
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                        _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i premultiply = _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLanes);
+        s = DivideBy255(_mm_mullo_epi16(s, premultiply));
+        return _mm_add_epi16(s, DivideBy255(_mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+    };
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        auto* at = reinterpret_cast<__m128i*>(to + i);
+        __m128i d = _mm_loadu_si128(at);
+        __m128i low = wide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i high = wide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) to[i] = ModulatedPixel(to[i], from[i], m, blend);
 }
