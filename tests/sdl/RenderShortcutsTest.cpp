@@ -219,3 +219,60 @@ TEST_F(RenderShortcutsTest, TheGameSceneLooksTheSameWithAndWithoutThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderShortcutsTest, WhatIsKeptUnderAPopupStaysRightAsThePopupAndTheBoardChange) {
+    std::unique_ptr<Node> scene = BusyScene();
+    // A popup's backdrop: the whole screen dimmed, and a panel with text over it.
+    Node& backdrop = Place(*scene, 0, 0, 540, 960);
+    backdrop.graphic = Panel(0x000000);
+    backdrop.graphic->color.a = 0.6f;
+    Node& popup = Place(*scene, 100, 200, 340, 300);
+    popup.graphic = Panel(0x17202E, 16, 0x4FC3F7, 2);
+    Place(popup, 20, 20, 300, 100).graphic = Text("<b>Choose</b> an action", 26);
+    // The board of cards: the node that clips its children.
+    Node* board = nullptr;
+    for (const auto& child : scene->Children()) {
+        if (child->clipChildren && !board) board = child.get();
+    }
+    ASSERT_NE(board, nullptr);
+    ASSERT_GT(board->Children().size(), 1u);
+
+    OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
+    ASSERT_NE(plainCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
+    plainCamera.Renderer()->SetOptions({.skipCovered = false,
+                                        .writePixels = false,
+                                        .partialPictures = false,
+                                        .keepUnderBackdrop = false});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool kept;  // whether what is under the popup is copied in
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, false},
+        {"the same frame over a spoilt picture", [] {}, true},
+        {"the popup moved", [&] { popup.rect.anchoredPosition.x += 37; }, true},
+        // New corner pictures in the faded colours: any change of the caches makes the
+        // kept picture be drawn again.
+        {"the popup fading", [&] { popup.opacity = 0.5f; }, false},
+        {"the popup still faded", [] {}, true},
+        {"the board changed under it", [&] { board->Children()[1]->opacity = 0.3f; }, false},
+        {"the backdrop darker", [&] { backdrop.graphic->color.a = 0.8f; }, false},
+        {"the popup gone", [&] { popup.SetActive(false); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        std::vector<uint32_t> reference = Pixels(plainCamera.Render(*scene, {540, 960}, 540, 960));
+        SDL_Surface* quick = quickCamera.Render(*scene, {540, 960}, 540, 960);
+        ASSERT_NE(quick, nullptr);
+        Difference d = Compare(reference, Pixels(quick), 2);
+        EXPECT_EQ(d.pixels, 0) << step.what << ", largest " << d.largest;
+        EXPECT_EQ(quickCamera.Renderer()->LastStats().kept > 0, step.kept) << step.what;
+        // The next frame starts from a picture that is not the last one.
+        SDL_FillRect(quick, nullptr, SDL_MapRGB(quick->format, 255, 0, 255));
+    }
+}
+
+}  // namespace

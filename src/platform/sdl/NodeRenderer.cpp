@@ -155,9 +155,20 @@ void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
     state.clip = output;
     CollectNode(root, state);
 
-    Resolve();
-    for (const Item& item : _items) {
-        if (item.pieceCount > 0) Execute(item);
+    size_t backdrop = FindBackdrop();
+    if (backdrop < _items.size()) {
+        // What is under a popup is drawn (or copied in) on its own, whole, so that its
+        // picture can be kept; the popup over it is drawn after.
+        DrawUnderBackdrop(backdrop);
+        Resolve(backdrop + 1, _items.size());
+        ExecuteRange(backdrop + 1, _items.size());
+    } else {
+        if (!_underBackdrop.empty()) {
+            _underBackdrop = {};
+            _underBackdropDraws = {};
+        }
+        Resolve(0, _items.size());
+        ExecuteRange(0, _items.size());
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipSet = false;
@@ -396,10 +407,81 @@ void NodeRenderer::CollectText(const Node& node, const SDL_FRect& rect, Vec2 wor
     AddCopy(item, &source, block->bounds.w, block->bounds.h);
 }
 
-void NodeRenderer::Resolve() {
+void NodeRenderer::ExecuteRange(size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        if (_items[i].pieceCount > 0) Execute(_items[i]);
+    }
+}
+
+size_t NodeRenderer::FindBackdrop() const {
+    if (!_target || !_options.writePixels || !_options.keepUnderBackdrop) return _items.size();
+    const SDL_Rect output{0, 0, _canvas.OutputWidth(), _canvas.OutputHeight()};
+    for (size_t i = _items.size(); i-- > 1;) {
+        const Item& item = _items[i];
+        if (item.texture || item.opaque || item.blend != SDL_BLENDMODE_BLEND) continue;
+        SDL_Rect inside{};
+        if (Intersect(item.dest, item.clip, inside) && SDL_RectEquals(&inside, &output)) return i;
+    }
+    return _items.size();
+}
+
+uint64_t NodeRenderer::CacheChanges() const {
+    return _pictures.Cache().Changes() + _texts.Cache().Changes() + _corners.Changes() +
+           _tiles.Changes();
+}
+
+bool NodeRenderer::SameDraws(size_t count) const {
+    if (_underBackdropDraws.size() != count) return false;
+    auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const Item& a = _items[i];
+        const Item& b = _underBackdropDraws[i];
+        if (a.texture != b.texture || !same(a.clip, b.clip) || !same(a.dest, b.dest) ||
+            !same(a.source, b.source) || a.hasSource != b.hasSource || a.destF.x != b.destF.x ||
+            a.destF.y != b.destF.y || a.destF.w != b.destF.w || a.destF.h != b.destF.h ||
+            a.colour.r != b.colour.r || a.colour.g != b.colour.g || a.colour.b != b.colour.b ||
+            a.colour.a != b.colour.a || a.blend != b.blend || a.flip != b.flip) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void NodeRenderer::DrawUnderBackdrop(size_t backdrop) {
+    const int w = _target->w, h = _target->h;
+    const size_t count = backdrop + 1;
+    auto* base = static_cast<uint8_t*>(_target->pixels);
+    const auto rowBytes = static_cast<size_t>(w) * 4;
+    if (!_underBackdrop.empty() && _underBackdropWidth == w && _underBackdropHeight == h &&
+        _underBackdropChanges == CacheChanges() && SameDraws(count)) {
+        FlushSdl();
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(base + static_cast<ptrdiff_t>(y) * _target->pitch,
+                        _underBackdrop.data() + static_cast<size_t>(y) * w, rowBytes);
+        }
+        _stats.kept = static_cast<int>(count);
+        return;
+    }
+    Resolve(0, count);
+    ExecuteRange(0, count);
+    FlushSdl();
+    _underBackdrop.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(_underBackdrop.data() + static_cast<size_t>(y) * w,
+                    base + static_cast<ptrdiff_t>(y) * _target->pitch, rowBytes);
+    }
+    _underBackdropDraws.assign(_items.begin(), _items.begin() + static_cast<ptrdiff_t>(count));
+    _underBackdropChanges = CacheChanges();
+    _underBackdropWidth = w;
+    _underBackdropHeight = h;
+}
+
+void NodeRenderer::Resolve(size_t begin, size_t end) {
     _pieces.clear();
     _covers.clear();
-    for (size_t i = _items.size(); i-- > 0;) {
+    for (size_t i = end; i-- > begin;) {
         Item& item = _items[i];
         item.pieceCount = 0;
         SDL_Rect visible{};

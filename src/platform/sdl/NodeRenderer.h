@@ -43,6 +43,8 @@ public:
         int hidden = 0;
         // Rectangles drawn (a draw cut into visible parts counts each part).
         int pieces = 0;
+        // Draws under a popup's backdrop copied in from the picture kept of them.
+        int kept = 0;
     };
 
     // The shortcuts the renderer may take; each one leaves the picture as it is. Turned off,
@@ -52,6 +54,9 @@ public:
         bool writePixels = true;
         // A picture of which less than half shows is rasterised only where it shows.
         bool partialPictures = true;
+        // What lies under a popup's dimmed backdrop (a translucent fill of the whole output)
+        // is kept as drawn, and copied in again while it stays the same (direct writes only).
+        bool keepUnderBackdrop = true;
     };
 
     // The scene background behind a root without a panel, and the letterbox colour.
@@ -123,8 +128,17 @@ private:
                      const SDL_Rect& clip);
     void AddFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect& clip);
     void AddCopy(Item item, const SDL_Rect* source, int sourceW, int sourceH);
-    // Works out, from the last draw to the first, which parts of each draw stay visible.
-    void Resolve();
+    // Works out, from the last draw to the first, which parts of each draw in
+    // [begin, end) stay visible.
+    void Resolve(size_t begin, size_t end);
+    void ExecuteRange(size_t begin, size_t end);
+    // The last draw that dims the whole output, if any: the backdrop of a popup.
+    size_t FindBackdrop() const;
+    // Draws [0, backdrop] from the kept picture when the draws are those it was made of, or
+    // draws them and keeps the picture.
+    void DrawUnderBackdrop(size_t backdrop);
+    bool SameDraws(size_t count) const;
+    uint64_t CacheChanges() const;
     // Takes from `_work` everything under the opaque rectangles drawn later.
     void SubtractCovers(const SDL_Rect& bounds);
     void Execute(const Item& item);
@@ -185,4 +199,11 @@ private:
     std::vector<SDL_Rect> _covers;
     std::vector<SDL_Rect> _work;
     std::vector<SDL_Rect> _next;
+    // The picture of everything up to and with a popup's backdrop, the draws it was made of,
+    // and the caches' changes then (see LruCache::Changes).
+    std::vector<uint32_t> _underBackdrop;
+    std::vector<Item> _underBackdropDraws;
+    uint64_t _underBackdropChanges = 0;
+    int _underBackdropWidth = 0;
+    int _underBackdropHeight = 0;
 };
