@@ -544,15 +544,21 @@ void NodeRenderer::FlushSdl() {
 void NodeRenderer::WriteFill(const SDL_Rect& r, SDL_Color colour, bool blend) {
     uint32_t argb = ToArgb(colour);
     auto* base = static_cast<uint8_t*>(_target->pixels);
+    // Wide opaque fills are written past the cache: there is no reading of each line first,
+    // which halves their cost.
+    const bool stream = !blend && r.w >= kStreamFillWidth;
     for (int y = r.y; y < r.y + r.h; ++y) {
         uint32_t* row =
             reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * _target->pitch);
         if (blend) {
             PixelBlend::Fill(row + r.x, r.w, ToRgba(colour));
+        } else if (stream) {
+            PixelBlend::Stream(row + r.x, r.w, argb);
         } else {
             std::fill(row + r.x, row + r.x + r.w, argb);
         }
     }
+    if (stream) PixelBlend::Fence();
 }
 
 bool NodeRenderer::WriteCopy(const Item& item) {

@@ -149,6 +149,7 @@ private:
     void FlushSdl();
     // Writes `colour` over `rect`, or blends it there as SDL's translucent fill does.
     void WriteFill(const SDL_Rect& rect, SDL_Color colour, bool blend);
+    static constexpr int kStreamFillWidth = 256;
     // Copies or blends (by the item's blend mode, with its colour and alpha modulation) a
     // texture one to one into the surface; false when its pixels cannot be read.
     bool WriteCopy(const Item& item);

@@ -1,5 +1,7 @@
 #include "platform/sdl/PixelBlend.h"
 
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,6 +27,23 @@ __m128i DivideBy255(__m128i x) {
 #endif
 
 }  // namespace
+
+void PixelBlend::Stream(uint32_t* to, int count, uint32_t argb) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Up to a 16-byte boundary one by one, then four pixels a store.
+    for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = argb;
+    const __m128i value = _mm_set1_epi32(static_cast<int>(argb));
+    for (; i + 4 <= count; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), value);
+#endif
+    for (; i < count; ++i) to[i] = argb;
+}
+
+void PixelBlend::Fence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 uint32_t PixelBlend::OverPixel(uint32_t d, uint32_t s) {
     uint32_t a = s >> 24;

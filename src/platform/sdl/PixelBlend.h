@@ -19,6 +19,10 @@ public:
         uint8_t r = 255, g = 255, b = 255, a = 255;
     };
 
+    // Writes `argb` over `count` pixels past the cache (streaming stores), for large fills:
+    // the pixels are not read first. Ordered before later reads by Fence().
+    static void Stream(uint32_t* to, int count, uint32_t argb);
+    static void Fence();
     static void Over(uint32_t* to, const uint32_t* from, int count);
     static void Fill(uint32_t* to, int count, Rgba colour);
     static void Modulated(uint32_t* to, const uint32_t* from, int count, Rgba modulation,
