@@ -129,8 +129,13 @@ bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::st
     out.opaque = IsOpaque(surface);
     if (_software && !SDL_HasColorKey(surface)) {
         // The software renderer's picture is one whose pixels the node renderer can copy
-        // itself; the conversion is the one SDL_CreateTextureFromSurface makes.
-        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        // itself; the conversion is the one SDL_CreateTextureFromSurface makes (none for a
+        // picture read from the disk cache, which is in that format already).
+        if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
+            out.texture = CreateArgbTexture(_renderer, true, surface->w, surface->h,
+                                            surface->pixels, surface->pitch);
+        } else if (SDL_Surface* argb =
+                       SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
             out.texture =
                 CreateArgbTexture(_renderer, true, argb->w, argb->h, argb->pixels, argb->pitch);
             SDL_FreeSurface(argb);
