@@ -186,6 +186,10 @@ int WindowApp::Run(const AppOptions& options) {
 
         uint64_t signature = FrameSignature::Of(*engine.Root());
         if (!shown || signature != shownSignature) {
+            // SDL's software renderer draws on the window's surface, which the node renderer
+            // then writes into itself (see NodeRenderer::SetTargetSurface).
+            renderer.SetTargetSurface(window.IsSoftware() ? SDL_GetWindowSurface(window.Window())
+                                                          : nullptr);
             renderer.Draw(*engine.Root(), Canvas(engine.ReferenceSize(), window.OutputWidth(),
                                                  window.OutputHeight()));
             SDL_RenderPresent(window.Renderer());

@@ -20,8 +20,6 @@ constexpr int kSide = 64;
 class PixelBlendTest : public ::testing::Test {
 protected:
     PixelBlendTest() {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         std::mt19937 random(17);
         auto pixels = [&] {
             std::vector<uint32_t> out(kSide * kSide);
@@ -36,9 +34,19 @@ protected:
         under = pixels();
         source = pixels();
     }
-    ~PixelBlendTest() override {
+    ~PixelBlendTest() override { Use(0); }
+
+    // Draws on a surface of `format` (a window's surface may be RGB888, whose top byte is not
+    // a colour and is not compared); 0 frees it.
+    void Use(Uint32 format) {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
+        renderer = nullptr;
+        surface = nullptr;
+        if (format == 0) return;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, format);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        compared = format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
     }
 
     void Paint(const std::vector<uint32_t>& pixels) {
@@ -55,7 +63,7 @@ protected:
                 static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
             for (int x = 0; x < kSide; ++x) {
                 uint32_t want = expected[static_cast<size_t>(y * kSide + x)];
-                if (row[x] == want) continue;
+                if (((row[x] ^ want) & compared) == 0) continue;
                 if (count++ == 0) {
                     char text[96];
                     std::snprintf(text, sizeof text, "at %d,%d: SDL %08X, ours %08X", x, y, row[x],
@@ -69,6 +77,7 @@ protected:
 
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
+    uint32_t compared = 0xFFFFFFFFu;
     std::vector<uint32_t> under;
     std::vector<uint32_t> source;
 };
@@ -78,67 +87,77 @@ const PixelBlend::Rgba kColours[] = {
     {7, 11, 20, 230}, {255, 90, 78, 254}, {79, 195, 247, 64},
 };
 
+const Uint32 kFormats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
+
 TEST_F(PixelBlendTest, TranslucentFillsMatchSdl) {
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    for (const PixelBlend::Rgba& c : kColours) {
-        Paint(under);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(renderer, nullptr);
-        SDL_RenderFlush(renderer);
-        std::vector<uint32_t> ours = under;
-        // Rows of several lengths, so both the wide and the single-pixel paths run.
-        for (int y = 0; y < kSide; ++y) {
-            int split = y % 7;
-            PixelBlend::Fill(ours.data() + y * kSide, split, c);
-            PixelBlend::Fill(ours.data() + y * kSide + split, kSide - split, c);
+    for (Uint32 format : kFormats) {
+        Use(format);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        for (const PixelBlend::Rgba& c : kColours) {
+            Paint(under);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(renderer, nullptr);
+            SDL_RenderFlush(renderer);
+            std::vector<uint32_t> ours = under;
+            // Rows of several lengths, so both the wide and the single-pixel paths run.
+            for (int y = 0; y < kSide; ++y) {
+                int split = y % 7;
+                PixelBlend::Fill(ours.data() + y * kSide, split, c);
+                PixelBlend::Fill(ours.data() + y * kSide + split, kSide - split, c);
+            }
+            std::string first;
+            EXPECT_EQ(Differences(ours, first), 0)
+                << SDL_GetPixelFormatName(format) << " fill " << int{c.r} << "," << int{c.g} << ","
+                << int{c.b} << "," << int{c.a} << ": " << first;
         }
-        std::string first;
-        EXPECT_EQ(Differences(ours, first), 0) << "fill " << int{c.r} << "," << int{c.g} << ","
-                                               << int{c.b} << "," << int{c.a} << ": " << first;
     }
 }
 
 TEST_F(PixelBlendTest, CopiesWithAndWithoutModulationMatchSdl) {
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, kSide, kSide);
-    ASSERT_NE(texture, nullptr) << SDL_GetError();
-    SDL_UpdateTexture(texture, nullptr, source.data(), kSide * 4);
-    std::vector<PixelBlend::Rgba> modulations(std::begin(kColours), std::end(kColours));
-    modulations.push_back({255, 255, 255, 255});  // none: the plain blend
-    modulations.push_back({255, 255, 255, 100});  // a fade alone
-    modulations.push_back({255, 192, 128, 255});  // a tint alone
-    for (bool blend : {true, false}) {
-        for (const PixelBlend::Rgba& m : modulations) {
-            Paint(under);
-            SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_SetTextureColorMod(texture, m.r, m.g, m.b);
-            SDL_SetTextureAlphaMod(texture, m.a);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderFlush(renderer);
-            std::vector<uint32_t> ours = under;
-            bool plain = m.r == 255 && m.g == 255 && m.b == 255 && m.a == 255;
-            for (int y = 0; y < kSide; ++y) {
-                uint32_t* to = ours.data() + y * kSide;
-                const uint32_t* from = source.data() + y * kSide;
-                if (!plain) {
-                    int split = y % 7;
-                    PixelBlend::Modulated(to, from, split, m, blend);
-                    PixelBlend::Modulated(to + split, from + split, kSide - split, m, blend);
-                } else if (blend) {
-                    PixelBlend::Over(to, from, kSide);
-                } else {
-                    std::memcpy(to, from, kSide * 4);
+    for (Uint32 format : kFormats) {
+        Use(format);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STREAMING, kSide, kSide);
+        ASSERT_NE(texture, nullptr) << SDL_GetError();
+        SDL_UpdateTexture(texture, nullptr, source.data(), kSide * 4);
+        std::vector<PixelBlend::Rgba> modulations(std::begin(kColours), std::end(kColours));
+        modulations.push_back({255, 255, 255, 255});  // none: the plain blend
+        modulations.push_back({255, 255, 255, 100});  // a fade alone
+        modulations.push_back({255, 192, 128, 255});  // a tint alone
+        for (bool blend : {true, false}) {
+            for (const PixelBlend::Rgba& m : modulations) {
+                Paint(under);
+                SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(texture, m.r, m.g, m.b);
+                SDL_SetTextureAlphaMod(texture, m.a);
+                SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+                SDL_RenderFlush(renderer);
+                std::vector<uint32_t> ours = under;
+                bool plain = m.r == 255 && m.g == 255 && m.b == 255 && m.a == 255;
+                for (int y = 0; y < kSide; ++y) {
+                    uint32_t* to = ours.data() + y * kSide;
+                    const uint32_t* from = source.data() + y * kSide;
+                    if (!plain) {
+                        int split = y % 7;
+                        PixelBlend::Modulated(to, from, split, m, blend);
+                        PixelBlend::Modulated(to + split, from + split, kSide - split, m, blend);
+                    } else if (blend) {
+                        PixelBlend::Over(to, from, kSide);
+                    } else {
+                        std::memcpy(to, from, kSide * 4);
+                    }
                 }
+                std::string first;
+                EXPECT_EQ(Differences(ours, first), 0)
+                    << SDL_GetPixelFormatName(format) << (blend ? " blended" : " copied")
+                    << " copy modulated by " << int{m.r} << "," << int{m.g} << "," << int{m.b}
+                    << "," << int{m.a} << ": " << first;
             }
-            std::string first;
-            EXPECT_EQ(Differences(ours, first), 0)
-                << (blend ? "blended" : "copied") << " copy modulated by " << int{m.r} << ","
-                << int{m.g} << "," << int{m.b} << "," << int{m.a} << ": " << first;
         }
+        SDL_DestroyTexture(texture);
     }
-    SDL_DestroyTexture(texture);
 }
 
 }  // namespace

@@ -60,8 +60,10 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 // shows, and compares the pictures.
 Difference DrawBothWays(const IResources& resources, Log& log, const Node& root, Vec2 reference,
                         int width, int height, NodeRenderer::Stats* shortcutStats = nullptr,
-                        const std::function<void(NodeRenderer&)>& prepareQuick = {}) {
-    OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
+                        const std::function<void(NodeRenderer&)>& prepareQuick = {},
+                        Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+    OffscreenRenderer plainCamera(resources, log, {}, format),
+        quickCamera(resources, log, {}, format);
     EXPECT_NE(plainCamera.Render(root, reference, width, height), nullptr);
     NodeRenderer& plain = *plainCamera.Renderer();
     plain.SetOptions({.skipCovered = false, .writePixels = false, .partialPictures = false});
@@ -189,6 +191,20 @@ TEST_F(RenderShortcutsTest, ABusySceneLooksTheSameWithAndWithoutThem) {
         EXPECT_EQ(d.pixels, 0) << c.width << "x" << c.height << ", largest " << d.largest;
         EXPECT_GT(stats.hidden, 0) << c.width << "x" << c.height;
     }
+}
+
+TEST_F(RenderShortcutsTest, AWindowsRgbSurfaceLooksTheSameWithAndWithoutThem) {
+    // A window's surface is often RGB888; its colours (not its unused top byte) must match.
+    std::unique_ptr<Node> scene = BusyScene();
+    Node& backdrop = Place(*scene, 0, 0, 540, 960);
+    backdrop.graphic = Panel(0x000000);
+    backdrop.graphic->color.a = 0.5f;
+    Place(*scene, 100, 200, 340, 300).graphic = Panel(0x17202E, 16, 0x4FC3F7, 2);
+    NodeRenderer::Stats stats;
+    Difference d = DrawBothWays(resources, log, *scene, {540, 960}, 540, 960, &stats, {},
+                                SDL_PIXELFORMAT_RGB888);
+    EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
+    EXPECT_GT(stats.kept, 0) << "what is under the popup is kept on an RGB888 surface too";
 }
 
 TEST_F(RenderShortcutsTest, CachesFarTooSmallForAFrameStillDrawIt) {

@@ -78,8 +78,12 @@ NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const IResources& resources, 
 }
 
 void NodeRenderer::SetTargetSurface(SDL_Surface* surface) {
+    // A window's surface is often RGB888: the same layout with an unused top byte, in which
+    // the colours come out as SDL would make them.
     bool usable = surface && _software && surface->format &&
-                  surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface);
+                  (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                   surface->format->format == SDL_PIXELFORMAT_RGB888) &&
+                  !SDL_MUSTLOCK(surface);
     _target = usable ? surface : nullptr;
 }
 

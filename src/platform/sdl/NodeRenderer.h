@@ -69,8 +69,9 @@ public:
     void Draw(const Node& root, const Canvas& canvas);
 
     // The surface a software renderer draws on, so that opaque parts can be written into it
-    // directly; null (the default) leaves all drawing to SDL. Only an ARGB8888 surface that
-    // needs no locking is used.
+    // directly; null (the default) leaves all drawing to SDL. Only an ARGB8888 or RGB888
+    // surface that needs no locking is used. A window's surface may be made anew (after a
+    // resize): it is given again before each frame.
     void SetTargetSurface(SDL_Surface* surface);
     void SetOptions(const Options& options) { _options = options; }
     const Options& GetOptions() const { return _options; }
