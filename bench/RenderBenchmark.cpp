@@ -1,7 +1,8 @@
 // Cost of drawing one frame with SDL's software renderer at 1080 x 1920 (the phone layout at
 // scale 2): a busy scene of a few hundred nodes — a full-screen starfield, rounded outlined
 // panels, pictures and wrapped, marked-up text — with every cache warm, as in a frame where
-// nothing new appears. Target: under 4 ms a frame on one core.
+// nothing new appears. Target: under 4 ms a frame on one core. The game's own frames, beside
+// their floor, are measured by GameFrameBenchmark.
 // The game's frames: the game scene ticked and drawn a few hundred times, reporting the
 // resident memory of the process afterwards (target: under 100 MB).
 

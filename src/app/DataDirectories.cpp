@@ -45,3 +45,9 @@ std::optional<std::string> DataDirectories::DataDir() {
     if (!base) return std::nullopt;
     return *base + "/crewroll";
 }
+
+std::optional<std::string> DataDirectories::CacheDir() {
+    std::optional<std::string> base = Base("XDG_CACHE_HOME", "/.cache");
+    if (!base) return std::nullopt;
+    return *base + "/crewroll";
+}

@@ -11,6 +11,9 @@
 namespace DataDirectories {
 std::optional<std::string> ConfigDir();
 std::optional<std::string> DataDir();
+// What can be made again and is only kept to start faster: $XDG_CACHE_HOME/crewroll
+// (default ~/.cache/crewroll).
+std::optional<std::string> CacheDir();
 // The user's home folder as above; nothing when there is none.
 std::optional<std::string> HomeDir();
 }  // namespace DataDirectories

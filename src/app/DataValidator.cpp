@@ -196,12 +196,13 @@ void DataValidator::CheckSounds() {
     // The clips the game plays, through the same bank.
     SoundBank bank;
     auto check = [this](const AudioClip* clip, const std::string& what) {
-        if (!clip || !clip->samples) {
+        AudioClip::Samples samples = clip ? clip->WaitSamples() : nullptr;
+        if (!samples) {
             Problem("sound " + what + ": no clip");
             return;
         }
-        bool audible = std::any_of(clip->samples->begin(), clip->samples->end(),
-                                   [](int16_t s) { return s != 0; });
+        bool audible =
+            std::any_of(samples->begin(), samples->end(), [](int16_t s) { return s != 0; });
         if (clip->lengthSeconds <= 0.0f || !audible) Problem("sound " + what + ": silent");
     };
     for (int id = 0; id < AudioMaster::kSoundCount; ++id) {

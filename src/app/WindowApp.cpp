@@ -9,6 +9,7 @@
 
 #include "app/AppPlatform.h"
 #include "app/AutoplayApp.h"
+#include "app/DataDirectories.h"
 #include "app/WindowState.h"
 #include "game/GameController.h"
 #include "persistence/GameSettings.h"
@@ -25,6 +26,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/GameRuntime.h"
 #include "services/SceneNames.h"
+#include "services/SoundBank.h"
 
 namespace {
 
@@ -87,6 +89,26 @@ void RememberWindowedBox(const SdlWindow& window, WindowState& state) {
     state.y = box.y;
 }
 
+// Ticks the engine in steps of kMaxFrameStep over the time since `previous`, up to
+// kMaxIdleCatchUpSeconds, leaving less than one step for the frame that follows.
+void CatchUpIdleTime(Engine& engine, uint64_t& previous, double frequency) {
+    const auto step = static_cast<uint64_t>(WindowApp::kMaxFrameStep * frequency);
+    const auto ticks =
+        static_cast<uint64_t>(WindowApp::kMaxIdleCatchUpSeconds / WindowApp::kMaxFrameStep);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (step == 0 || now <= previous) return;
+    uint64_t due = (now - previous) / step;
+    if (due > ticks) {
+        // Beyond the catch-up, the rest of a long sleep is not counted.
+        previous = now - ticks * step;
+        due = ticks;
+    }
+    for (uint64_t i = 0; i + 1 < due && engine.Root(); ++i) {
+        engine.Tick(WindowApp::kMaxFrameStep);
+        previous += step;
+    }
+}
+
 }  // namespace
 
 int WindowApp::RunWithoutDisplay(const AppOptions& options, const std::string& reason) {
@@ -120,10 +142,15 @@ int WindowApp::Run(const AppOptions& options) {
     if (!window.IsOpen()) return RunWithoutDisplay(options, window.Error());
     RememberWindowedBox(window, state);
 
+    // What is made at start-up and can be kept (the music, large pictures) is kept in the
+    // cache folder for the next start.
+    std::optional<std::string> cacheDir = DataDirectories::CacheDir();
+    if (cacheDir) SoundBank::KeepMusicIn(*cacheDir, log);
     SdlWindow::MetricsOverride forced{options.screenWidth, options.screenHeight, options.dpi};
     window.FillMetrics(device.screen(), forced);
     FontLibrary fonts(log, options.font);
     NodeRenderer renderer(window.Renderer(), device.platform().resources, fonts, log);
+    if (cacheDir) renderer.Pictures().SetDiskFolder(*cacheDir + "/pictures");
     GameRuntime runtime(device.platform());
     Engine& engine = runtime.engine();
     bool quit = false;
@@ -141,6 +168,8 @@ int WindowApp::Run(const AppOptions& options) {
     // What the window shows, to skip drawing frames that would show the same.
     bool shown = false;
     uint64_t shownSignature = 0;
+    // The start-up benchmark's signal that the window shows its first frame.
+    bool reportFirstFrame = SDL_getenv(kFirstFrameReport) != nullptr;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t previous = SDL_GetPerformanceCounter();
     while (!quit) {
@@ -151,10 +180,11 @@ int WindowApp::Run(const AppOptions& options) {
             window.SetVSync(appliedVSync > 0);
         }
 
-        // An idle frame waits for input (or a short timeout) instead of spinning.
+        // An idle frame sleeps until the next event: nothing on screen changes without one
+        // (a running animation or routine makes the frame busy), so there is no reason to
+        // wake before.
         SDL_Event event;
-        bool pending = idle ? SDL_WaitEventTimeout(&event, kIdleWaitMilliseconds) != 0
-                            : SDL_PollEvent(&event) != 0;
+        bool pending = idle ? SDL_WaitEvent(&event) != 0 : SDL_PollEvent(&event) != 0;
         while (pending) {
             // The window was moved, uncovered or resized: draw it again.
             if (event.type == SDL_WINDOWEVENT) {
@@ -183,10 +213,16 @@ int WindowApp::Run(const AppOptions& options) {
             if (input.Translate(event, canvas, window.PointMapping(), events)) quit = true;
             pending = SDL_PollEvent(&event) != 0;
         }
+        if (quit) break;
+        if (idle) {
+            // The time slept passes for the game as if frames had kept coming (the game's
+            // duration counts it, finished one-shot sounds are removed), before the input
+            // that woke the loop arrives.
+            CatchUpIdleTime(engine, previous, frequency);
+        }
         for (const InputEvent& e : events) engine.QueueInput(e);
         if (std::optional<InputEvent> hover = input.TakeHover()) engine.QueueInput(*hover);
         events.clear();
-        if (quit) break;
 
         uint64_t now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - previous) / frequency);
@@ -196,9 +232,17 @@ int WindowApp::Run(const AppOptions& options) {
 
         uint64_t signature = FrameSignature::Of(*engine.Root());
         if (!shown || signature != shownSignature) {
+            // SDL's software renderer draws on the window's surface, which the node renderer
+            // then writes into itself (see NodeRenderer::SetTargetSurface).
+            renderer.SetTargetSurface(window.IsSoftware() ? SDL_GetWindowSurface(window.Window())
+                                                          : nullptr);
             renderer.Draw(*engine.Root(), Canvas(engine.ReferenceSize(), window.OutputWidth(),
                                                  window.OutputHeight()));
             SDL_RenderPresent(window.Renderer());
+            if (!shown && reportFirstFrame) {
+                std::cout << "first-frame" << std::endl;
+                reportFirstFrame = false;
+            }
             shown = true;
             shownSignature = signature;
         }

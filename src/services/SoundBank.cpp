@@ -1,12 +1,56 @@
 #include "services/SoundBank.h"
 
+#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
+#include "services/MusicCache.h"
 #include "services/Services.h"
 
 namespace {
+
+// Where the music is kept between runs (KeepMusicIn); empty: nowhere.
+struct MusicFolder {
+    std::mutex mutex;
+    std::string folder;
+    Log* log = nullptr;
+};
+MusicFolder& KeptMusic() {
+    static MusicFolder kept;
+    return kept;
+}
+
+// The music: read from the cache folder when it was kept there by this version of the
+// synthesizer, otherwise made on a worker thread (and kept for the next run), so nothing
+// waits for it.
+AudioClip MakeMusic() {
+    AudioClip music;
+    music.name = "Music";
+    music.lengthSeconds = SoundSynthesizer::kMusicSeconds;
+    music.sampleRate = SoundSynthesizer::kSampleRate;
+    music.channels = SoundSynthesizer::kChannels;
+    std::string folder;
+    Log* log = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(KeptMusic().mutex);
+        folder = KeptMusic().folder;
+        log = KeptMusic().log;
+    }
+    if (MusicCache::Samples kept = MusicCache(folder, log).Load()) {
+        music.samples = std::move(kept);
+        return music;
+    }
+    music.pending = std::async(std::launch::async, [folder] {
+                        AudioClip::Samples made =
+                            SoundBank::FromPcm(SoundSynthesizer().SynthesizeMusic()).samples;
+                        // A failure to keep it only costs the next start the same wait.
+                        MusicCache(folder, nullptr).Store(*made);
+                        return made;
+                    }).share();
+    return music;
+}
 
 // The recipes are fixed, so a clip's samples are the same in every run of the process; they
 // are made once per process and shared by every run's bank (tests make many runs, and the
@@ -18,15 +62,23 @@ const AudioClip& SharedClip(int index) {
     std::lock_guard<std::mutex> lock(mutex);
     auto& slot = clips[static_cast<size_t>(index)];
     if (!slot) {
-        SoundSynthesizer synthesizer;
-        slot = SoundBank::FromPcm(index == SoundBank::kEffectCount
-                                      ? synthesizer.SynthesizeMusic()
-                                      : synthesizer.SynthesizeEffect(index));
+        if (index == SoundBank::kEffectCount) {
+            // A player plays silence until the samples are made.
+            slot = MakeMusic();
+        } else {
+            slot = SoundBank::FromPcm(SoundSynthesizer().SynthesizeEffect(index));
+        }
     }
     return *slot;
 }
 
 }  // namespace
+
+void SoundBank::KeepMusicIn(const std::string& folder, Log& log) {
+    std::lock_guard<std::mutex> lock(KeptMusic().mutex);
+    KeptMusic().folder = folder;
+    KeptMusic().log = &log;
+}
 
 AudioClip SoundBank::FromPcm(PcmClip pcm) {
     AudioClip clip;
@@ -52,5 +104,5 @@ const AudioClip& SoundBank::Music() {
 
 void SoundBank::PrepareAll() {
     for (int i = 0; i < kEffectCount; ++i) Effect(i);
-    Music();
+    Music().WaitSamples();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "services/PcmClip.h"
@@ -16,6 +17,9 @@ public:
     // The music is eight bars of four beats at 60 beats a minute.
     static constexpr int kMusicBars = 8;
     static constexpr float kMusicSeconds = 32.0f;
+    // Changes whenever a recipe does, so that samples kept from an earlier version (the
+    // music in the cache folder) are made again.
+    static constexpr uint32_t kVersion = 1;
 
     // The effect of a `AudioMaster::SoundId` value, named after it ("Click", "DiceRoll", ...);
     // an empty clip (no name, no samples) for a value outside 0 to 13.

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/DiskResources.h"
 #include "platform/Log.h"
@@ -197,6 +199,58 @@ TEST_F(PictureCacheTest, PicturesWhoseSizeItCannotReadAreRasterisedWhole) {
     ASSERT_NE(units, nullptr);
     EXPECT_EQ(units->part.w, units->width);
     EXPECT_EQ(cache.GetPart("Art/Broken", 100, 100, {0, 0, 10, 10}), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a picture's texture (the software renderer's are readable).
+std::vector<uint32_t> TexturePixels(const PictureCache::Picture& picture) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    std::vector<uint32_t> out;
+    if (SDL_LockTexture(picture.texture.get(), nullptr, &pixels, &pitch) != 0) return out;
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                                            static_cast<ptrdiff_t>(y) * pitch);
+        out.insert(out.end(), row, row + picture.width);
+    }
+    SDL_UnlockTexture(picture.texture.get());
+    return out;
+}
+
+TEST_F(PictureCacheTest, ALaterRunTakesLargePicturesFromDiskAsTheyWereMade) {
+    const std::string disk = (root / "cache").string();
+    const SDL_Rect part{100, 200, 300, 250};
+    std::vector<uint32_t> whole, cut;
+    {
+        PictureCache first(renderer, resources, log);
+        first.SetDiskFolder(disk);
+        const PictureCache::Picture* made = first.Get("Art/Stars", 540, 960);
+        ASSERT_NE(made, nullptr);
+        whole = TexturePixels(*made);
+        const PictureCache::Picture* piece = first.GetPart("Art/Stars", 1080, 1920, part);
+        ASSERT_NE(piece, nullptr);
+        cut = TexturePixels(*piece);
+        EXPECT_EQ(first.LoadCount(), 2u);
+    }
+    PictureCache later(renderer, resources, log);
+    later.SetDiskFolder(disk);
+    const PictureCache::Picture* kept = later.Get("Art/Stars", 540, 960);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(TexturePixels(*kept), whole);
+    const PictureCache::Picture* piece = later.GetPart("Art/Stars", 1080, 1920, part);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(TexturePixels(*piece), cut);
+    EXPECT_EQ(later.LoadCount(), 0u) << "nothing was rasterised again";
+    // A changed picture file is rasterised again.
+    fs::last_write_time(root / "Art/Stars.svg",
+                        fs::last_write_time(root / "Art/Stars.svg") + std::chrono::seconds(5));
+    PictureCache changed(renderer, resources, log);
+    changed.SetDiskFolder(disk);
+    ASSERT_NE(changed.Get("Art/Stars", 540, 960), nullptr);
+    EXPECT_EQ(changed.LoadCount(), 1u);
 }
 
 }  // namespace

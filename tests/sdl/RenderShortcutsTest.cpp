@@ -60,8 +60,10 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 // shows, and compares the pictures.
 Difference DrawBothWays(const IResources& resources, Log& log, const Node& root, Vec2 reference,
                         int width, int height, NodeRenderer::Stats* shortcutStats = nullptr,
-                        const std::function<void(NodeRenderer&)>& prepareQuick = {}) {
-    OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
+                        const std::function<void(NodeRenderer&)>& prepareQuick = {},
+                        Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+    OffscreenRenderer plainCamera(resources, log, {}, format),
+        quickCamera(resources, log, {}, format);
     EXPECT_NE(plainCamera.Render(root, reference, width, height), nullptr);
     NodeRenderer& plain = *plainCamera.Renderer();
     plain.SetOptions({.skipCovered = false, .writePixels = false, .partialPictures = false});
@@ -191,6 +193,20 @@ TEST_F(RenderShortcutsTest, ABusySceneLooksTheSameWithAndWithoutThem) {
     }
 }
 
+TEST_F(RenderShortcutsTest, AWindowsRgbSurfaceLooksTheSameWithAndWithoutThem) {
+    // A window's surface is often RGB888; its colours (not its unused top byte) must match.
+    std::unique_ptr<Node> scene = BusyScene();
+    Node& backdrop = Place(*scene, 0, 0, 540, 960);
+    backdrop.graphic = Panel(0x000000);
+    backdrop.graphic->color.a = 0.5f;
+    Place(*scene, 100, 200, 340, 300).graphic = Panel(0x17202E, 16, 0x4FC3F7, 2);
+    NodeRenderer::Stats stats;
+    Difference d = DrawBothWays(resources, log, *scene, {540, 960}, 540, 960, &stats, {},
+                                SDL_PIXELFORMAT_RGB888);
+    EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
+    EXPECT_GT(stats.kept, 0) << "what is under the popup is kept on an RGB888 surface too";
+}
+
 TEST_F(RenderShortcutsTest, CachesFarTooSmallForAFrameStillDrawIt) {
     // Every picture and text of the frame pushes an earlier one out of its cache while the
     // frame still has to draw it.
@@ -216,6 +232,63 @@ TEST_F(RenderShortcutsTest, TheGameSceneLooksTheSameWithAndWithoutThem) {
     EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
     // The starfield, far larger than the screen, is rasterised only where it shows.
     EXPECT_LT(d.quickPictureBytes * 2, d.plainPictureBytes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderShortcutsTest, WhatIsKeptUnderAPopupStaysRightAsThePopupAndTheBoardChange) {
+    std::unique_ptr<Node> scene = BusyScene();
+    // A popup's backdrop: the whole screen dimmed, and a panel with text over it.
+    Node& backdrop = Place(*scene, 0, 0, 540, 960);
+    backdrop.graphic = Panel(0x000000);
+    backdrop.graphic->color.a = 0.6f;
+    Node& popup = Place(*scene, 100, 200, 340, 300);
+    popup.graphic = Panel(0x17202E, 16, 0x4FC3F7, 2);
+    Place(popup, 20, 20, 300, 100).graphic = Text("<b>Choose</b> an action", 26);
+    // The board of cards: the node that clips its children.
+    Node* board = nullptr;
+    for (const auto& child : scene->Children()) {
+        if (child->clipChildren && !board) board = child.get();
+    }
+    ASSERT_NE(board, nullptr);
+    ASSERT_GT(board->Children().size(), 1u);
+
+    OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
+    ASSERT_NE(plainCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
+    plainCamera.Renderer()->SetOptions({.skipCovered = false,
+                                        .writePixels = false,
+                                        .partialPictures = false,
+                                        .keepUnderBackdrop = false});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool kept;  // whether what is under the popup is copied in
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, false},
+        {"the same frame over a spoilt picture", [] {}, true},
+        {"the popup moved", [&] { popup.rect.anchoredPosition.x += 37; }, true},
+        // New corner pictures in the faded colours: any change of the caches makes the
+        // kept picture be drawn again.
+        {"the popup fading", [&] { popup.opacity = 0.5f; }, false},
+        {"the popup still faded", [] {}, true},
+        {"the board changed under it", [&] { board->Children()[1]->opacity = 0.3f; }, false},
+        {"the backdrop darker", [&] { backdrop.graphic->color.a = 0.8f; }, false},
+        {"the popup gone", [&] { popup.SetActive(false); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        std::vector<uint32_t> reference = Pixels(plainCamera.Render(*scene, {540, 960}, 540, 960));
+        SDL_Surface* quick = quickCamera.Render(*scene, {540, 960}, 540, 960);
+        ASSERT_NE(quick, nullptr);
+        Difference d = Compare(reference, Pixels(quick), 2);
+        EXPECT_EQ(d.pixels, 0) << step.what << ", largest " << d.largest;
+        EXPECT_EQ(quickCamera.Renderer()->LastStats().kept > 0, step.kept) << step.what;
+        // The next frame starts from a picture that is not the last one.
+        SDL_FillRect(quick, nullptr, SDL_MapRGB(quick->format, 255, 0, 255));
+    }
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,54 @@ TEST_F(SdlMixerAudioOutputTest, SoundsReachTheDiskDriverAsNonSilentAudio) {
         if (sample > 1000 || sample < -1000) ++loud;
     }
     EXPECT_GT(loud, 1000u) << "the mixed output is silent";
+}
+
+TEST_F(SdlMixerAudioOutputTest, MusicStillBeingMadePlaysSilenceThenLoopsWithoutAGap) {
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
+                                       ("crewroll-music-" + std::to_string(::getpid()) + ".raw");
+    std::filesystem::remove(file);
+    UseDriver("disk");
+    SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    // A short mono loop of distinct samples, so that any gap or skip shows.
+    std::vector<int16_t> loop(101);
+    for (size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<int16_t>(2000 + 50 * i);
+    std::promise<AudioClip::Samples> made;
+    AudioClip music;
+    music.name = "Music";
+    music.lengthSeconds = static_cast<float>(loop.size()) / 44100.0f;
+    music.pending = made.get_future().share();
+    {
+        SdlMixerAudioOutput audio(log);
+        ASSERT_TRUE(audio.IsOpen()) << SDL_GetError();
+        audio.StartMusic(music);
+        EXPECT_TRUE(audio.IsMusicPlaying());
+        SDL_Delay(150);
+        made.set_value(std::make_shared<const std::vector<int16_t>>(loop));
+        SDL_Delay(250);
+    }
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << "the disk driver wrote no file";
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    // Stereo frames: silence while the loop was being made, then the loop in both channels.
+    size_t first = 0;
+    while (first + 1 < out.size() && out[first] == 0 && out[first + 1] == 0) first += 2;
+    ASSERT_GT(first, 2 * 4410u) << "the music played before its samples were made";
+    ASSERT_LT(first, out.size()) << "the music never played";
+    // SDL converts through floating point, which may round a sample by one.
+    auto near = [](int16_t a, int16_t b) { return std::abs(a - b) <= 1; };
+    auto found =
+        std::find_if(loop.begin(), loop.end(), [&](int16_t v) { return near(v, out[first]); });
+    ASSERT_NE(found, loop.end());
+    size_t at = static_cast<size_t>(found - loop.begin());
+    size_t frames = 0;
+    for (size_t i = first; i + 1 < out.size(); i += 2, ++frames, at = (at + 1) % loop.size()) {
+        ASSERT_TRUE(near(out[i], loop[at])) << "frame " << frames << ": " << out[i];
+        ASSERT_TRUE(near(out[i + 1], loop[at])) << "frame " << frames << ": " << out[i + 1];
+    }
+    EXPECT_GT(frames, 10 * loop.size()) << "the loop came round only a few times";
 }
 
 TEST_F(SdlMixerAudioOutputTest, OverlappingSoundsAllGetAChannel) {

@@ -37,6 +37,7 @@ public:
             _order.erase(it->second);
             _index.erase(it);
         }
+        ++_changes;
         _order.push_front(Entry{key, std::move(value), bytes});
         _index.emplace(key, _order.begin());
         _bytes += bytes;
@@ -60,6 +61,7 @@ public:
         Trim();
     }
     void Clear() {
+        ++_changes;
         _index.clear();
         _order.clear();
         _bytes = 0;
@@ -70,6 +72,10 @@ public:
     size_t MaxCount() const { return _maxCount; }
     size_t MaxBytes() const { return _maxBytes; }
     uint64_t Evictions() const { return _evictions; }
+    // Counts every insertion, removal and clearing: while it stays the same, every value
+    // found earlier is still the one it was (a drawing cached by what it was drawn from can
+    // trust the addresses of its textures).
+    uint64_t Changes() const { return _changes + _evictions; }
 
 private:
     struct Entry {
@@ -93,6 +99,7 @@ private:
     size_t _maxBytes;
     size_t _bytes = 0;
     uint64_t _evictions = 0;
+    uint64_t _changes = 0;
     bool _held = false;
     std::vector<Value> _retired;
     std::list<Entry> _order;  // most recently used first

@@ -5,12 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/Node.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/PixelBlend.h"
 #include "ui/ButtonLook.h"
 
 namespace {
@@ -65,68 +62,12 @@ SDL_Rect Grown(const SDL_Rect& r, int by) {
     return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
 }
 
-// Blends one ARGB8888 pixel as SDL's software renderer does (its blitter for pixel alpha
-// between 32-bit surfaces), so that the picture is the same to the bit: a colour channel
-// becomes (s * a >> 8) + (d * (255 - a) >> 8), the alpha (s * 255 >> 8) + (d * (255 - a) >> 8);
-// a transparent pixel leaves the pixel alone and an opaque one replaces it.
-uint32_t BlendPixel(uint32_t d, uint32_t s) {
-    uint32_t a = s >> 24;
-    if (a == 0) return d;
-    if (a == 255) return s;
-    uint32_t na = 255 - a;
-    // Red and blue side by side, each product within its 16 bits.
-    uint32_t rb =
-        ((((s & 0xFF00FF) * a) >> 8) & 0xFF00FF) + ((((d & 0xFF00FF) * na) >> 8) & 0xFF00FF);
-    uint32_t g = ((((s >> 8) & 0xFF) * a) >> 8) + ((((d >> 8) & 0xFF) * na) >> 8);
-    uint32_t alpha = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
-    return (alpha << 24) | (g << 8) | rb;
-}
-
-#if defined(__SSE2__)
-// Two pixels widened to 16 bits a channel, blended as BlendPixel does.
-__m128i BlendWide(__m128i s, __m128i d) {
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
-                                    _MM_SHUFFLE(3, 3, 3, 3));
-    __m128i alphaLanes = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
-    __m128i sourceFactor = _mm_or_si128(a, alphaLanes);  // the alpha channel takes 255
-    __m128i destFactor = _mm_xor_si128(a, _mm_set1_epi16(0xFF));
-    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, sourceFactor), 8),
-                         _mm_srli_epi16(_mm_mullo_epi16(d, destFactor), 8));
-}
-#endif
-
-// Blends a row of ARGB8888 pixels over another (see BlendPixel).
-void BlendRow(uint32_t* to, const uint32_t* from, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        __m128i alpha = _mm_and_si128(s, opaque);
-        __m128i clear = _mm_cmpeq_epi32(alpha, zero);
-        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
-        __m128i full = _mm_cmpeq_epi32(alpha, opaque);
-        auto* at = reinterpret_cast<__m128i*>(to + i);
-        if (_mm_movemask_epi8(full) == 0xFFFF) {
-            _mm_storeu_si128(at, s);
-            continue;
-        }
-        __m128i d = _mm_loadu_si128(at);
-        __m128i low = BlendWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        __m128i high = BlendWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        __m128i blended = _mm_packus_epi16(low, high);
-        __m128i keep = _mm_and_si128(clear, d);
-        __m128i take = _mm_and_si128(full, s);
-        __m128i mixed = _mm_andnot_si128(_mm_or_si128(clear, full), blended);
-        _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(keep, take), mixed));
-    }
-#endif
-    for (; i < count; ++i) to[i] = BlendPixel(to[i], from[i]);
-}
-
 uint32_t ToArgb(SDL_Color c) {
     return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
+
+PixelBlend::Rgba ToRgba(SDL_Color c) {
+    return {c.r, c.g, c.b, c.a};
 }
 
 }  // namespace
@@ -138,8 +79,12 @@ NodeRenderer::NodeRenderer(SDL_Renderer* renderer, const IResources& resources, 
 }
 
 void NodeRenderer::SetTargetSurface(SDL_Surface* surface) {
+    // A window's surface is often RGB888: the same layout with an unused top byte, in which
+    // the colours come out as SDL would make them.
     bool usable = surface && _software && surface->format &&
-                  surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface);
+                  (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                   surface->format->format == SDL_PIXELFORMAT_RGB888) &&
+                  !SDL_MUSTLOCK(surface);
     _target = usable ? surface : nullptr;
 }
 
@@ -215,9 +160,20 @@ void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
     state.clip = output;
     CollectNode(root, state);
 
-    Resolve();
-    for (const Item& item : _items) {
-        if (item.pieceCount > 0) Execute(item);
+    size_t backdrop = FindBackdrop();
+    if (backdrop < _items.size()) {
+        // What is under a popup is drawn (or copied in) on its own, whole, so that its
+        // picture can be kept; the popup over it is drawn after.
+        DrawUnderBackdrop(backdrop);
+        Resolve(backdrop + 1, _items.size());
+        ExecuteRange(backdrop + 1, _items.size());
+    } else {
+        if (!_underBackdrop.empty()) {
+            _underBackdrop = {};
+            _underBackdropDraws = {};
+        }
+        Resolve(0, _items.size());
+        ExecuteRange(0, _items.size());
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipSet = false;
@@ -464,10 +420,81 @@ void NodeRenderer::CollectText(const Node& node, const SDL_FRect& rect, Vec2 wor
     AddCopy(item, &source, block->bounds.w, block->bounds.h);
 }
 
-void NodeRenderer::Resolve() {
+void NodeRenderer::ExecuteRange(size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        if (_items[i].pieceCount > 0) Execute(_items[i]);
+    }
+}
+
+size_t NodeRenderer::FindBackdrop() const {
+    if (!_target || !_options.writePixels || !_options.keepUnderBackdrop) return _items.size();
+    const SDL_Rect output{0, 0, _canvas.OutputWidth(), _canvas.OutputHeight()};
+    for (size_t i = _items.size(); i-- > 1;) {
+        const Item& item = _items[i];
+        if (item.texture || item.opaque || item.blend != SDL_BLENDMODE_BLEND) continue;
+        SDL_Rect inside{};
+        if (Intersect(item.dest, item.clip, inside) && SDL_RectEquals(&inside, &output)) return i;
+    }
+    return _items.size();
+}
+
+uint64_t NodeRenderer::CacheChanges() const {
+    return _pictures.Cache().Changes() + _texts.Cache().Changes() + _corners.Changes() +
+           _tiles.Changes();
+}
+
+bool NodeRenderer::SameDraws(size_t count) const {
+    if (_underBackdropDraws.size() != count) return false;
+    auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const Item& a = _items[i];
+        const Item& b = _underBackdropDraws[i];
+        if (a.texture != b.texture || !same(a.clip, b.clip) || !same(a.dest, b.dest) ||
+            !same(a.source, b.source) || a.hasSource != b.hasSource || a.destF.x != b.destF.x ||
+            a.destF.y != b.destF.y || a.destF.w != b.destF.w || a.destF.h != b.destF.h ||
+            a.colour.r != b.colour.r || a.colour.g != b.colour.g || a.colour.b != b.colour.b ||
+            a.colour.a != b.colour.a || a.blend != b.blend || a.flip != b.flip) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void NodeRenderer::DrawUnderBackdrop(size_t backdrop) {
+    const int w = _target->w, h = _target->h;
+    const size_t count = backdrop + 1;
+    auto* base = static_cast<uint8_t*>(_target->pixels);
+    const auto rowBytes = static_cast<size_t>(w) * 4;
+    if (!_underBackdrop.empty() && _underBackdropWidth == w && _underBackdropHeight == h &&
+        _underBackdropChanges == CacheChanges() && SameDraws(count)) {
+        FlushSdl();
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(base + static_cast<ptrdiff_t>(y) * _target->pitch,
+                        _underBackdrop.data() + static_cast<size_t>(y) * w, rowBytes);
+        }
+        _stats.kept = static_cast<int>(count);
+        return;
+    }
+    Resolve(0, count);
+    ExecuteRange(0, count);
+    FlushSdl();
+    _underBackdrop.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(_underBackdrop.data() + static_cast<size_t>(y) * w,
+                    base + static_cast<ptrdiff_t>(y) * _target->pitch, rowBytes);
+    }
+    _underBackdropDraws.assign(_items.begin(), _items.begin() + static_cast<ptrdiff_t>(count));
+    _underBackdropChanges = CacheChanges();
+    _underBackdropWidth = w;
+    _underBackdropHeight = h;
+}
+
+void NodeRenderer::Resolve(size_t begin, size_t end) {
     _pieces.clear();
     _covers.clear();
-    for (size_t i = _items.size(); i-- > 0;) {
+    for (size_t i = end; i-- > begin;) {
         Item& item = _items[i];
         item.pieceCount = 0;
         SDL_Rect visible{};
@@ -527,14 +554,24 @@ void NodeRenderer::FlushSdl() {
     _sdlPending = false;
 }
 
-void NodeRenderer::WriteFill(const SDL_Rect& r, SDL_Color colour) {
+void NodeRenderer::WriteFill(const SDL_Rect& r, SDL_Color colour, bool blend) {
     uint32_t argb = ToArgb(colour);
     auto* base = static_cast<uint8_t*>(_target->pixels);
+    // Wide opaque fills are written past the cache: there is no reading of each line first,
+    // which halves their cost.
+    const bool stream = !blend && r.w >= kStreamFillWidth;
     for (int y = r.y; y < r.y + r.h; ++y) {
         uint32_t* row =
             reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * _target->pitch);
-        std::fill(row + r.x, row + r.x + r.w, argb);
+        if (blend) {
+            PixelBlend::Fill(row + r.x, r.w, ToRgba(colour));
+        } else if (stream) {
+            PixelBlend::Stream(row + r.x, r.w, argb);
+        } else {
+            std::fill(row + r.x, row + r.x + r.w, argb);
+        }
     }
+    if (stream) PixelBlend::Fence();
 }
 
 bool NodeRenderer::WriteCopy(const Item& item) {
@@ -546,6 +583,8 @@ bool NodeRenderer::WriteCopy(const Item& item) {
     auto* base = static_cast<uint8_t*>(_target->pixels);
     const auto* from = static_cast<const uint8_t*>(pixels);
     bool blend = item.blend == SDL_BLENDMODE_BLEND;
+    bool plain = item.colour.r == 255 && item.colour.g == 255 && item.colour.b == 255 &&
+                 item.colour.a == 255;
     for (int i = 0; i < item.pieceCount; ++i) {
         const SDL_Rect& p = _pieces[static_cast<size_t>(item.firstPiece + i)];
         int sx = item.source.x + (p.x - item.dest.x), sy = item.source.y + (p.y - item.dest.y);
@@ -556,8 +595,10 @@ bool NodeRenderer::WriteCopy(const Item& item) {
             const auto* row =
                 reinterpret_cast<const uint32_t*>(from + static_cast<ptrdiff_t>(sy + y) * pitch) +
                 sx;
-            if (blend) {
-                BlendRow(to, row, p.w);
+            if (!plain) {
+                PixelBlend::Modulated(to, row, p.w, ToRgba(item.colour), blend);
+            } else if (blend) {
+                PixelBlend::Over(to, row, p.w);
             } else {
                 std::memcpy(to, row, static_cast<size_t>(p.w) * 4);
             }
@@ -571,9 +612,10 @@ void NodeRenderer::Execute(const Item& item) {
     const SDL_Rect* pieces = _pieces.data() + item.firstPiece;
     bool direct = _target && _options.writePixels;
     if (!item.texture) {
-        if (direct && item.opaque) {
+        if (direct && (item.opaque || item.blend == SDL_BLENDMODE_BLEND)) {
             FlushSdl();
-            for (int i = 0; i < item.pieceCount; ++i) WriteFill(pieces[i], item.colour);
+            bool blend = !item.opaque;
+            for (int i = 0; i < item.pieceCount; ++i) WriteFill(pieces[i], item.colour, blend);
             return;
         }
         // The pieces lie inside the clip; SDL's clip is set for fills drawn whole.
@@ -583,10 +625,9 @@ void NodeRenderer::Execute(const Item& item) {
         return;
     }
     SDL_Texture* texture = item.texture;
-    // Copies without a tint or fade, one to one, are written here; others go through SDL.
-    bool plain = item.colour.r == 255 && item.colour.g == 255 && item.colour.b == 255 &&
-                 item.colour.a == 255;
-    if (direct && item.exact && plain && WriteCopy(item)) return;
+    // Copies one to one, tinted and faded ones too, are written here; stretched and mirrored
+    // ones go through SDL.
+    if (direct && item.exact && WriteCopy(item)) return;
     SDL_BlendMode current = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &current);
     if (current != item.blend) SDL_SetTextureBlendMode(texture, item.blend);

@@ -27,9 +27,10 @@ class Node;
 // A frame is first collected as a list of draws (fills and copies), then resolved from the
 // top down: whatever an opaque draw later in the list covers is not drawn underneath it, and
 // a draw on whole pixels is cut into the parts that stay visible. On the software renderer,
-// opaque fills and copies are written straight into its surface when it is known
-// (SetTargetSurface): SDL's own fills and aligned copies use stores that bypass the cache,
-// several times slower here and leaving later blends to read from memory.
+// fills and one-to-one copies (translucent, tinted and faded ones too, blended to the bit as
+// SDL would: PixelBlend) are written straight into its surface when it is known
+// (SetTargetSurface): SDL's own fills and aligned copies use stores that bypass the cache and
+// its blends go pixel by pixel through generic code, several times slower here.
 class NodeRenderer {
 public:
     // Counts of the last frame.
@@ -42,6 +43,8 @@ public:
         int hidden = 0;
         // Rectangles drawn (a draw cut into visible parts counts each part).
         int pieces = 0;
+        // Draws under a popup's backdrop copied in from the picture kept of them.
+        int kept = 0;
     };
 
     // The shortcuts the renderer may take; each one leaves the picture as it is. Turned off,
@@ -51,6 +54,9 @@ public:
         bool writePixels = true;
         // A picture of which less than half shows is rasterised only where it shows.
         bool partialPictures = true;
+        // What lies under a popup's dimmed backdrop (a translucent fill of the whole output)
+        // is kept as drawn, and copied in again while it stays the same (direct writes only).
+        bool keepUnderBackdrop = true;
     };
 
     // The scene background behind a root without a panel, and the letterbox colour.
@@ -63,8 +69,9 @@ public:
     void Draw(const Node& root, const Canvas& canvas);
 
     // The surface a software renderer draws on, so that opaque parts can be written into it
-    // directly; null (the default) leaves all drawing to SDL. Only an ARGB8888 surface that
-    // needs no locking is used.
+    // directly; null (the default) leaves all drawing to SDL. Only an ARGB8888 or RGB888
+    // surface that needs no locking is used. A window's surface may be made anew (after a
+    // resize): it is given again before each frame.
     void SetTargetSurface(SDL_Surface* surface);
     void SetOptions(const Options& options) { _options = options; }
     const Options& GetOptions() const { return _options; }
@@ -122,8 +129,17 @@ private:
                      const SDL_Rect& clip);
     void AddFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect& clip);
     void AddCopy(Item item, const SDL_Rect* source, int sourceW, int sourceH);
-    // Works out, from the last draw to the first, which parts of each draw stay visible.
-    void Resolve();
+    // Works out, from the last draw to the first, which parts of each draw in
+    // [begin, end) stay visible.
+    void Resolve(size_t begin, size_t end);
+    void ExecuteRange(size_t begin, size_t end);
+    // The last draw that dims the whole output, if any: the backdrop of a popup.
+    size_t FindBackdrop() const;
+    // Draws [0, backdrop] from the kept picture when the draws are those it was made of, or
+    // draws them and keeps the picture.
+    void DrawUnderBackdrop(size_t backdrop);
+    bool SameDraws(size_t count) const;
+    uint64_t CacheChanges() const;
     // Takes from `_work` everything under the opaque rectangles drawn later.
     void SubtractCovers(const SDL_Rect& bounds);
     void Execute(const Item& item);
@@ -132,9 +148,11 @@ private:
     void SetDrawBlend(SDL_BlendMode mode);
     // Before writing pixels directly: SDL has drawn everything it was given.
     void FlushSdl();
-    void WriteFill(const SDL_Rect& rect, SDL_Color colour);
-    // Copies or blends (by the item's blend mode) a texture one to one into the surface;
-    // false when its pixels cannot be read.
+    // Writes `colour` over `rect`, or blends it there as SDL's translucent fill does.
+    void WriteFill(const SDL_Rect& rect, SDL_Color colour, bool blend);
+    static constexpr int kStreamFillWidth = 256;
+    // Copies or blends (by the item's blend mode, with its colour and alpha modulation) a
+    // texture one to one into the surface; false when its pixels cannot be read.
     bool WriteCopy(const Item& item);
     // Fills rectangles in one colour through SDL.
     void FillRects(const SDL_Rect* rects, int count, SDL_Color colour);
@@ -183,4 +201,11 @@ private:
     std::vector<SDL_Rect> _covers;
     std::vector<SDL_Rect> _work;
     std::vector<SDL_Rect> _next;
+    // The picture of everything up to and with a popup's backdrop, the draws it was made of,
+    // and the caches' changes then (see LruCache::Changes).
+    std::vector<uint32_t> _underBackdrop;
+    std::vector<Item> _underBackdropDraws;
+    uint64_t _underBackdropChanges = 0;
+    int _underBackdropWidth = 0;
+    int _underBackdropHeight = 0;
 };

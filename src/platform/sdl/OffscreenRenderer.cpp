@@ -13,8 +13,11 @@ constexpr int kMaxSide = 8192;
 }
 
 OffscreenRenderer::OffscreenRenderer(const IResources& resources, Log& log,
-                                     const std::string& fontFile)
-    : _resources(resources), _log(log), _fonts(std::make_unique<FontLibrary>(log, fontFile)) {}
+                                     const std::string& fontFile, Uint32 pixelFormat)
+    : _resources(resources),
+      _log(log),
+      _fonts(std::make_unique<FontLibrary>(log, fontFile)),
+      _pixelFormat(pixelFormat) {}
 
 OffscreenRenderer::~OffscreenRenderer() {
     _nodeRenderer.reset();
@@ -33,7 +36,7 @@ bool OffscreenRenderer::Prepare(int width, int height) {
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     _renderer = nullptr;
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, _pixelFormat);
     if (!_surface) return false;
     _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) {

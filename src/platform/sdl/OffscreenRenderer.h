@@ -18,7 +18,9 @@ class NodeRenderer;
 // benchmark use it; no display is needed.
 class OffscreenRenderer {
 public:
-    OffscreenRenderer(const IResources& resources, Log& log, const std::string& fontFile = {});
+    // The picture is ARGB8888 unless `pixelFormat` says otherwise (RGB888, as a window's).
+    OffscreenRenderer(const IResources& resources, Log& log, const std::string& fontFile = {},
+                      Uint32 pixelFormat = SDL_PIXELFORMAT_ARGB8888);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
@@ -43,6 +45,7 @@ private:
     const IResources& _resources;
     Log& _log;
     std::unique_ptr<FontLibrary> _fonts;
+    Uint32 _pixelFormat;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<NodeRenderer> _nodeRenderer;

@@ -49,6 +49,14 @@ PictureCache::PictureCache(SDL_Renderer* renderer, const IResources& resources, 
     _software = IsSoftwareRenderer(renderer);
 }
 
+void PictureCache::SetDiskFolder(const std::string& folder) {
+    if (folder.empty()) {
+        _disk.reset();
+    } else {
+        _disk = std::make_unique<PictureDiskCache>(folder, _log);
+    }
+}
+
 void PictureCache::ReportOnce(const std::string& path, const std::string& reason) {
     if (_broken.size() >= kMaxBrokenRemembered) _broken.clear();
     if (_broken.insert(path).second) _log.Warning("Picture " + path + ": " + reason);
@@ -83,6 +91,16 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
         ReportOnce(path, "not found");
         return false;
     }
+    sized = EndsWith(*file, ".svg");
+    std::string diskKey =
+        sized && _disk ? PictureDiskCache::Key(*file, fmt::format("{}x{}", width, height)) : "";
+    if (!diskKey.empty()) {
+        if (SDL_Surface* kept = _disk->Find(diskKey)) {
+            bool made = MakeTexture(kept, out, path);
+            SDL_FreeSurface(kept);
+            return made;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
     if (!rw) {
         ReportOnce(path, std::string("cannot be read (") + SDL_GetError() + ")");
@@ -90,13 +108,13 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     }
     ++_loads;
     SDL_Surface* surface = nullptr;
-    sized = EndsWith(*file, ".svg");
     if (sized) {
         surface = IMG_LoadSizedSVG_RW(rw, width, height);
     } else {
         surface = IMG_Load_RW(rw, 0);
     }
     SDL_RWclose(rw);
+    if (surface && !diskKey.empty()) _disk->Store(diskKey, surface);
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         if (surface) SDL_FreeSurface(surface);
         ReportOnce(path, std::string("cannot be decoded (") + IMG_GetError() + ")");
@@ -111,8 +129,13 @@ bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::st
     out.opaque = IsOpaque(surface);
     if (_software && !SDL_HasColorKey(surface)) {
         // The software renderer's picture is one whose pixels the node renderer can copy
-        // itself; the conversion is the one SDL_CreateTextureFromSurface makes.
-        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        // itself; the conversion is the one SDL_CreateTextureFromSurface makes (none for a
+        // picture read from the disk cache, which is in that format already).
+        if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
+            out.texture = CreateArgbTexture(_renderer, true, surface->w, surface->h,
+                                            surface->pixels, surface->pitch);
+        } else if (SDL_Surface* argb =
+                       SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
             out.texture =
                 CreateArgbTexture(_renderer, true, argb->w, argb->h, argb->pixels, argb->pitch);
             SDL_FreeSurface(argb);
@@ -261,6 +284,20 @@ bool PictureCache::LoadPart(const std::string& path, const SvgFrame& frame, floa
                             const SDL_Rect& part, Picture& out) {
     std::optional<std::string> file = _resources.PictureFile(path);
     if (!file) return false;
+    std::string diskKey =
+        _disk ? PictureDiskCache::Key(*file, fmt::format("scale {:.9g} part {},{},{},{}", scale,
+                                                         part.x, part.y, part.w, part.h))
+              : "";
+    if (!diskKey.empty()) {
+        if (SDL_Surface* kept = _disk->Find(diskKey)) {
+            bool made = kept->w == part.w && kept->h == part.h && MakeTexture(kept, out, path);
+            SDL_FreeSurface(kept);
+            if (made) {
+                out.part = part;
+                return true;
+            }
+        }
+    }
     std::ifstream in(*file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t tagStart = 0, tagEnd = 0;
@@ -298,6 +335,7 @@ bool PictureCache::LoadPart(const std::string& path, const SvgFrame& frame, floa
             SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(surface, &inside, cut, nullptr);
             made = MakeTexture(cut, out, path);
+            if (made && !diskKey.empty()) _disk->Store(diskKey, cut);
             SDL_FreeSurface(cut);
         }
     }

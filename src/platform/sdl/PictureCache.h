@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/sdl/LruCache.h"
+#include "platform/sdl/PictureDiskCache.h"
 #include "platform/sdl/SdlTexture.h"
 
 class IResources;
@@ -55,6 +57,10 @@ public:
     // reuses its part.
     static constexpr int kPartMargin = 64;
 
+    // Keeps large rasterised pictures in `folder` between runs (see PictureDiskCache); an
+    // empty folder keeps none (the default).
+    void SetDiskFolder(const std::string& folder);
+
     const LruCache<std::string, Picture>& Cache() const { return _cache; }
     LruCache<std::string, Picture>& Cache() { return _cache; }
     uint64_t LoadCount() const { return _loads; }
@@ -87,4 +93,5 @@ private:
     bool _software = false;
     std::string _key;
     std::unordered_map<std::string, SvgFrame> _frames;
+    std::unique_ptr<PictureDiskCache> _disk;
 };

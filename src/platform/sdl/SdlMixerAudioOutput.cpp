@@ -29,13 +29,16 @@ SdlMixerAudioOutput::SdlMixerAudioOutput(Log& log) : _log(log) {
     _deviceFormat = format;
     _deviceChannels = channels;
     _channels = Mix_AllocateChannels(kInitialChannels);
-    // The music's channel is never handed out to a one-shot sound.
-    Mix_ReserveChannels(1);
     _open = true;
+}
+
+SdlMixerAudioOutput::MusicStream::~MusicStream() {
+    if (conversion) SDL_FreeAudioStream(conversion);
 }
 
 SdlMixerAudioOutput::~SdlMixerAudioOutput() {
     if (!_open) return;
+    StopMusic();
     Mix_HaltChannel(-1);
     for (auto& [key, converted] : _chunks) Mix_FreeChunk(converted.chunk);
     _chunks.clear();
@@ -44,7 +47,7 @@ SdlMixerAudioOutput::~SdlMixerAudioOutput() {
 }
 
 int SdlMixerAudioOutput::PlayingCount() const {
-    return _open ? Mix_Playing(-1) : 0;
+    return _open ? Mix_Playing(-1) + (_music ? 1 : 0) : 0;
 }
 
 Mix_Chunk* SdlMixerAudioOutput::ChunkFor(const AudioClip& clip) {
@@ -93,7 +96,7 @@ Mix_Chunk* SdlMixerAudioOutput::ChunkFor(const AudioClip& clip) {
 int SdlMixerAudioOutput::FreeChannel() {
     // Only this thread starts sounds, so a channel found idle stays idle until it is used.
     for (;;) {
-        for (int channel = kMusicChannel + 1; channel < _channels; ++channel) {
+        for (int channel = 0; channel < _channels; ++channel) {
             if (!Mix_Playing(channel)) return channel;
         }
         if (_channels >= kMaxChannels) return -1;
@@ -120,18 +123,53 @@ void SdlMixerAudioOutput::PlayOneShot(const AudioClip& clip, float volume) {
 }
 
 void SdlMixerAudioOutput::StartMusic(const AudioClip& music) {
+    StopMusic();
     _musicPlaying = true;
-    if (!_open) return;
-    Mix_HaltChannel(kMusicChannel);
-    Mix_Chunk* chunk = ChunkFor(music);
-    if (!chunk) return;
-    Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
-    if (Mix_PlayChannel(kMusicChannel, chunk, -1) < 0) {
-        _log.Warning("The music cannot be played: " + std::string(Mix_GetError()));
+    if (!_open || music.channels <= 0 || music.sampleRate <= 0) return;
+    auto stream = std::make_unique<MusicStream>();
+    stream->clip = music;
+    stream->conversion =
+        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(music.channels), music.sampleRate,
+                           _deviceFormat, static_cast<Uint8>(_deviceChannels), _deviceFrequency);
+    if (!stream->conversion) {
+        _log.Warning("The music cannot be converted: " + std::string(SDL_GetError()));
+        return;
     }
+    _music = std::move(stream);
+    Mix_HookMusic(&SdlMixerAudioOutput::StreamMusic, _music.get());
 }
 
 void SdlMixerAudioOutput::StopMusic() {
     _musicPlaying = false;
-    if (_open) Mix_HaltChannel(kMusicChannel);
+    if (!_music) return;
+    // Once the hook is gone (SDL_mixer changes it under the device's lock), the device's
+    // thread no longer reads the stream.
+    Mix_HookMusic(nullptr, nullptr);
+    _music.reset();
+}
+
+void SdlMixerAudioOutput::StreamMusic(void* music, Uint8* buffer, int length) {
+    auto& stream = *static_cast<MusicStream*>(music);
+    // The buffer comes silent; it stays so until the loop's samples are made.
+    if (!stream.samples) stream.samples = stream.clip.ReadySamples();
+    if (!stream.samples || stream.samples->empty()) return;
+    const std::vector<int16_t>& samples = *stream.samples;
+    // Whole frames only, so that the channels stay in step across the end of the loop.
+    const auto frame = static_cast<size_t>(stream.clip.channels);
+    const size_t loop = samples.size() - samples.size() % frame;
+    if (loop == 0) return;
+    int filled = 0;
+    while (filled < length) {
+        int got = SDL_AudioStreamGet(stream.conversion, buffer + filled, length - filled);
+        if (got < 0) return;
+        filled += got;
+        if (filled >= length) break;
+        // The loop is handed on without a gap: its last sample flows into its first.
+        size_t count = std::min(kStreamBlock * frame, loop - stream.position);
+        if (SDL_AudioStreamPut(stream.conversion, samples.data() + stream.position,
+                               static_cast<int>(count * sizeof(int16_t))) != 0) {
+            return;
+        }
+        stream.position = (stream.position + count) % loop;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -10,7 +12,9 @@
 class Log;
 struct Mix_Chunk;
 
-// The audio device through SDL2_mixer: the music loops on a channel of its own, and every
+// The audio device through SDL2_mixer: the music is streamed, converted to the device's
+// format a block at a time as the device asks for it (so the loop is kept once, as made, and
+// a loop whose samples are still being made plays silence until they are), and every
 // one-shot sound takes a free channel, more channels being made when all are busy, so
 // overlapping sounds all play. When the device cannot be opened it writes one diagnostic and
 // behaves as a silent device.
@@ -35,11 +39,23 @@ public:
     bool IsOpen() const { return _open; }
     // Mixing channels allocated, the music's included.
     int ChannelCount() const { return _channels; }
-    // Channels sounding now, the music's included.
+    // Sounds playing now, the music's included.
     int PlayingCount() const;
 
 private:
-    static constexpr int kMusicChannel = 0;
+    // The music being played: its clip, where it has come to, and the conversion to the
+    // device's format. Only the device's thread touches it while it is hooked in.
+    struct MusicStream {
+        AudioClip clip;
+        AudioClip::Samples samples;
+        size_t position = 0;
+        SDL_AudioStream* conversion = nullptr;
+        ~MusicStream();
+    };
+    // Fills the device's buffer with the next part of the music (SDL_mixer's music hook).
+    static void StreamMusic(void* music, Uint8* buffer, int length);
+    // Samples of the loop handed to the conversion at a time.
+    static constexpr size_t kStreamBlock = 4096;
 
     // A clip converted to the device's format; the chunk points into `buffer`.
     struct Converted {
@@ -60,4 +76,5 @@ private:
     uint16_t _deviceFormat = 0;
     int _deviceChannels = 0;
     std::unordered_map<const void*, Converted> _chunks;
+    std::unique_ptr<MusicStream> _music;
 };

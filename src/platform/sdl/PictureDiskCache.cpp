@@ -1,0 +1,148 @@
+#include "platform/sdl/PictureDiskCache.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'C', 'R', 'P', 'I', 'C', 'T', '0', '1'};
+// A key longer than this is not one that this cache wrote.
+constexpr uint32_t kMaxKeyLength = 4096;
+
+struct Header {
+    char magic[8];
+    uint32_t keyLength;
+    uint32_t width;
+    uint32_t height;
+};
+
+uint64_t Fnv1a(const std::string& text) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+PictureDiskCache::PictureDiskCache(std::string folder, Log& log)
+    : _folder(std::move(folder)), _log(log) {}
+
+std::string PictureDiskCache::Key(const std::string& file, const std::string& raster) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(file, error);
+    if (error) size = 0;
+    auto changed = std::filesystem::last_write_time(file, error);
+    int64_t stamp = error ? 0 : static_cast<int64_t>(changed.time_since_epoch().count());
+    // The pixels depend on the rasteriser, so its version is part of the key.
+    const SDL_version* image = IMG_Linked_Version();
+    return fmt::format("{}|{}|{}|{}|img{}.{}.{}", file, size, stamp, raster, image->major,
+                       image->minor, image->patch);
+}
+
+std::string PictureDiskCache::FileOf(const std::string& key) const {
+    return fmt::format("{}/{:016x}.pict", _folder, Fnv1a(key));
+}
+
+SDL_Surface* PictureDiskCache::Find(const std::string& key) {
+    if (_folder.empty()) return nullptr;
+    const std::string path = FileOf(key);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    Header header{};
+    std::string stored;
+    in.read(reinterpret_cast<char*>(&header), sizeof header);
+    bool valid = in && std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 &&
+                 header.keyLength == key.size() && header.keyLength <= kMaxKeyLength &&
+                 header.width > 0 && header.height > 0 && header.width <= kMaxSide &&
+                 header.height <= kMaxSide;
+    if (valid) {
+        stored.resize(header.keyLength);
+        in.read(stored.data(), static_cast<std::streamsize>(stored.size()));
+        valid = in && stored == key;
+    }
+    const auto pixelBytes = static_cast<std::streamsize>(header.width) * header.height * 4;
+    if (valid) {
+        // The file holds exactly the header, the key and the pixels.
+        std::error_code error;
+        auto size = std::filesystem::file_size(path, error);
+        valid =
+            !error && size == sizeof header + header.keyLength + static_cast<uintmax_t>(pixelBytes);
+    }
+    SDL_Surface* surface = valid ? SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(header.width),
+                                                                  static_cast<int>(header.height),
+                                                                  32, SDL_PIXELFORMAT_ARGB8888)
+                                 : nullptr;
+    if (surface) {
+        const auto row = static_cast<std::streamsize>(header.width) * 4;
+        for (int y = 0; y < surface->h && in; ++y) {
+            in.read(
+                static_cast<char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                row);
+        }
+        if (!in) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+    }
+    if (!surface) {
+        // Of another picture, another format or cut short: made again and written anew.
+        _log.Info("The cached picture " + path + " is not usable; it is made again");
+    }
+    return surface;
+}
+
+void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface) {
+    if (_folder.empty() || !surface || surface->w <= 0 || surface->h <= 0) return;
+    if (int64_t{surface->w} * surface->h < kMinPixels || surface->w > kMaxSide ||
+        surface->h > kMaxSide || key.size() > kMaxKeyLength) {
+        return;
+    }
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return;
+    std::error_code error;
+    std::filesystem::create_directories(_folder, error);
+    const std::string path = FileOf(key);
+    // Written beside it and renamed over it, so that a reader never sees half a file.
+    const std::string partial = path + "." + std::to_string(::getpid()) + ".partial";
+    bool written = false;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        Header header{};
+        std::memcpy(header.magic, kMagic, sizeof kMagic);
+        header.keyLength = static_cast<uint32_t>(key.size());
+        header.width = static_cast<uint32_t>(argb->w);
+        header.height = static_cast<uint32_t>(argb->h);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(key.data(), static_cast<std::streamsize>(key.size()));
+        for (int y = 0; y < argb->h; ++y) {
+            out.write(
+                static_cast<const char*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch,
+                static_cast<std::streamsize>(argb->w) * 4);
+        }
+        out.close();
+        written = static_cast<bool>(out);
+    }
+    if (argb != surface) SDL_FreeSurface(argb);
+    if (written) std::filesystem::rename(partial, path, error);
+    if (!written || error) {
+        std::filesystem::remove(partial, error);
+        if (!_reportedWriteFailure) {
+            _log.Info("Rasterised pictures cannot be kept in " + _folder);
+            _reportedWriteFailure = true;
+        }
+    }
+}

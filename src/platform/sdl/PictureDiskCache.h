@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+class Log;
+
+// Rasterised pictures kept on disk between runs (in the cache folder), so that a later start
+// copies a large picture in instead of rasterising it again. One file a picture, named by a
+// hash of its key; the key (the picture's file, its size and time of change, the size drawn,
+// the rasteriser's version) is stored in the file and compared, so a picture that changed, or
+// a file of another picture, is never used. A file that is broken, foreign or of another
+// format is ignored and written anew.
+class PictureDiskCache {
+public:
+    // Pictures smaller than this many pixels are rasterised faster than they are read.
+    static constexpr int64_t kMinPixels = 256 * 256;
+    static constexpr int kMaxSide = 8192;
+
+    PictureDiskCache(std::string folder, Log& log);
+
+    // The key of `file` rasterised as `raster` says (its size, or its scale and part).
+    static std::string Key(const std::string& file, const std::string& raster);
+
+    // The picture stored under `key` as an ARGB8888 surface (the caller frees it), or null.
+    SDL_Surface* Find(const std::string& key);
+    // Keeps `surface` under `key` (written whole or not at all); pictures smaller than
+    // kMinPixels are not kept.
+    void Store(const std::string& key, SDL_Surface* surface);
+
+    // The file that holds `key`.
+    std::string FileOf(const std::string& key) const;
+
+private:
+    std::string _folder;
+    Log& _log;
+    bool _reportedWriteFailure = false;
+};
