@@ -38,6 +38,15 @@ void GameColumns::Place(Node* node, const Rect& r) {
     node->rect.sizeDelta = {r.w, r.h};
 }
 
+void GameColumns::SpanShip(Node& node) const {
+    // Its height and vertical place within the dice area stay as built.
+    const float x = _arrangement.ship.x - _arrangement.dice.x;
+    const float w = _arrangement.ship.w;
+    node.rect.anchorMin.x = node.rect.anchorMax.x = 0;
+    node.rect.anchoredPosition.x = x + w * node.rect.pivot.x;
+    node.rect.sizeDelta.x = w;
+}
+
 void GameColumns::Apply() {
     Engine& engine = GetEngine();
     const ScreenMetrics& screen = engine.GetPlatform().screen;
@@ -55,5 +64,8 @@ void GameColumns::Apply() {
     Place(_views.ship, _arrangement.ship);
     Place(_views.dice, _arrangement.dice);
     Place(_views.pause, _arrangement.pause);
+    for (Node* node : _views.shipWide) {
+        if (node) SpanShip(*node);
+    }
     engine.NoteHierarchyChange();
 }

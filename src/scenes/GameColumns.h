@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 
@@ -32,6 +34,10 @@ public:
         Node* ship = nullptr;
         Node* dice = nullptr;
         Node* pause = nullptr;
+        // Children of the dice area that span the ship's part of the column, whatever the
+        // dice area's own width: the places of the selection prompts, which belong with the
+        // ship panel and must not reach into the gap beside it.
+        std::vector<Node*> shipWide;
     };
     // Where everything goes in an area of `area` layout units (origin at its top left).
     struct Arrangement {
@@ -56,6 +62,8 @@ public:
 private:
     void Apply();
     static void Place(Node* node, const Rect& rect);
+    // Gives `node` (a child of the dice area) the ship panel's horizontal extent.
+    void SpanShip(Node& node) const;
 
     Views _views;
     Sizes _sizes;

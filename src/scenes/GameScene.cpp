@@ -485,7 +485,9 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
         GameColumns::Views{layout.FindIncludingInactive("ThreatArea"),
                            layout.FindIncludingInactive("ShipPanel"),
                            layout.FindIncludingInactive("PlayerDice"),
-                           layout.FindIncludingInactive(GameController::kPauseButtonName)},
+                           layout.FindIncludingInactive(GameController::kPauseButtonName),
+                           {layout.FindIncludingInactive("PromptHolder"),
+                            layout.FindIncludingInactive("CommanderPromptHolder")}},
         sizes);
     // Last of the game objects, so every area has started before the controller sets the
     // game up; the popups come after it and are drawn over everything.
