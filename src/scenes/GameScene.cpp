@@ -360,6 +360,8 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     buttonViews.colorInteractBlue = Palette::kAccent;
     buttonViews.textOnGray = Palette::kText;
     buttonViews.textOnBlue = Palette::kPanelDark;
+    buttonViews.colorInteractBusy = Palette::kPanelRaised;
+    buttonViews.textBusy = Palette::kTextDisabled;
     buttonViews.animationDuration = 0.6f;
     buttonViews.animationRepeatDelay = 1.4f;
     views.interactButton = &buttonNode.AddBehaviour<InteractButton>(buttonViews);
