@@ -38,6 +38,9 @@ public:
         // dice area's own width: the places of the selection prompts, which belong with the
         // ship panel and must not reach into the gap beside it.
         std::vector<Node*> shipWide;
+        // Kept at the foot of the threat column, just above the ship panel in one column (the
+        // enemy turn's line), at its place across the column as built.
+        Node* threatsFoot = nullptr;
     };
     // Where everything goes in an area of `area` layout units (origin at its top left).
     struct Arrangement {
@@ -50,7 +53,10 @@ public:
     // Two columns need a landscape area at least this much wider than tall.
     static constexpr float kLandscapeAspect = 1.2f;
 
-    GameColumns(const Views& views, const Sizes& sizes) : _views(views), _sizes(sizes) {}
+    // The space between the foot of the threat column and what lies under it.
+    static constexpr float kFootGap = 10;
+
+    GameColumns(const Views& views, const Sizes& sizes);
 
     static Arrangement Arrange(Vec2 area, const Sizes& sizes);
 
@@ -67,6 +73,7 @@ private:
 
     Views _views;
     Sizes _sizes;
+    float _footX = 0;  // the foot's left edge within the column, as built
     Arrangement _arrangement;
     Vec2 _lastSize{-1, -1};
 };

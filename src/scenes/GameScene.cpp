@@ -489,7 +489,8 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
                            layout.FindIncludingInactive("PlayerDice"),
                            layout.FindIncludingInactive(GameController::kPauseButtonName),
                            {layout.FindIncludingInactive("PromptHolder"),
-                            layout.FindIncludingInactive("CommanderPromptHolder")}},
+                            layout.FindIncludingInactive("CommanderPromptHolder")},
+                           layout.FindIncludingInactive("EnemyTurnLog")},
         sizes);
     // Last of the game objects, so every area has started before the controller sets the
     // game up; the popups come after it and are drawn over everything.

@@ -139,6 +139,16 @@ protected:
         if (!TwoColumns()) {
             EXPECT_NEAR(ship.x, cardRect.x, 0.5f);
         }
+        // The enemy turn's line sits across the foot of the threat column, above the ship.
+        const Rect log = Find("GameLayout")->FindIncludingInactive("EnemyTurnLog")->WorldRect();
+        EXPECT_GE(log.x, cardRect.x - 0.5f);
+        EXPECT_LE(log.x + log.w, cardRect.x + cardRect.w + 0.5f);
+        EXPECT_GE(log.y, bar.y + bar.h - 0.5f);
+        if (TwoColumns()) {
+            EXPECT_LE(log.y + log.h, screen.y + screen.h);
+        } else {
+            EXPECT_LE(log.y + log.h, ship.y);
+        }
         EXPECT_NEAR(bar.y, screen.y, 0.5f);
         const Rect dice = RectOf("PlayerDice");
         EXPECT_NEAR(dice.y + dice.h, screen.y + screen.h, 0.5f);
