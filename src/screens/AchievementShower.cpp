@@ -125,8 +125,9 @@ void AchievementShower::FollowArea(const Rect& area) {
             slot.place.y + AchievementNotification::kHeight <= area.y + area.h + 0.5f;
         const Vec2 place = RestingPlace(area, i);
         if (inside || place == slot.place) continue;
+        // At once: on its way it would cross what the area now keeps clear (the result).
         slot.place = place;
-        AnimationTarget::Of(*slot.banner).Run<AnimationMoveTo>(kMoveDuration, place);
+        slot.banner->rect.anchoredPosition = place;
     }
 }
 

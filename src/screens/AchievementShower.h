@@ -20,7 +20,7 @@ class Node;
 // may give the area where banners may rest (so they hide nothing that matters): they then
 // stack from its top, as many as it holds, fading in and out where they rest, and the others
 // wait for a place. When the area moves (the result popup opens over a banner already shown)
-// the banners move with it, and one it no longer has room for fades away at once.
+// the banners go there at once, and one it no longer has room for fades away.
 class AchievementShower : public Behaviour, public IAchievementListener {
 public:
     static constexpr const char* kNodeName = "AchievementShower";

@@ -194,16 +194,19 @@ TEST_F(AchievementShowerGameTest, ABannerShownWhenTheGameEndsMovesOffTheResult) 
     Tick(0.3f);
     ASSERT_NE(Find(AchievementNotification::kNodeName), nullptr);
     Controller().OnGameEnded(false);
-    PopupController& popups = *services().popupController;
-    Tick(popups.DurationShow() + 0.3f);
-    Node* result = Find(PopupGameResult::kNodeName);
-    ASSERT_NE(result, nullptr);
-    // Until it has had its time the banner stays in sight, under the result.
+    // Where the banner is in every frame the result shows, from its first.
+    std::vector<Rect> shown;
     for (int frame = 0; frame < 60 * 2; ++frame) {
-        Node* banner = Find(AchievementNotification::kNodeName);
-        ASSERT_NE(banner, nullptr) << "frame " << frame;
-        EXPECT_FALSE(Overlap(banner->WorldRect(), result->WorldRect())) << "frame " << frame;
         Tick(kStep);
+        if (!Find(PopupGameResult::kNodeName)) continue;
+        Node* banner = Find(AchievementNotification::kNodeName);
+        ASSERT_NE(banner, nullptr) << "it stays its time, frame " << frame;
+        shown.push_back(banner->WorldRect());
+    }
+    ASSERT_FALSE(shown.empty());
+    const Rect result = Find(PopupGameResult::kNodeName)->WorldRect();  // grown to its size
+    for (size_t frame = 0; frame < shown.size(); ++frame) {
+        EXPECT_FALSE(Overlap(shown[frame], result)) << "frame " << frame;
     }
 }
 
