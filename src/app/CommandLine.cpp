@@ -39,9 +39,10 @@ CommandLine::Outcome CommandLine::Parse(int argc, const char* const* argv, AppOp
                  "Load every resource and report what is missing or broken");
     app.footer(
         "Keys in the window: Space or Enter presses the button under the dice (or the marked "
-        "button of a popup), 1 to 6 pick a crew die, the arrow keys and Tab move through a "
-        "popup's rows and buttons, Escape goes back, Ctrl+Z undoes, the mouse wheel scrolls a "
-        "list, F11 or Alt+Enter switches full screen, F1 or ? shows the keys.\n"
+        "button of a popup), 1 to 6 pick a crew die, the arrow keys and Tab move through the "
+        "rows and buttons of a popup or of the menu's message, Escape goes back, Ctrl+Z undoes, "
+        "the mouse wheel scrolls a list, F11 or Alt+Enter switches full screen, F1 or ? shows "
+        "the keys.\n"
         "The window's size, place and full-screen state are kept in window.json in the "
         "settings folder.");
     try {

@@ -8,7 +8,6 @@
 #include "platform/OfflineGameServices.h"
 #include "platform/OfflinePurchases.h"
 #include "platform/Platform.h"
-#include "platform/ScreenMetrics.h"
 #include "platform/SeededRandom.h"
 #include "scenes/GameRuntime.h"
 #include "services/SceneNames.h"
@@ -21,7 +20,7 @@ AutoPlayer::Result AutoplaySession::PlayGame(uint32_t seed) const {
     SeededRandom random(seed);
     SeededRandom clockRandom(seed ^ 0x9E3779B9u);
     NullAudioOutput audio;
-    ScreenMetrics screen;
+    ScreenMetrics screen = _screen;
     OfflineGameServices gameServices;
     OfflinePurchases purchases;
     Log log;

@@ -7,6 +7,7 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "persistence/GameSettings.h"
+#include "platform/ScreenMetrics.h"
 
 class Engine;
 class IResources;
@@ -25,6 +26,8 @@ public:
     void SetDifficulty(std::optional<GameSettings::Difficulty> difficulty) {
         _difficulty = difficulty;
     }
+    // The screen of the next games: it picks the game scene (phone or tablet) and its layout.
+    void SetScreen(const ScreenMetrics& screen) { _screen = screen; }
     // Options of every game's player (step, limits, narration).
     void SetPlayerOptions(AutoPlayer::Options options) { _options = std::move(options); }
 
@@ -40,6 +43,7 @@ public:
 private:
     IResources& _resources;
     std::optional<GameSettings::Difficulty> _difficulty;
+    ScreenMetrics _screen;
     AutoPlayer::Options _options;
     std::function<void(Engine*)> _engineObserver;
 };

@@ -339,6 +339,11 @@ void GameController::UpdateInteractButton() {
         if (interact) interact->SetStateRoll();
         return;
     }
+    // A press does nothing until the dice have landed and the scanners are resolved.
+    if (_phaseState == PhaseState::PlayerRolling) {
+        if (interact) interact->SetStateRolling();
+        return;
+    }
     UpdateDiceInteractability();
     if (interact) interact->SetStateInteract(!AnyDicePendingAssign());
 }
@@ -395,6 +400,7 @@ void GameController::RollDice() {
     _undoManager->ClearLastActions(UndoManager::CantUndoReason::NothingToUndo);
     _phaseState = PhaseState::PlayerRolling;
     SetInteractionState(std::make_unique<GameInteractionStateNone>(*this));
+    UpdateInteractButton();
     PlaySound(static_cast<int32_t>(AudioMaster::SoundId::DiceRoll));
     float delay = 0.0f;
     for (ShipDie* die : Dice()) {

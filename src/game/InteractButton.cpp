@@ -16,6 +16,8 @@ InteractButton::InteractButton(const Views& views)
       _colorInteractBlue(views.colorInteractBlue),
       _textOnGray(views.textOnGray),
       _textOnBlue(views.textOnBlue),
+      _colorInteractBusy(views.colorInteractBusy),
+      _textBusy(views.textBusy),
       _animationDuration(views.animationDuration),
       _animationRepeatDelay(views.animationRepeatDelay) {}
 
@@ -27,13 +29,22 @@ void InteractButton::OnEnable() {
 
 void InteractButton::SetStateRoll() {
     _allDiceAssigned = false;
+    SetUsable(true);
     SetColor(_colorInteractBlue);
     SetText(kTidRoll);
     // A ping left over from the end of the last turn does not carry over to the roll.
     if (_imgPing) _imgPing->SetActive(false);
 }
 
+void InteractButton::SetStateRolling() {
+    _allDiceAssigned = false;
+    SetText(kTidRoll);
+    SetUsable(false);
+    if (_imgPing) _imgPing->SetActive(false);
+}
+
 void InteractButton::SetStateInteract(bool allDiceAssigned) {
+    SetUsable(true);
     if (!_allDiceAssigned && allDiceAssigned) PlayPingAnimation();
     _allDiceAssigned = allDiceAssigned;
     if (allDiceAssigned) {
@@ -94,6 +105,24 @@ void InteractButton::SetText(const std::string& tid) {
     }
     Engine* engine = _text->GetEngine();
     _text->graphic->text = engine ? Services::Of(*engine).Localization().Translate(tid) : tid;
+}
+
+bool InteractButton::IsUsable() const {
+    const Node* target = _button ? _button : &GetNode();
+    return !target->button || target->button->interactable;
+}
+
+void InteractButton::SetUsable(bool usable) {
+    Node* target = _button ? _button : &GetNode();
+    if (target->button) target->button->interactable = usable;
+    if (usable) return;
+    // Out of use it neither lights up under the mouse nor wears an action's colour.
+    if (!target->graphic) target->graphic.emplace();
+    target->graphic->color = _colorInteractBusy;
+    if (_text) {
+        if (!_text->graphic) _text->graphic.emplace();
+        _text->graphic->color = _textBusy;
+    }
 }
 
 void InteractButton::SetColor(Color color) {

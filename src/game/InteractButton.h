@@ -10,7 +10,8 @@ class Node;
 // The button under the dice row: "roll" before the roll, then "discard" while a die could
 // still act and "end turn" (with a ping) when nothing is left to do. The roll and the end of
 // the turn are the one thing left to do, so they wear the blue of the primary action; the
-// discard, which the player may well not want, stays grey.
+// discard, which the player may well not want, stays grey. While the dice roll the button
+// does nothing, and it says so: it cannot be pressed and its "roll" is dimmed.
 class InteractButton : public Behaviour {
 public:
     static constexpr const char* kTidRoll = "tid.interact.roll";
@@ -29,6 +30,9 @@ public:
         // reads on both.
         Color textOnGray{1, 1, 1, 1};
         Color textOnBlue{1, 1, 1, 1};
+        // The dimmed look of a button that cannot be pressed now.
+        Color colorInteractBusy{0.2f, 0.25f, 0.3f, 0.5f};
+        Color textBusy{0.5f, 0.5f, 0.5f, 1};
         float animationDuration = 0.6f;
         float animationRepeatDelay = 1.2f;
     };
@@ -37,6 +41,8 @@ public:
     explicit InteractButton(const Views& views);
 
     void SetStateRoll();
+    // While the dice roll: "roll", dimmed and out of use until the dice have landed.
+    void SetStateRolling();
     // "end turn" when every die is assigned (pings when it turns so), "discard" otherwise.
     void SetStateInteract(bool allDiceAssigned);
     void PlayAppearAnimation();
@@ -47,12 +53,15 @@ public:
     const std::string& TextKey() const { return _textKey; }
     bool AllDiceAssigned() const { return _allDiceAssigned; }
     bool IsPinging() const;
+    // Whether a press does something now (false while the dice roll).
+    bool IsUsable() const;
 
     void OnEnable() override;
 
 private:
     void SetText(const std::string& tid);
     void SetColor(Color color);
+    void SetUsable(bool usable);
     void RunPingCycle();
 
     Node* _button = nullptr;
@@ -62,6 +71,8 @@ private:
     Color _colorInteractBlue{};
     Color _textOnGray{1, 1, 1, 1};
     Color _textOnBlue{1, 1, 1, 1};
+    Color _colorInteractBusy{};
+    Color _textBusy{};
     float _animationDuration = 0.6f;
     float _animationRepeatDelay = 1.2f;
     bool _allDiceAssigned = false;

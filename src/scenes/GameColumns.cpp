@@ -7,6 +7,12 @@
 #include "platform/ScreenMetrics.h"
 #include "ui/ScreenFill.h"
 
+GameColumns::GameColumns(const Views& views, const Sizes& sizes) : _views(views), _sizes(sizes) {
+    if (Node* foot = _views.threatsFoot) {
+        _footX = foot->rect.anchoredPosition.x - foot->rect.sizeDelta.x * foot->rect.pivot.x;
+    }
+}
+
 GameColumns::Arrangement GameColumns::Arrange(Vec2 area, const Sizes& s) {
     Arrangement a;
     const float w = s.columnWidth;
@@ -38,6 +44,15 @@ void GameColumns::Place(Node* node, const Rect& r) {
     node->rect.sizeDelta = {r.w, r.h};
 }
 
+void GameColumns::SpanShip(Node& node) const {
+    // Its height and vertical place within the dice area stay as built.
+    const float x = _arrangement.ship.x - _arrangement.dice.x;
+    const float w = _arrangement.ship.w;
+    node.rect.anchorMin.x = node.rect.anchorMax.x = 0;
+    node.rect.anchoredPosition.x = x + w * node.rect.pivot.x;
+    node.rect.sizeDelta.x = w;
+}
+
 void GameColumns::Apply() {
     Engine& engine = GetEngine();
     const ScreenMetrics& screen = engine.GetPlatform().screen;
@@ -55,5 +70,16 @@ void GameColumns::Apply() {
     Place(_views.ship, _arrangement.ship);
     Place(_views.dice, _arrangement.dice);
     Place(_views.pause, _arrangement.pause);
+    if (Node* foot = _views.threatsFoot) {
+        const Rect& threats = _arrangement.threats;
+        const float bottom = _arrangement.twoColumns ? threats.y + threats.h : _arrangement.ship.y;
+        const Vec2 footSize = foot->rect.sizeDelta;
+        // Never over the top bar, however short the window.
+        const float top = std::max(bottom - kFootGap - footSize.y, threats.y + _sizes.topBar);
+        Place(foot, {threats.x + _footX, top, footSize.x, footSize.y});
+    }
+    for (Node* node : _views.shipWide) {
+        if (node) SpanShip(*node);
+    }
     engine.NoteHierarchyChange();
 }

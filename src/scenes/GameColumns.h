@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 
@@ -32,6 +34,13 @@ public:
         Node* ship = nullptr;
         Node* dice = nullptr;
         Node* pause = nullptr;
+        // Children of the dice area that span the ship's part of the column, whatever the
+        // dice area's own width: the places of the selection prompts, which belong with the
+        // ship panel and must not reach into the gap beside it.
+        std::vector<Node*> shipWide;
+        // Kept at the foot of the threat column, just above the ship panel in one column (the
+        // enemy turn's line), at its place across the column as built.
+        Node* threatsFoot = nullptr;
     };
     // Where everything goes in an area of `area` layout units (origin at its top left).
     struct Arrangement {
@@ -44,7 +53,10 @@ public:
     // Two columns need a landscape area at least this much wider than tall.
     static constexpr float kLandscapeAspect = 1.2f;
 
-    GameColumns(const Views& views, const Sizes& sizes) : _views(views), _sizes(sizes) {}
+    // The space between the foot of the threat column and what lies under it.
+    static constexpr float kFootGap = 10;
+
+    GameColumns(const Views& views, const Sizes& sizes);
 
     static Arrangement Arrange(Vec2 area, const Sizes& sizes);
 
@@ -56,9 +68,12 @@ public:
 private:
     void Apply();
     static void Place(Node* node, const Rect& rect);
+    // Gives `node` (a child of the dice area) the ship panel's horizontal extent.
+    void SpanShip(Node& node) const;
 
     Views _views;
     Sizes _sizes;
+    float _footX = 0;  // the foot's left edge within the column, as built
     Arrangement _arrangement;
     Vec2 _lastSize{-1, -1};
 };

@@ -360,6 +360,8 @@ void BuildDiceArea(Node& root, const Metrics& m, float top) {
     buttonViews.colorInteractBlue = Palette::kAccent;
     buttonViews.textOnGray = Palette::kText;
     buttonViews.textOnBlue = Palette::kPanelDark;
+    buttonViews.colorInteractBusy = Palette::kPanelRaised;
+    buttonViews.textBusy = Palette::kTextDisabled;
     buttonViews.animationDuration = 0.6f;
     buttonViews.animationRepeatDelay = 1.4f;
     views.interactButton = &buttonNode.AddBehaviour<InteractButton>(buttonViews);
@@ -485,7 +487,10 @@ std::unique_ptr<Node> Build(Engine& engine, const char* name, const Metrics& m) 
         GameColumns::Views{layout.FindIncludingInactive("ThreatArea"),
                            layout.FindIncludingInactive("ShipPanel"),
                            layout.FindIncludingInactive("PlayerDice"),
-                           layout.FindIncludingInactive(GameController::kPauseButtonName)},
+                           layout.FindIncludingInactive(GameController::kPauseButtonName),
+                           {layout.FindIncludingInactive("PromptHolder"),
+                            layout.FindIncludingInactive("CommanderPromptHolder")},
+                           layout.FindIncludingInactive("EnemyTurnLog")},
         sizes);
     // Last of the game objects, so every area has started before the controller sets the
     // game up; the popups come after it and are drawn over everything.

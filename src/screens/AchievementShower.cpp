@@ -1,5 +1,6 @@
 #include "screens/AchievementShower.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -67,8 +68,11 @@ void AchievementShower::Update(float) {
         }
         _list.clear();
     }
-    if (_waiting.empty()) return;
+    const bool shown = std::any_of(_slots.begin(), _slots.end(),
+                                   [](const Slot& slot) { return slot.banner != nullptr; });
+    if (_waiting.empty() && !(shown && _restingArea)) return;
     const std::optional<Rect> area = _restingArea ? _restingArea() : std::nullopt;
+    if (area) FollowArea(*area);
     while (!_waiting.empty()) {
         std::optional<size_t> slot = FreeSlot(area);
         if (!slot) break;
@@ -77,18 +81,54 @@ void AchievementShower::Update(float) {
     }
 }
 
+size_t AchievementShower::Capacity(const std::optional<Rect>& area) {
+    if (!area) return std::numeric_limits<size_t>::max();
+    // At least one, so a small area still shows its banners, one after another.
+    const float room = area->h - AchievementNotification::kHeight;
+    return room < 0 ? 1 : 1 + static_cast<size_t>(room / kStackSpacing);
+}
+
 std::optional<size_t> AchievementShower::FreeSlot(const std::optional<Rect>& area) const {
-    size_t capacity = std::numeric_limits<size_t>::max();
-    if (area) {
-        // At least one, so a small area still shows its banners, one after another.
-        const float room = area->h - AchievementNotification::kHeight;
-        capacity = room < 0 ? 1 : 1 + static_cast<size_t>(room / kStackSpacing);
-    }
+    const size_t capacity = Capacity(area);
     for (size_t i = 0; i < _slots.size() && i < capacity; ++i) {
-        if (!_slots[i]) return i;
+        if (!_slots[i].banner) return i;
     }
     if (_slots.size() < capacity) return _slots.size();
     return std::nullopt;
+}
+
+Vec2 AchievementShower::RestingPlace(const Rect& area, size_t slot) const {
+    // Centred over the area, from its top; the banner's anchor is the shower's top centre.
+    const float width = GetNode().Size().x;
+    return {area.x + area.w * 0.5f - width * 0.5f,
+            area.y + kStackSpacing * static_cast<float>(slot)};
+}
+
+void AchievementShower::FollowArea(const Rect& area) {
+    const size_t capacity = Capacity(area);
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        Slot& slot = _slots[i];
+        if (!slot.banner) continue;
+        if (i >= capacity) {
+            // No room left for it: it fades where it is and goes, and its place is free.
+            Node* banner = slot.banner;
+            slot = {};
+            AnimationTarget::Of(*banner).Run<AnimationFadeTo>(kMoveDuration, 0.0f);
+            AnimationTarget::Of(GetNode()).RunCallbackAfterDelay(kMoveDuration,
+                                                                 [banner] { banner->Destroy(); });
+            continue;
+        }
+        // A banner still inside the area stays put: cards coming and going move the area's
+        // top a little, and the banner should not follow every card.
+        const bool inside =
+            slot.place.y >= area.y - 0.5f &&
+            slot.place.y + AchievementNotification::kHeight <= area.y + area.h + 0.5f;
+        const Vec2 place = RestingPlace(area, i);
+        if (inside || place == slot.place) continue;
+        // At once: on its way it would cross what the area now keeps clear (the result).
+        slot.place = place;
+        slot.banner->rect.anchoredPosition = place;
+    }
 }
 
 void AchievementShower::Show(const Waiting& waiting, size_t slot, const std::optional<Rect>& area) {
@@ -96,8 +136,9 @@ void AchievementShower::Show(const Waiting& waiting, size_t slot, const std::opt
     const float displayTime = waiting.displayTime;
     AchievementNotification& notification = AchievementNotification::Create(GetNode());
     Node& node = notification.GetNode();
-    if (slot >= _slots.size()) _slots.resize(slot + 1, nullptr);
-    _slots[slot] = &node;
+    if (slot >= _slots.size()) _slots.resize(slot + 1);
+    const uint64_t serial = ++_lastSerial;
+    _slots[slot] = {&node, node.rect.anchoredPosition, serial};
     const std::string name = AchievementName(achievement.Achievement);
     notification.SetContent(
         "<b>" + PopupWidgets::Translate(GetNode(), "tid.achievement.title." + name) + ":</b> " +
@@ -105,11 +146,9 @@ void AchievementShower::Show(const Waiting& waiting, size_t slot, const std::opt
         achievement.Image);
 
     if (area) {
-        // Centred over the area, from its top; the banner's anchor is the shower's top centre.
         // It fades in and out where it rests: a slide would cross what the area keeps clear.
-        const float width = GetNode().Size().x;
-        node.rect.anchoredPosition = {area->x + area->w * 0.5f - width * 0.5f,
-                                      area->y + kStackSpacing * static_cast<float>(slot)};
+        node.rect.anchoredPosition = RestingPlace(*area, slot);
+        _slots[slot].place = node.rect.anchoredPosition;
         node.opacity = 0.0f;
         auto sequence = std::make_unique<AnimationSequence>();
         sequence->Add<AnimationFadeTo>(kMoveDuration, 1.0f);
@@ -121,11 +160,12 @@ void AchievementShower::Show(const Waiting& waiting, size_t slot, const std::opt
     }
 
     // On the shower's runner: the banner is a child of the shower, so it cannot go first.
-    Node* banner = &node;
+    // A banner the area had no room for has gone already, and its place may hold another.
     AnimationTarget::Of(GetNode()).RunCallbackAfterDelay(
-        displayTime + kRemoveDelay, [this, banner, slot] {
-            if (slot < _slots.size() && _slots[slot] == banner) _slots[slot] = nullptr;
-            banner->Destroy();
+        displayTime + kRemoveDelay, [this, serial, slot] {
+            if (slot >= _slots.size() || _slots[slot].serial != serial) return;
+            _slots[slot].banner->Destroy();
+            _slots[slot] = {};
         });
 }
 

@@ -19,7 +19,8 @@ class Node;
 // shown), stays for 2 s per queued completion plus 2 s, slides back up and is removed. A scene
 // may give the area where banners may rest (so they hide nothing that matters): they then
 // stack from its top, as many as it holds, fading in and out where they rest, and the others
-// wait for a place.
+// wait for a place. When the area moves (the result popup opens over a banner already shown)
+// the banners go there at once, and one it no longer has room for fades away.
 class AchievementShower : public Behaviour, public IAchievementListener {
 public:
     static constexpr const char* kNodeName = "AchievementShower";
@@ -64,11 +65,23 @@ private:
     void Slide(Node& node, size_t slot, float displayTime);
     // The first free place, or nothing when the area holds no more banners.
     std::optional<size_t> FreeSlot(const std::optional<Rect>& area) const;
+    // How many banners `area` holds.
+    static size_t Capacity(const std::optional<Rect>& area);
+    // Where the banner of place `slot` rests in `area`.
+    Vec2 RestingPlace(const Rect& area, size_t slot) const;
+    // Moves the banners resting in an area that has moved; those it has no room for go.
+    void FollowArea(const Rect& area);
+
+    struct Slot {
+        Node* banner = nullptr;  // null where the place is free
+        Vec2 place{};            // where it rests (or is moving to), in a resting area
+        uint64_t serial = 0;     // which banner: its removal finds it only if still there
+    };
 
     std::vector<AchievementConfig> _list;
     std::deque<Waiting> _waiting;
-    // The banner in each place, null where the place is free.
-    std::vector<Node*> _slots;
+    std::vector<Slot> _slots;
+    uint64_t _lastSerial = 0;
     RestingArea _restingArea;
     bool _registered = false;
 };

@@ -241,12 +241,48 @@ TEST_F(TurnLoopTest, TheNextRoundGathersTheCrewAndStartsTheCountsAgain) {
     EXPECT_EQ(Stats().RoundHullRepaired, 0);
     EXPECT_EQ(Stats().HullRepaired, 3);
     EXPECT_EQ(Interact().TextKey(), "tid.interact.roll");
+    Tick(0.5f);  // the faces' pictures change after their fade
     for (int i = 1; i <= 6; ++i) {
         State expected = i == 5 ? State::Infirmary : State::None;
         EXPECT_EQ(Die(i).GetState(), expected) << i;
         EXPECT_EQ(Die(i).GetFace(), Face::None) << i;
+        // A gathered die shows the plain side of a die that has no face until it is rolled.
+        ASSERT_NE(Die(i).FacePicture(), nullptr) << i;
+        EXPECT_EQ(Die(i).FacePicture()->graphic->image, "DieFaces/Background") << i;
     }
     EXPECT_EQ(Controller().shipArea()->GetAmountToRepair(), 1);
+}
+
+// The button does nothing while the dice roll, from the roll button or the Commander's
+// re-roll, so it looks out of use then and takes neither a tap nor the key.
+TEST_F(TurnLoopTest, TheRollButtonIsOutOfUseWhileTheDiceRoll) {
+    StartGame();
+    const Color rollLabel = Find("InteractButtonText")->graphic->color;
+    for (bool reroll : {false, true}) {
+        SCOPED_TRACE(reroll ? "re-roll" : "roll");
+        QueueFaces({Face::Tactical, Face::Tactical, Face::Tactical, Face::Tactical, Face::Tactical,
+                    Face::Tactical});
+        if (reroll) {
+            Controller().RollDice();
+        } else {
+            Tap("InteractButton");
+        }
+        ASSERT_EQ(Controller().Phase(), Phase::PlayerRolling);
+        Tick(kStep);
+        EXPECT_FALSE(Interact().IsUsable());
+        EXPECT_FALSE(CanTap("InteractButton"));
+        EXPECT_EQ(Interact().TextKey(), "tid.interact.roll");
+        EXPECT_NE(Find("InteractButtonText")->graphic->color, rollLabel) << "dimmed";
+        InputEvent key{InputEvent::Kind::Shortcut, {}};
+        key.shortcut = InputEvent::Shortcut::Interact;
+        engine().QueueInput(key);
+        Tick(kStep);
+        EXPECT_EQ(Controller().Phase(), Phase::PlayerRolling);
+        ASSERT_TRUE(RunUntil([this] { return Controller().Phase() == Phase::PlayerAssign; }, 5.0f));
+        EXPECT_TRUE(Interact().IsUsable());
+        EXPECT_TRUE(CanTap("InteractButton"));
+        EXPECT_EQ(Interact().TextKey(), "tid.interact.discard");
+    }
 }
 
 TEST_F(TurnLoopTest, ARollDrawsOneNumberPerRollingDieInRowOrder) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/GameController.h"
+#include "game/popups/SelectionPrompt.h"
 #include "platform/ViewFit.h"
 #include "scenes/GameColumns.h"
 #include "services/SceneNames.h"
@@ -137,6 +139,16 @@ protected:
         if (!TwoColumns()) {
             EXPECT_NEAR(ship.x, cardRect.x, 0.5f);
         }
+        // The enemy turn's line sits across the foot of the threat column, above the ship.
+        const Rect log = Find("GameLayout")->FindIncludingInactive("EnemyTurnLog")->WorldRect();
+        EXPECT_GE(log.x, cardRect.x - 0.5f);
+        EXPECT_LE(log.x + log.w, cardRect.x + cardRect.w + 0.5f);
+        EXPECT_GE(log.y, bar.y + bar.h - 0.5f);
+        if (TwoColumns()) {
+            EXPECT_LE(log.y + log.h, screen.y + screen.h);
+        } else {
+            EXPECT_LE(log.y + log.h, ship.y);
+        }
         EXPECT_NEAR(bar.y, screen.y, 0.5f);
         const Rect dice = RectOf("PlayerDice");
         EXPECT_NEAR(dice.y + dice.h, screen.y + screen.h, 0.5f);
@@ -173,6 +185,45 @@ TEST_F(WideGameSceneTest, APortraitTabletHasItsTopBarAtTheTopAndAPhoneWindowFits
         ASSERT_TRUE(RunUntil([this] { return CanTap("InteractButton"); }, 10.0f));
         SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
         ExpectAllOnScreenAndTappable();
+    }
+}
+
+// The selection prompts belong with the ship panel: in every window and after a resize they
+// span the ship's part of its column, never the gap beside it nor the other column.
+TEST_F(WideGameSceneTest, TheSelectionPromptsSpanTheShipPanelInEveryWindow) {
+    struct Window {
+        int width, height;
+        float dpi;
+        const char* scene;
+    };
+    for (const Window& window : {Window{1600, 900, 96, SceneNames::kGameTablet},
+                                 Window{1920, 1080, 192, SceneNames::kGameTablet},
+                                 Window{1920, 1080, 192, SceneNames::kGamePhone},
+                                 Window{1080, 1920, 420, SceneNames::kGamePhone}}) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height) + " " +
+                     window.scene);
+        Screen(window.width, window.height, window.dpi);
+        LoadScene(window.scene);
+        ASSERT_TRUE(RunUntil([this] { return CanTap("InteractButton"); }, 10.0f));
+        GameController& controller = *engine().Root()->GetBehaviourInChildren<GameController>();
+        auto expectOverShip = [&](bool coverDice) {
+            SelectionPrompt* prompt = controller.ShowSelectionPrompt(coverDice);
+            ASSERT_NE(prompt, nullptr);
+            Tick(kStep);
+            const Rect shown = prompt->GetNode().WorldRect(), ship = RectOf("ShipPanel");
+            EXPECT_NEAR(shown.x, ship.x, 0.5f) << "cover dice " << coverDice;
+            EXPECT_NEAR(shown.w, ship.w, 0.5f) << "cover dice " << coverDice;
+            EXPECT_TRUE(Covers(RectOf("PlayerDice"), shown));
+            controller.CloseSelectionPrompt();
+            Tick(0.5f);
+        };
+        expectOverShip(true);
+        expectOverShip(false);
+        // Turned to the other shape mid-game, the places follow the new columns.
+        Screen(window.height, window.width, window.dpi);
+        Tick(kStep);
+        expectOverShip(true);
+        expectOverShip(false);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/DiskResources.h"
 #include "scenes/ShownDump.h"
 #include "scenes/ViewTruth.h"
+#include "services/SceneNames.h"
 
 namespace {
 
@@ -74,6 +75,15 @@ TEST_F(ShieldRowTest, AGameResumedWithTheShieldsOfflineSaysSoFromTheStart) {
     EXPECT_EQ(Joined(ViewTruth::Mismatches(engine())), "");
 }
 
+ScreenMetrics Screen(int width, int height, float dotsPerInch) {
+    ScreenMetrics screen;
+    screen.widthPixels = width;
+    screen.heightPixels = height;
+    screen.dotsPerInch = dotsPerInch;
+    screen.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    return screen;
+}
+
 // The built-in player over many seeds and the three difficulties; at every moment the game
 // waits for it with its views at rest, the screen must show the state. A larger frame step
 // keeps hundreds of games quick; the game's timings do not depend on it.
@@ -96,7 +106,9 @@ TEST(ViewTruthSoakTest, ThreeHundredGamesShowTheirStateAtEverySettledMoment) {
     };
     session.SetPlayerOptions(options);
     // The end of each game too: once the result is up and the views have come to rest.
+    int tabletGames = 0;
     session.SetEngineObserver([&](Engine* engine) {
+        if (engine) tabletGames += engine->SceneName() == SceneNames::kGameTablet;
         if (!engine && current) {
             // The enemy phase that was running plays on behind the result.
             for (int frame = 0; frame < 120 && !ViewTruth::IsSettled(*current); ++frame) {
@@ -110,6 +122,13 @@ TEST(ViewTruthSoakTest, ThreeHundredGamesShowTheirStateAtEverySettledMoment) {
     int stuck = 0;
     for (seed = 1; seed <= kGames; ++seed) {
         session.SetDifficulty(static_cast<GameSettings::Difficulty>(seed % 3));
+        // A third of the games, at every difficulty, on the tablet scene: in turn in a
+        // portrait tablet and in a landscape window, where the ship and the dice take the
+        // second column.
+        const bool tablet = seed % 9 < 3;
+        session.SetScreen(!tablet               ? ScreenMetrics{}
+                          : (seed / 9) % 2 == 0 ? Screen(1536, 2048, 264)
+                                                : Screen(1600, 900, 96));
         const AutoPlayer::Result result = session.PlayGame(seed);
         stuck += result.outcome == AutoPlayer::Outcome::Stuck;
         EXPECT_NE(result.outcome, AutoPlayer::Outcome::Stuck)
@@ -119,6 +138,7 @@ TEST(ViewTruthSoakTest, ThreeHundredGamesShowTheirStateAtEverySettledMoment) {
     EXPECT_EQ(failures.size(), 0u) << Joined(failures);
     EXPECT_EQ(stuck, 0);
     EXPECT_GT(checks, kGames * 10) << "the views came to rest at the player's moves";
+    EXPECT_EQ(tabletGames, 101) << "a third of the games play the tablet scene";
     std::cout << checks << " settled moments checked\n";
 }
 

@@ -6,6 +6,7 @@
 #include "screens/AchievementViewsTestScene.h"
 #include "screens/PopupGameResult.h"
 #include "services/Services.h"
+#include "ui/PopupController.h"
 
 namespace {
 
@@ -90,6 +91,35 @@ TEST_F(AchievementShowerTest, AnAreaForOneBannerShowsTheOthersOneAfterAnother) {
     EXPECT_EQ(shower->WaitingCount(), 0u);
 }
 
+TEST_F(AchievementShowerTest, BannersFollowAnAreaThatMovesAndOneWithoutRoomGoes) {
+    Rect area{20, 300, 500, 216};  // room for two
+    shower->SetRestingArea([&area] { return area; });
+    Achievements().OnAchievementProgress(Achievement::WonEasyGame);
+    Achievements().OnAchievementProgress(Achievement::SpeedRun);
+    Tick(0.25f);
+    ASSERT_EQ(Banners().size(), 2u);
+    EXPECT_FLOAT_EQ(Y(Banners()[1]), 420);
+    // The area moves down and holds only one: the first moves with it, the second goes.
+    area = {20, 600, 500, 110};
+    Tick(0.25f);
+    ASSERT_EQ(Banners().size(), 1u);
+    EXPECT_FLOAT_EQ(Y(Banners()[0]), 600);
+    EXPECT_EQ(Banners()[0]->Image->graphic->image, "Achievements/WonEasyGame");
+    // Room again: a new one takes the freed place and stays its own time, which the end of
+    // the banner that left early does not cut short.
+    area = {20, 600, 500, 216};
+    Tick(2.5f);
+    Achievements().OnAchievementProgress(Achievement::WonNormalGame);  // at 3 s, for 4.5 s
+    Tick(0.25f);
+    ASSERT_EQ(Banners().size(), 2u);
+    EXPECT_FLOAT_EQ(Y(Banners()[1]), 720);
+    Tick(3.5f);  // past 6.5 s, the end of the first two
+    ASSERT_EQ(Banners().size(), 1u);
+    EXPECT_EQ(Banners()[0]->Image->graphic->image, "Achievements/WonNormalGame");
+    Tick(1.0f);
+    EXPECT_TRUE(Banners().empty());
+}
+
 TEST_F(AchievementShowerTest, NothingIsShownWhileSignedInOrForProgressThatDoesNotComplete) {
     fake.services.authenticated = true;
     Achievements().OnAchievementProgress(Achievement::WonEasyGame);
@@ -155,6 +185,28 @@ TEST_F(AchievementShowerGameTest, BannersHideNeitherTheTopBarNorTheResultsHeadAn
                     << covered << " at frame " << frame;
             }
         }
+    }
+}
+
+TEST_F(AchievementShowerGameTest, ABannerShownWhenTheGameEndsMovesOffTheResult) {
+    StartGame();
+    Services::Of(engine()).Achievements().OnAchievementProgress(Achievement::Dealt7Damage);
+    Tick(0.3f);
+    ASSERT_NE(Find(AchievementNotification::kNodeName), nullptr);
+    Controller().OnGameEnded(false);
+    // Where the banner is in every frame the result shows, from its first.
+    std::vector<Rect> shown;
+    for (int frame = 0; frame < 60 * 2; ++frame) {
+        Tick(kStep);
+        if (!Find(PopupGameResult::kNodeName)) continue;
+        Node* banner = Find(AchievementNotification::kNodeName);
+        ASSERT_NE(banner, nullptr) << "it stays its time, frame " << frame;
+        shown.push_back(banner->WorldRect());
+    }
+    ASSERT_FALSE(shown.empty());
+    const Rect result = Find(PopupGameResult::kNodeName)->WorldRect();  // grown to its size
+    for (size_t frame = 0; frame < shown.size(); ++frame) {
+        EXPECT_FALSE(Overlap(shown[frame], result)) << "frame " << frame;
     }
 }
 
