@@ -22,7 +22,7 @@
 #include "platform/sdl/FrameSignature.h"
 #include "platform/sdl/InputTranslator.h"
 #include "platform/sdl/NodeRenderer.h"
-#include "platform/sdl/SdlMixerAudioOutput.h"
+#include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/GameRuntime.h"
 #include "services/SceneNames.h"
@@ -47,7 +47,7 @@ void ApplyOptions(const AppOptions& options, GameRuntime& runtime) {
 // --mute silences the device rather than the settings, so the player's choices stay as they are.
 std::unique_ptr<IAudioOutput> MakeAudio(const AppOptions& options, Log& log) {
     if (options.mute) return std::make_unique<NullAudioOutput>();
-    return std::make_unique<SdlMixerAudioOutput>(log);
+    return std::make_unique<SdlAudioOutput>(log);
 }
 
 // The phone game scene's reference size, the smallest of the layouts.
