@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -118,6 +122,12 @@ int WindowApp::RunWithoutDisplay(const AppOptions& options, const std::string& r
 }
 
 int WindowApp::Run(const AppOptions& options) {
+#if defined(__GLIBC__)
+    // Large buffers (the music's working buffers, pictures being made) go back to the system
+    // when freed: glibc's adaptive threshold would otherwise keep them in the heap and in the
+    // music worker's arena for the whole run.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::string reason = SDL_GetError();
         SDL_Quit();
