@@ -27,7 +27,7 @@
 #include "platform/Node.h"
 #include "platform/sdl/NodeRenderer.h"
 #include "platform/sdl/OffscreenRenderer.h"
-#include "platform/sdl/SdlMixerAudioOutput.h"
+#include "platform/sdl/SdlAudioOutput.h"
 #include "scenes/GameRuntime.h"
 #include "services/SceneNames.h"
 
@@ -206,7 +206,7 @@ BENCHMARK(BM_RenderBusyFrame)
     ->Args({kWidth, kHeight, 0})
     ->Unit(benchmark::kMillisecond);
 
-// The game as the window runs it (the game scene, its services, SDL2_mixer on whatever audio
+// The game as the window runs it (the game scene, its services, SDL audio on whatever audio
 // device there is), drawn offscreen at 1080 x 1920: ticks and draws 300 frames, then reads the
 // resident memory.
 void BM_GameFramesResidentMemory(benchmark::State& state) {
@@ -225,7 +225,7 @@ void BM_GameFramesResidentMemory(benchmark::State& state) {
     log.SetStderrThreshold(Log::Level::Error);
     double rss = 0, frameMs = 0;
     for (auto _ : state) {
-        AppPlatform device(options, std::make_unique<SdlMixerAudioOutput>(log));
+        AppPlatform device(options, std::make_unique<SdlAudioOutput>(log));
         OffscreenRenderer camera(device.platform().resources, log);
         GameRuntime runtime(device.platform());
         Engine& engine = runtime.engine();

@@ -17,7 +17,7 @@
 #include "platform/SeededRandom.h"
 
 // The device services of the desktop program: settings and records on disk, resources from
-// the resource folder, offline game services and store. The audio backend is given (SDL2_mixer
+// the resource folder, offline game services and store. The audio backend is given (SDL audio
 // in a window, a recording one headless). When no home folder is known (and no folder is
 // given), nothing is stored: the settings and records of the run are kept in memory, and one
 // message says so.

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -22,7 +26,7 @@
 #include "platform/sdl/FrameSignature.h"
 #include "platform/sdl/InputTranslator.h"
 #include "platform/sdl/NodeRenderer.h"
-#include "platform/sdl/SdlMixerAudioOutput.h"
+#include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/GameRuntime.h"
 #include "services/SceneNames.h"
@@ -47,7 +51,7 @@ void ApplyOptions(const AppOptions& options, GameRuntime& runtime) {
 // --mute silences the device rather than the settings, so the player's choices stay as they are.
 std::unique_ptr<IAudioOutput> MakeAudio(const AppOptions& options, Log& log) {
     if (options.mute) return std::make_unique<NullAudioOutput>();
-    return std::make_unique<SdlMixerAudioOutput>(log);
+    return std::make_unique<SdlAudioOutput>(log);
 }
 
 // The phone game scene's reference size, the smallest of the layouts.
@@ -118,6 +122,12 @@ int WindowApp::RunWithoutDisplay(const AppOptions& options, const std::string& r
 }
 
 int WindowApp::Run(const AppOptions& options) {
+#if defined(__GLIBC__)
+    // Large buffers (the music's working buffers, pictures being made) go back to the system
+    // when freed: glibc's adaptive threshold would otherwise keep them in the heap and in the
+    // music worker's arena for the whole run.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::string reason = SDL_GetError();
         SDL_Quit();

@@ -60,6 +60,13 @@ FontLibrary::FontLibrary(Log& log, const std::string& fontFile) : _log(log) {
         _log.Error("The font " + fontFile + " does not open (" + TTF_GetError() +
                    "); using the default font");
     }
+    // The package installs DejaVu at its Debian place; opening the files there directly
+    // spares fontconfig's start-up (its configuration and caches) on every launch.
+    if (opens(kInstalledRegularFile) && opens(kInstalledBoldFile)) {
+        _regularFile = kInstalledRegularFile;
+        _boldFile = kInstalledBoldFile;
+        return;
+    }
     bool exact = false;
     std::optional<std::string> regular = FindWithFontconfig(kRegularPattern, exact);
     if (regular && !exact) {

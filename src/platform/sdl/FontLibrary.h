@@ -11,13 +11,20 @@ class Log;
 typedef struct _TTF_Font TTF_Font;
 
 // The game's two typefaces through SDL2_ttf, opened per pixel size on demand and kept in a
-// small bounded cache. The files are found through fontconfig (DejaVu Sans and DejaVu Sans
-// Bold), or given (--font FILE, whose bold is synthesised). Without any usable font the
-// library is not ready and no text is drawn; the game goes on.
+// small bounded cache. The files are opened where the DejaVu package puts them, else found
+// through fontconfig (DejaVu Sans and DejaVu Sans Bold), or given (--font FILE, whose bold is
+// synthesised). Without any usable font the library is not ready and no text is drawn; the game
+// goes on.
 class FontLibrary : public ITextMeasure {
 public:
     static constexpr const char* kRegularPattern = "DejaVu Sans";
     static constexpr const char* kBoldPattern = "DejaVu Sans:bold";
+    // Where fonts-dejavu-core puts the two faces; fontconfig is asked only when they are not
+    // there.
+    static constexpr const char* kInstalledRegularFile =
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kInstalledBoldFile =
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     static constexpr size_t kMaxOpenFonts = 24;
     static constexpr int kMaxPixelSize = 512;
 

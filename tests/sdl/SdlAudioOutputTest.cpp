@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/sdl/SdlMixerAudioOutput.h"
+#include "platform/sdl/SdlAudioOutput.h"
 #include "services/SoundBank.h"
 #include "services/SoundSynthesizer.h"
 
@@ -26,9 +26,9 @@ AudioClip Effect(int id) {
 }
 
 // Each test chooses SDL's audio driver before the device is opened.
-class SdlMixerAudioOutputTest : public ::testing::Test {
+class SdlAudioOutputTest : public ::testing::Test {
 protected:
-    SdlMixerAudioOutputTest() {
+    SdlAudioOutputTest() {
         log.SetCapture(true);
         log.SetStderrThreshold(Log::Level::Error);
     }
@@ -36,14 +36,14 @@ protected:
     Log log;
 };
 
-TEST_F(SdlMixerAudioOutputTest, SoundsReachTheDiskDriverAsNonSilentAudio) {
+TEST_F(SdlAudioOutputTest, SoundsReachTheDiskDriverAsNonSilentAudio) {
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
-                                       ("crewroll-mixer-" + std::to_string(::getpid()) + ".raw");
+                                       ("crewroll-audio-" + std::to_string(::getpid()) + ".raw");
     std::filesystem::remove(file);
     UseDriver("disk");
     SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
-        SdlMixerAudioOutput audio(log);
+        SdlAudioOutput audio(log);
         ASSERT_TRUE(audio.IsOpen()) << SDL_GetError();
         audio.PlayOneShot(Effect(0), 0.7f);
         audio.PlayOneShot(Effect(4), 0.7f);
@@ -64,7 +64,7 @@ TEST_F(SdlMixerAudioOutputTest, SoundsReachTheDiskDriverAsNonSilentAudio) {
     EXPECT_GT(loud, 1000u) << "the mixed output is silent";
 }
 
-TEST_F(SdlMixerAudioOutputTest, MusicStillBeingMadePlaysSilenceThenLoopsWithoutAGap) {
+TEST_F(SdlAudioOutputTest, MusicStillBeingMadePlaysSilenceThenLoopsWithoutAGap) {
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
                                        ("crewroll-music-" + std::to_string(::getpid()) + ".raw");
     std::filesystem::remove(file);
@@ -79,7 +79,7 @@ TEST_F(SdlMixerAudioOutputTest, MusicStillBeingMadePlaysSilenceThenLoopsWithoutA
     music.lengthSeconds = static_cast<float>(loop.size()) / 44100.0f;
     music.pending = made.get_future().share();
     {
-        SdlMixerAudioOutput audio(log);
+        SdlAudioOutput audio(log);
         ASSERT_TRUE(audio.IsOpen()) << SDL_GetError();
         audio.StartMusic(music);
         EXPECT_TRUE(audio.IsMusicPlaying());
@@ -98,7 +98,7 @@ TEST_F(SdlMixerAudioOutputTest, MusicStillBeingMadePlaysSilenceThenLoopsWithoutA
     while (first + 1 < out.size() && out[first] == 0 && out[first + 1] == 0) first += 2;
     ASSERT_GT(first, 2 * 4410u) << "the music played before its samples were made";
     ASSERT_LT(first, out.size()) << "the music never played";
-    // SDL converts through floating point, which may round a sample by one.
+    // A conversion SDL makes for the hardware may round a sample by one.
     auto near = [](int16_t a, int16_t b) { return std::abs(a - b) <= 1; };
     auto found =
         std::find_if(loop.begin(), loop.end(), [&](int16_t v) { return near(v, out[first]); });
@@ -112,20 +112,19 @@ TEST_F(SdlMixerAudioOutputTest, MusicStillBeingMadePlaysSilenceThenLoopsWithoutA
     EXPECT_GT(frames, 10 * loop.size()) << "the loop came round only a few times";
 }
 
-TEST_F(SdlMixerAudioOutputTest, OverlappingSoundsAllGetAChannel) {
+TEST_F(SdlAudioOutputTest, OverlappingSoundsAllGetAVoice) {
     UseDriver("dummy");
-    SdlMixerAudioOutput audio(log);
+    SdlAudioOutput audio(log);
     ASSERT_TRUE(audio.IsOpen()) << SDL_GetError();
-    EXPECT_EQ(audio.ChannelCount(), SdlMixerAudioOutput::kInitialChannels);
     // The music is long enough that none of these ends while the test runs.
     AudioClip longClip = SoundBank::FromPcm(SoundSynthesizer().SynthesizeMusic());
     audio.StartMusic(longClip);
     constexpr int kSounds = 40;
     for (int i = 0; i < kSounds; ++i) audio.PlayOneShot(longClip, 0.7f);
-    EXPECT_GT(audio.ChannelCount(), kSounds);
+    EXPECT_EQ(audio.VoiceCount(), kSounds);
     EXPECT_EQ(audio.PlayingCount(), kSounds + 1);
 
-    // Starting the music again restarts it on its own channel; stopping halts only it.
+    // Starting the music again restarts it in its own voice; stopping halts only it.
     audio.StartMusic(longClip);
     EXPECT_EQ(audio.PlayingCount(), kSounds + 1);
     audio.StopMusic();
@@ -134,9 +133,9 @@ TEST_F(SdlMixerAudioOutputTest, OverlappingSoundsAllGetAChannel) {
     EXPECT_TRUE(log.Captured().empty());
 }
 
-TEST_F(SdlMixerAudioOutputTest, WithoutADeviceItIsSilentAfterOneDiagnostic) {
+TEST_F(SdlAudioOutputTest, WithoutADeviceItIsSilentAfterOneDiagnostic) {
     UseDriver("no-such-driver");
-    SdlMixerAudioOutput audio(log);
+    SdlAudioOutput audio(log);
     EXPECT_FALSE(audio.IsOpen());
     audio.PlayOneShot(Effect(0), 0.7f);
     audio.StartMusic(Effect(1));

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "platform/AudioMixer.h"
+
+namespace {
+
+AudioClip Clip(std::vector<int16_t> samples, int channels = 1, int rate = 44100) {
+    AudioClip clip;
+    clip.name = "Test";
+    clip.channels = channels;
+    clip.sampleRate = rate;
+    clip.samples = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+    return clip;
+}
+
+// `frames` stereo frames of the mix, as the device would get them.
+std::vector<int16_t> Mixed(AudioMixer& mixer, size_t frames) {
+    std::vector<int16_t> out(frames * AudioMixer::kOutputChannels, 12345);
+    mixer.Mix(out.data(), frames);
+    return out;
+}
+
+TEST(AudioMixerTest, SoundsAddUpAtTheirVolumesAndClipAtTheRange) {
+    struct Case {
+        int16_t first, second;
+        float firstVolume, secondVolume;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {1000, 2000, 1.0f, 1.0f, 3000},           // plain sum
+        {1000, -400, 1.0f, 1.0f, 600},            // opposite signs cancel
+        {8000, 0, 0.5f, 1.0f, 4000},              // volume scales
+        {8000, 8000, 0.0f, 1.0f, 8000},           // silent sound adds nothing
+        {8000, 8000, 2.0f, -1.0f, 8000},          // volumes outside 0..1 are clamped
+        {30000, 30000, 1.0f, 1.0f, INT16_MAX},    // clipped high, not wrapped
+        {-30000, -30000, 1.0f, 1.0f, INT16_MIN},  // clipped low
+    };
+    for (const Case& c : cases) {
+        AudioMixer mixer(44100);
+        ASSERT_TRUE(mixer.AddSound(Clip({c.first, c.first}), c.firstVolume));
+        ASSERT_TRUE(mixer.AddSound(Clip({c.second, c.second}), c.secondVolume));
+        std::vector<int16_t> out = Mixed(mixer, 2);
+        for (int16_t sample : out) {
+            EXPECT_EQ(sample, c.expected) << c.first << " + " << c.second;
+        }
+    }
+}
+
+TEST(AudioMixerTest, StereoClipsKeepTheirChannelsAndMonoPlaysInBoth) {
+    AudioMixer mixer(44100);
+    ASSERT_TRUE(mixer.AddSound(Clip({100, -200, 300, -400}, 2), 1.0f));
+    ASSERT_TRUE(mixer.AddSound(Clip({10, 20}, 1), 1.0f));
+    EXPECT_EQ(Mixed(mixer, 2), (std::vector<int16_t>{110, -190, 320, -380}));
+}
+
+TEST(AudioMixerTest, AClipEndingMidBufferLeavesSilenceAndFreesItsVoice) {
+    AudioMixer mixer(44100);
+    ASSERT_TRUE(mixer.AddSound(Clip({500, 600, 700}), 1.0f));
+    EXPECT_EQ(mixer.PlayingCount(), 1);
+    EXPECT_EQ(Mixed(mixer, 5), (std::vector<int16_t>{500, 500, 600, 600, 700, 700, 0, 0, 0, 0}));
+    EXPECT_EQ(mixer.PlayingCount(), 0);
+    // The finished voice is reused rather than a new one made.
+    ASSERT_TRUE(mixer.AddSound(Clip({1}), 1.0f));
+    EXPECT_EQ(mixer.VoiceCount(), 1u);
+}
+
+TEST(AudioMixerTest, ABufferLongerThanOneBlockIsMixedWhole) {
+    AudioMixer mixer(44100);
+    const size_t frames = AudioMixer::kBlockFrames * 2 + 7;
+    std::vector<int16_t> ramp(frames);
+    for (size_t i = 0; i < frames; ++i) ramp[i] = static_cast<int16_t>(i);
+    ASSERT_TRUE(mixer.AddSound(Clip(ramp), 1.0f));
+    std::vector<int16_t> out = Mixed(mixer, frames + 1);
+    for (size_t i = 0; i < frames; ++i) ASSERT_EQ(out[2 * i], ramp[i]) << "frame " << i;
+    EXPECT_EQ(out[2 * frames], 0);
+}
+
+TEST(AudioMixerTest, PendingMusicPlaysSilenceUntilReadyThenLoopsWithoutAGap) {
+    AudioMixer mixer(44100);
+    std::promise<AudioClip::Samples> made;
+    AudioClip music;
+    music.channels = 1;
+    music.pending = made.get_future().share();
+    ASSERT_TRUE(mixer.StartMusic(music, 0.5f));
+    EXPECT_EQ(mixer.PlayingCount(), 1);
+    EXPECT_EQ(Mixed(mixer, 3), std::vector<int16_t>(6, 0));
+
+    made.set_value(std::make_shared<const std::vector<int16_t>>(std::vector<int16_t>{2, 4, 6}));
+    EXPECT_EQ(Mixed(mixer, 7), (std::vector<int16_t>{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 1, 1}));
+
+    // A sound plays over the music; stopping the music leaves the sound.
+    ASSERT_TRUE(mixer.AddSound(Clip({100, 100}), 1.0f));
+    EXPECT_EQ(Mixed(mixer, 1), (std::vector<int16_t>{102, 102}));
+    mixer.StopMusic();
+    EXPECT_EQ(Mixed(mixer, 2), (std::vector<int16_t>{100, 100, 0, 0}));
+}
+
+TEST(AudioMixerTest, StartingTheMusicAgainRestartsItFromTheBeginning) {
+    AudioMixer mixer(44100);
+    AudioClip loop = Clip({10, 20, 30});
+    ASSERT_TRUE(mixer.StartMusic(loop));
+    EXPECT_EQ(Mixed(mixer, 2), (std::vector<int16_t>{10, 10, 20, 20}));
+    ASSERT_TRUE(mixer.StartMusic(loop));
+    EXPECT_EQ(mixer.PlayingCount(), 1);
+    EXPECT_EQ(Mixed(mixer, 1), (std::vector<int16_t>{10, 10}));
+}
+
+TEST(AudioMixerTest, ClipsAtAnotherRateAreSteppedAtTheirOwnPace) {
+    AudioMixer mixer(44100);
+    ASSERT_TRUE(mixer.AddSound(Clip({1, 2, 3, 4}, 1, 22050), 1.0f));
+    EXPECT_EQ(Mixed(mixer, 9),
+              (std::vector<int16_t>{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 0, 0}));
+}
+
+TEST(AudioMixerTest, RefusesWhatItCannotPlayAndCapsItsVoices) {
+    AudioMixer mixer(44100);
+    EXPECT_FALSE(mixer.AddSound(AudioClip{}, 1.0f));                  // no samples
+    EXPECT_FALSE(mixer.AddSound(Clip({1, 2, 3, 4, 5, 6}, 3), 1.0f));  // three channels
+    EXPECT_FALSE(mixer.AddSound(Clip({1, 2}, 1, 0), 1.0f));           // no rate
+    EXPECT_FALSE(mixer.StartMusic(Clip({1, 2}, 5)));
+    EXPECT_EQ(mixer.PlayingCount(), 0);
+
+    AudioClip longClip = Clip(std::vector<int16_t>(64, 1));
+    for (size_t i = 0; i < AudioMixer::kMaxVoices; ++i) ASSERT_TRUE(mixer.AddSound(longClip, 0.1f));
+    EXPECT_FALSE(mixer.AddSound(longClip, 0.1f));
+    EXPECT_EQ(mixer.PlayingCount(), static_cast<int>(AudioMixer::kMaxVoices));
+}
+
+}  // namespace
