@@ -292,3 +292,67 @@ TEST_F(RenderShortcutsTest, WhatIsKeptUnderAPopupStaysRightAsThePopupAndTheBoard
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderShortcutsTest, DrawingOnlyWhatChangedOverTheLastFrameLooksAsAWholeFrame) {
+    std::unique_ptr<Node> scene = BusyScene();
+    Node* board = nullptr;
+    for (const auto& child : scene->Children()) {
+        if (child->clipChildren && !board) board = child.get();
+    }
+    ASSERT_NE(board, nullptr);
+    ASSERT_GT(board->Children().size(), 4u);
+    Node& card = *board->Children()[0];
+    Node& mirrored = *scene->Children()[4];
+    ASSERT_EQ(mirrored.scale.x, -1.0f);
+    Node& backdrop = Place(*scene, 0, 0, 540, 960);
+    backdrop.graphic = Panel(0x000000);
+    backdrop.graphic->color.a = 0.6f;
+    backdrop.SetActive(false);
+
+    OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
+    ASSERT_NE(plainCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
+    plainCamera.Renderer()->SetOptions({.skipCovered = false,
+                                        .writePixels = false,
+                                        .partialPictures = false,
+                                        .keepUnderBackdrop = false});
+    ASSERT_NE(quickCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
+    NodeRenderer& quick = *quickCamera.Renderer();
+    NodeRenderer::Options options = quick.GetOptions();
+    options.redrawChangesOnly = true;
+    quick.SetOptions(options);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        // Whether only a part of the output is drawn again (none of it when nothing changed).
+        bool inPart;
+    };
+    const Step steps[] = {
+        {"the first frame kept", [] {}, false},
+        {"nothing changed", [] {}, true},
+        {"a card moved", [&] { card.rect.anchoredPosition.x += 23; }, true},
+        {"a card faded", [&] { card.opacity = 0.5f; }, true},
+        // A stretched copy is drawn whole, never cut at the edge of what changed.
+        {"a mirrored picture moved", [&] { mirrored.rect.anchoredPosition.y += 9; }, true},
+        {"a card gone", [&] { board->Children()[2]->SetActive(false); }, true},
+        {"two cards swapped in order", [&] { board->Children()[3]->SetAsLastSibling(); }, true},
+        {"a popup's backdrop over all", [&] { backdrop.SetActive(true); }, false},
+        {"the board changed under it", [&] { card.opacity = 1.0f; }, true},
+        {"the backdrop gone", [&] { backdrop.SetActive(false); }, false},
+        {"the picture lost", [&] { quick.ForgetFrame(); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        std::vector<uint32_t> reference = Pixels(plainCamera.Render(*scene, {540, 960}, 540, 960));
+        SDL_Surface* picture = quickCamera.Render(*scene, {540, 960}, 540, 960);
+        ASSERT_NE(picture, nullptr);
+        Difference d = Compare(reference, Pixels(picture), 2);
+        EXPECT_EQ(d.pixels, 0) << step.what << ", largest " << d.largest;
+        const NodeRenderer::Stats& stats = quick.LastStats();
+        EXPECT_EQ(stats.changedPixels >= 0, step.inPart) << step.what;
+        EXPECT_LT(stats.changedPixels, 540 * 960 / 2) << step.what;
+    }
+}
+
+}  // namespace
