@@ -15,6 +15,8 @@
 #include "scenes/GameRuntime.h"
 #include "services/SceneNames.h"
 #include "support/TestPlatform.h"
+#include "ui/AnimationScaleTo.h"
+#include "ui/AnimationTarget.h"
 
 // The renderer's shortcuts (leaving out what is covered, cutting draws into visible parts,
 // writing opaque parts into the surface itself) must not change the picture: each scene is
@@ -353,6 +355,43 @@ TEST_F(RenderShortcutsTest, DrawingOnlyWhatChangedOverTheLastFrameLooksAsAWholeF
         EXPECT_EQ(stats.changedPixels >= 0, step.inPart) << step.what;
         EXPECT_LT(stats.changedPixels, 540 * 960 / 2) << step.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderShortcutsTest, AScalingPopupRasterisesItsTextAndPicturesOnceAtTheirSettledSize) {
+    auto scene = std::make_unique<Node>("Root");
+    scene->rect.sizeDelta = {540, 960};
+    scene->graphic = Panel(0x070B14);
+    Node& popup = Place(*scene, 100, 200, 340, 300);
+    popup.graphic = Panel(0x17202E, 16, 0x4FC3F7, 2);
+    Place(popup, 20, 20, 300, 100).graphic = Text("<b>Choose</b> an action", 26);
+    Place(popup, 20, 140, 120, 120).graphic = Picture("DieFaces/Tactical");
+    popup.scale = {0.8f, 0.8f, 1};
+    AnimationTarget& animations = AnimationTarget::Of(popup);
+    animations.Run<AnimationScaleTo>(1.0f, 1.0f);
+
+    OffscreenRenderer camera(resources, log);
+    ASSERT_NE(camera.Render(*scene, {540, 960}, 1080, 1920), nullptr);
+    NodeRenderer& renderer = *camera.Renderer();
+    const size_t texts = renderer.Texts().Cache().Count();
+    const size_t pictures = renderer.Pictures().Cache().Count();
+    // Steps of the scale that fall on three different steps of the raster ladder.
+    for (float scale : {0.84f, 0.9f, 0.95f, 1.04f}) {
+        popup.scale = {scale, scale, 1};
+        ASSERT_NE(camera.Render(*scene, {540, 960}, 1080, 1920), nullptr);
+        EXPECT_EQ(renderer.Texts().Cache().Count(), texts) << scale;
+        EXPECT_EQ(renderer.Pictures().Cache().Count(), pictures) << scale;
+    }
+    // Settled, the popup looks as one that never scaled.
+    animations.OnDisable();
+    ASSERT_EQ(popup.scale.x, 1.0f);
+    std::vector<uint32_t> settled = Pixels(camera.Render(*scene, {540, 960}, 1080, 1920));
+    OffscreenRenderer fresh(resources, log);
+    Difference d = Compare(Pixels(fresh.Render(*scene, {540, 960}, 1080, 1920)), settled, 0);
+    EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
 }
 
 }  // namespace

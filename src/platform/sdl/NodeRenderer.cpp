@@ -8,6 +8,7 @@
 #include "platform/Node.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/PixelBlend.h"
+#include "ui/AnimationTarget.h"
 #include "ui/ButtonLook.h"
 
 namespace {
@@ -198,6 +199,15 @@ void NodeRenderer::CollectNode(const Node& node, State state) {
     if (state.opacity <= 1e-3f) return;
     state.tint = Multiply(state.tint, node.groupTint);
     ++_stats.nodes;
+    if ((node.scale.x != 1.0f || node.scale.y != 1.0f) && std::fabs(node.scale.x) > 1e-3f &&
+        std::fabs(node.scale.y) > 1e-3f) {
+        const auto* animations = node.GetBehaviour<AnimationTarget>();
+        if (animations && animations->HasAnimations()) {
+            state.animated.x *= std::fabs(node.scale.x);
+            state.animated.y *= std::fabs(node.scale.y);
+        }
+    }
+    _animated = state.animated;
 
     Rect world = node.WorldRect();
     Rect pixels = _canvas.ToPixels(world);
@@ -315,7 +325,8 @@ const PictureCache::Picture* NodeRenderer::PlacePicture(const Node& node, const 
                                                         Vec2 worldScale, const SDL_Rect& clip,
                                                         SDL_FRect& dest, SDL_Rect& source) {
     const Graphic& g = *node.graphic;
-    float rx = RasterScale(worldScale.x), ry = RasterScale(worldScale.y);
+    float rx = RasterScale(worldScale.x / _animated.x),
+          ry = RasterScale(worldScale.y / _animated.y);
     if (rx <= 0 || ry <= 0 || g.image.empty()) return nullptr;
     Vec2 size = node.Size();
     int width = static_cast<int>(std::lround(size.x * _canvas.Scale() * rx));
@@ -388,7 +399,7 @@ void NodeRenderer::CollectText(const Node& node, const SDL_FRect& rect, Vec2 wor
     const Graphic& g = *node.graphic;
     if (colour.a <= 0 || g.text.empty()) return;
     float sx = std::fabs(worldScale.x), sy = std::fabs(worldScale.y);
-    float raster = RasterScale(sy);
+    float raster = RasterScale(sy / _animated.y);
     if (raster <= 0 || sx < 1e-4f) return;
     Vec2 size = node.Size();
     float unit = _canvas.Scale() * raster;
@@ -618,10 +629,19 @@ void NodeRenderer::DrawUnderBackdrop(size_t backdrop) {
     Resolve(0, count);
     ExecuteRange(0, count);
     FlushSdl();
-    _underBackdrop.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(_underBackdrop.data() + static_cast<size_t>(y) * w,
-                    base + static_cast<ptrdiff_t>(y) * _target->pitch, rowBytes);
+    // A renderer that draws only what changed seldom draws the same popup frame whole again:
+    // it keeps the picture (a copy of the whole output) only when the same draws come whole a
+    // second time, not on the frame where a popup settles, which has enough to do.
+    const bool seenBefore = _underBackdropWidth == w && _underBackdropHeight == h &&
+                            _underBackdropChanges == CacheChanges() && SameDraws(count);
+    if (_options.redrawChangesOnly && !seenBefore) {
+        _underBackdrop.clear();
+    } else {
+        _underBackdrop.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(_underBackdrop.data() + static_cast<size_t>(y) * w,
+                        base + static_cast<ptrdiff_t>(y) * _target->pitch, rowBytes);
+        }
     }
     _underBackdropDraws.assign(_items.begin(), _items.begin() + static_cast<ptrdiff_t>(count));
     _underBackdropChanges = CacheChanges();

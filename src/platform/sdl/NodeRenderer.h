@@ -101,6 +101,10 @@ private:
         float opacity = 1.0f;
         Color tint{};
         SDL_Rect clip{};
+        // The part of the world scale that running animations give: text and pictures are
+        // rasterised at the size they settle at and drawn scaled, so that a popup scaling in
+        // rasterises each once, not once for each step of the raster ladder.
+        Vec2 animated{1, 1};
     };
 
     // One fill or copy of the frame.
@@ -212,6 +216,8 @@ private:
     Options _options;
     Canvas _canvas;
     SDL_BlendMode _drawBlend = SDL_BLENDMODE_NONE;
+    // State::animated of the node being collected.
+    Vec2 _animated{1, 1};
     // The root whose plain panel the clear has drawn already.
     const Node* _skipPanelOf = nullptr;
     SDL_Rect _currentClip{};
