@@ -5,7 +5,8 @@
 // one in stasis), the crew rolled, and the die action popup. Each figure is printed with its
 // floor and the ratio (ratio = ms / floor_ms); targets at 1080 x 1920: the board at most 2x
 // the floor, with the popup open at most 4x, and no frame over 8 ms while the popup scales
-// in or a card appears.
+// in or a card appears. The renderer draws as the window's does: over the last frame, only
+// where the draws changed (a frame that changes nothing is not drawn by the window at all).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -133,7 +135,30 @@ public:
         auto start = Clock::now();
         benchmark::DoNotOptimize(
             _camera.Render(*engine().Root(), engine().ReferenceSize(), _width, _height));
-        return MillisecondsSince(start);
+        double ms = MillisecondsSince(start);
+        if (NodeRenderer* renderer = _camera.Renderer();
+            renderer && !renderer->GetOptions().redrawChangesOnly) {
+            NodeRenderer::Options options = renderer->GetOptions();
+            options.redrawChangesOnly = true;
+            renderer->SetOptions(options);
+        }
+        return ms;
+    }
+    NodeRenderer& Renderer() { return *_camera.Renderer(); }
+    // The last button in drawing order whose panel shades under the pointer: the popup's
+    // last one when a popup is open.
+    Node* LastButton() {
+        Node* last = nullptr;
+        std::function<void(Node&)> walk = [&](Node& node) {
+            if (!node.ActiveSelf()) return;
+            if (node.button && node.button->interactable && node.graphic &&
+                node.graphic->kind == Graphic::Kind::Solid) {
+                last = &node;
+            }
+            for (const auto& child : node.Children()) walk(*child);
+        };
+        walk(*engine().Root());
+        return last;
     }
     int OpenPopups() {
         auto popups = _runner.Dump()["popups"];
@@ -195,11 +220,14 @@ void Report(benchmark::State& state, double floor, double ms) {
 }
 
 // A frame of the board (popup 0) or of the board under the open die action popup (popup 1),
-// with every cache warm, as after the window has been uncovered.
+// with every cache warm. Each frame is one the window draws: the pointer comes onto or leaves
+// a button (the popup's, when it is open), which shades it (whole 0); or the whole frame after
+// the window has been uncovered (whole 1). `changed_px` is the part of the output drawn.
 void BM_GameFrame(benchmark::State& state) {
     Quiet();
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const bool popup = state.range(2) != 0;
+    const bool whole = state.range(3) != 0;
     const double floor = FloorMilliseconds(width, height);
     GameBench game(width, height);
     if (!game.Ok() || (popup && !game.Run(std::string(kOpenPopup) + "\ntick 1"))) {
@@ -210,22 +238,35 @@ void BM_GameFrame(benchmark::State& state) {
         state.SkipWithError("the popup is not as asked");
         return;
     }
+    Node* button = game.LastButton();
+    if (!button) {
+        state.SkipWithError("no button to hover");
+        return;
+    }
     game.Draw();
     game.Draw();
     double total = 0;
+    int64_t changed = 0;
     for (auto _ : state) {
+        button->button->hovered = !button->button->hovered;
+        if (whole) game.Renderer().ForgetFrame();
         double ms = game.Draw();
         state.SetIterationTime(ms / 1000.0);
         total += ms;
+        changed = game.Renderer().LastStats().changedPixels;
     }
     Report(state, floor, total / static_cast<double>(std::max<int64_t>(1, state.iterations())));
+    state.counters["changed_px"] =
+        static_cast<double>(changed < 0 ? int64_t{width} * height : changed);
 }
 BENCHMARK(BM_GameFrame)
-    ->ArgNames({"w", "h", "popup"})
-    ->Args({1080, 1920, 0})
-    ->Args({1080, 1920, 1})
-    ->Args({540, 960, 0})
-    ->Args({540, 960, 1})
+    ->ArgNames({"w", "h", "popup", "whole"})
+    ->Args({1080, 1920, 0, 0})
+    ->Args({1080, 1920, 1, 0})
+    ->Args({540, 960, 0, 0})
+    ->Args({540, 960, 1, 0})
+    ->Args({1080, 1920, 0, 1})
+    ->Args({1080, 1920, 1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -160,6 +160,11 @@ int WindowApp::Run(const AppOptions& options) {
     window.FillMetrics(device.screen(), forced);
     FontLibrary fonts(log, options.font);
     NodeRenderer renderer(window.Renderer(), device.platform().resources, fonts, log);
+    // Only the renderer writes into the window's surface, so a frame can be drawn over the
+    // last one where it changed.
+    NodeRenderer::Options drawing = renderer.GetOptions();
+    drawing.redrawChangesOnly = true;
+    renderer.SetOptions(drawing);
     if (cacheDir) renderer.Pictures().SetDiskFolder(*cacheDir + "/pictures");
     GameRuntime runtime(device.platform());
     Engine& engine = runtime.engine();
@@ -199,6 +204,7 @@ int WindowApp::Run(const AppOptions& options) {
             // The window was moved, uncovered or resized: draw it again.
             if (event.type == SDL_WINDOWEVENT) {
                 shown = false;
+                renderer.ForgetFrame();
                 RememberWindowedBox(window, state);
             }
             if (event.type == SDL_WINDOWEVENT &&
@@ -218,6 +224,7 @@ int WindowApp::Run(const AppOptions& options) {
             if (InputTranslator::IsFullscreenToggle(event)) {
                 window.ToggleFullscreen();
                 shown = false;
+                renderer.ForgetFrame();
             }
             Canvas canvas(engine.ReferenceSize(), window.OutputWidth(), window.OutputHeight());
             if (input.Translate(event, canvas, window.PointMapping(), events)) quit = true;

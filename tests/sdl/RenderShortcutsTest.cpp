@@ -15,6 +15,8 @@
 #include "scenes/GameRuntime.h"
 #include "services/SceneNames.h"
 #include "support/TestPlatform.h"
+#include "ui/AnimationScaleTo.h"
+#include "ui/AnimationTarget.h"
 
 // The renderer's shortcuts (leaving out what is covered, cutting draws into visible parts,
 // writing opaque parts into the surface itself) must not change the picture: each scene is
@@ -289,6 +291,107 @@ TEST_F(RenderShortcutsTest, WhatIsKeptUnderAPopupStaysRightAsThePopupAndTheBoard
         // The next frame starts from a picture that is not the last one.
         SDL_FillRect(quick, nullptr, SDL_MapRGB(quick->format, 255, 0, 255));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderShortcutsTest, DrawingOnlyWhatChangedOverTheLastFrameLooksAsAWholeFrame) {
+    std::unique_ptr<Node> scene = BusyScene();
+    Node* board = nullptr;
+    for (const auto& child : scene->Children()) {
+        if (child->clipChildren && !board) board = child.get();
+    }
+    ASSERT_NE(board, nullptr);
+    ASSERT_GT(board->Children().size(), 4u);
+    Node& card = *board->Children()[0];
+    Node& mirrored = *scene->Children()[4];
+    ASSERT_EQ(mirrored.scale.x, -1.0f);
+    Node& backdrop = Place(*scene, 0, 0, 540, 960);
+    backdrop.graphic = Panel(0x000000);
+    backdrop.graphic->color.a = 0.6f;
+    backdrop.SetActive(false);
+
+    OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
+    ASSERT_NE(plainCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
+    plainCamera.Renderer()->SetOptions({.skipCovered = false,
+                                        .writePixels = false,
+                                        .partialPictures = false,
+                                        .keepUnderBackdrop = false});
+    ASSERT_NE(quickCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
+    NodeRenderer& quick = *quickCamera.Renderer();
+    NodeRenderer::Options options = quick.GetOptions();
+    options.redrawChangesOnly = true;
+    quick.SetOptions(options);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        // Whether only a part of the output is drawn again (none of it when nothing changed).
+        bool inPart;
+    };
+    const Step steps[] = {
+        {"the first frame kept", [] {}, false},
+        {"nothing changed", [] {}, true},
+        {"a card moved", [&] { card.rect.anchoredPosition.x += 23; }, true},
+        {"a card faded", [&] { card.opacity = 0.5f; }, true},
+        // A stretched copy is drawn whole, never cut at the edge of what changed.
+        {"a mirrored picture moved", [&] { mirrored.rect.anchoredPosition.y += 9; }, true},
+        {"a card gone", [&] { board->Children()[2]->SetActive(false); }, true},
+        {"two cards swapped in order", [&] { board->Children()[3]->SetAsLastSibling(); }, true},
+        {"a popup's backdrop over all", [&] { backdrop.SetActive(true); }, false},
+        {"the board changed under it", [&] { card.opacity = 1.0f; }, true},
+        {"the backdrop gone", [&] { backdrop.SetActive(false); }, false},
+        {"the picture lost", [&] { quick.ForgetFrame(); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        std::vector<uint32_t> reference = Pixels(plainCamera.Render(*scene, {540, 960}, 540, 960));
+        SDL_Surface* picture = quickCamera.Render(*scene, {540, 960}, 540, 960);
+        ASSERT_NE(picture, nullptr);
+        Difference d = Compare(reference, Pixels(picture), 2);
+        EXPECT_EQ(d.pixels, 0) << step.what << ", largest " << d.largest;
+        const NodeRenderer::Stats& stats = quick.LastStats();
+        EXPECT_EQ(stats.changedPixels >= 0, step.inPart) << step.what;
+        EXPECT_LT(stats.changedPixels, 540 * 960 / 2) << step.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderShortcutsTest, AScalingPopupRasterisesItsTextAndPicturesOnceAtTheirSettledSize) {
+    auto scene = std::make_unique<Node>("Root");
+    scene->rect.sizeDelta = {540, 960};
+    scene->graphic = Panel(0x070B14);
+    Node& popup = Place(*scene, 100, 200, 340, 300);
+    popup.graphic = Panel(0x17202E, 16, 0x4FC3F7, 2);
+    Place(popup, 20, 20, 300, 100).graphic = Text("<b>Choose</b> an action", 26);
+    Place(popup, 20, 140, 120, 120).graphic = Picture("DieFaces/Tactical");
+    popup.scale = {0.8f, 0.8f, 1};
+    AnimationTarget& animations = AnimationTarget::Of(popup);
+    animations.Run<AnimationScaleTo>(1.0f, 1.0f);
+
+    OffscreenRenderer camera(resources, log);
+    ASSERT_NE(camera.Render(*scene, {540, 960}, 1080, 1920), nullptr);
+    NodeRenderer& renderer = *camera.Renderer();
+    const size_t texts = renderer.Texts().Cache().Count();
+    const size_t pictures = renderer.Pictures().Cache().Count();
+    // Steps of the scale that fall on three different steps of the raster ladder.
+    for (float scale : {0.84f, 0.9f, 0.95f, 1.04f}) {
+        popup.scale = {scale, scale, 1};
+        ASSERT_NE(camera.Render(*scene, {540, 960}, 1080, 1920), nullptr);
+        EXPECT_EQ(renderer.Texts().Cache().Count(), texts) << scale;
+        EXPECT_EQ(renderer.Pictures().Cache().Count(), pictures) << scale;
+    }
+    // Settled, the popup looks as one that never scaled.
+    animations.OnDisable();
+    ASSERT_EQ(popup.scale.x, 1.0f);
+    std::vector<uint32_t> settled = Pixels(camera.Render(*scene, {540, 960}, 1080, 1920));
+    OffscreenRenderer fresh(resources, log);
+    Difference d = Compare(Pixels(fresh.Render(*scene, {540, 960}, 1080, 1920)), settled, 0);
+    EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
 }
 
 }  // namespace

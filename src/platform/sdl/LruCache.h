@@ -33,6 +33,7 @@ public:
         auto it = _index.find(key);
         if (it != _index.end()) {
             if (_held) _retired.push_back(std::move(it->second->value));
+            ++_removals;
             _bytes -= it->second->bytes;
             _order.erase(it->second);
             _index.erase(it);
@@ -62,6 +63,7 @@ public:
     }
     void Clear() {
         ++_changes;
+        ++_removals;
         _index.clear();
         _order.clear();
         _bytes = 0;
@@ -76,6 +78,9 @@ public:
     // found earlier is still the one it was (a drawing cached by what it was drawn from can
     // trust the addresses of its textures).
     uint64_t Changes() const { return _changes + _evictions; }
+    // Counts only what takes a value away (a replacement, an eviction, a clearing): while it
+    // stays the same, every value found earlier is still alive and unchanged, new ones aside.
+    uint64_t Removals() const { return _removals + _evictions; }
 
 private:
     struct Entry {
@@ -100,6 +105,7 @@ private:
     size_t _bytes = 0;
     uint64_t _evictions = 0;
     uint64_t _changes = 0;
+    uint64_t _removals = 0;
     bool _held = false;
     std::vector<Value> _retired;
     std::list<Entry> _order;  // most recently used first

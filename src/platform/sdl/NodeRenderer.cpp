@@ -8,6 +8,7 @@
 #include "platform/Node.h"
 #include "platform/sdl/FontLibrary.h"
 #include "platform/sdl/PixelBlend.h"
+#include "ui/AnimationTarget.h"
 #include "ui/ButtonLook.h"
 
 namespace {
@@ -160,8 +161,11 @@ void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
     state.clip = output;
     CollectNode(root, state);
 
+    const bool keepFrame = _target && _options.writePixels && _options.redrawChangesOnly;
     size_t backdrop = FindBackdrop();
-    if (backdrop < _items.size()) {
+    if (keepFrame && DrawChanges()) {
+        // Drawn where it changed, over the last frame.
+    } else if (backdrop < _items.size()) {
         // What is under a popup is drawn (or copied in) on its own, whole, so that its
         // picture can be kept; the popup over it is drawn after.
         DrawUnderBackdrop(backdrop);
@@ -177,6 +181,16 @@ void NodeRenderer::Draw(const Node& root, const Canvas& canvas) {
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clipSet = false;
+    if (keepFrame) {
+        _lastDraws.swap(_items);
+        _lastTarget = _target;
+        _lastPixels = _target->pixels;
+        _lastWidth = _target->w;
+        _lastHeight = _target->h;
+        _lastRemovals = CacheRemovals();
+    } else if (!_lastDraws.empty()) {
+        _lastDraws = {};
+    }
 }
 
 void NodeRenderer::CollectNode(const Node& node, State state) {
@@ -185,6 +199,15 @@ void NodeRenderer::CollectNode(const Node& node, State state) {
     if (state.opacity <= 1e-3f) return;
     state.tint = Multiply(state.tint, node.groupTint);
     ++_stats.nodes;
+    if ((node.scale.x != 1.0f || node.scale.y != 1.0f) && std::fabs(node.scale.x) > 1e-3f &&
+        std::fabs(node.scale.y) > 1e-3f) {
+        const auto* animations = node.GetBehaviour<AnimationTarget>();
+        if (animations && animations->HasAnimations()) {
+            state.animated.x *= std::fabs(node.scale.x);
+            state.animated.y *= std::fabs(node.scale.y);
+        }
+    }
+    _animated = state.animated;
 
     Rect world = node.WorldRect();
     Rect pixels = _canvas.ToPixels(world);
@@ -302,7 +325,8 @@ const PictureCache::Picture* NodeRenderer::PlacePicture(const Node& node, const 
                                                         Vec2 worldScale, const SDL_Rect& clip,
                                                         SDL_FRect& dest, SDL_Rect& source) {
     const Graphic& g = *node.graphic;
-    float rx = RasterScale(worldScale.x), ry = RasterScale(worldScale.y);
+    float rx = RasterScale(worldScale.x / _animated.x),
+          ry = RasterScale(worldScale.y / _animated.y);
     if (rx <= 0 || ry <= 0 || g.image.empty()) return nullptr;
     Vec2 size = node.Size();
     int width = static_cast<int>(std::lround(size.x * _canvas.Scale() * rx));
@@ -375,7 +399,7 @@ void NodeRenderer::CollectText(const Node& node, const SDL_FRect& rect, Vec2 wor
     const Graphic& g = *node.graphic;
     if (colour.a <= 0 || g.text.empty()) return;
     float sx = std::fabs(worldScale.x), sy = std::fabs(worldScale.y);
-    float raster = RasterScale(sy);
+    float raster = RasterScale(sy / _animated.y);
     if (raster <= 0 || sx < 1e-4f) return;
     Vec2 size = node.Size();
     float unit = _canvas.Scale() * raster;
@@ -445,18 +469,143 @@ uint64_t NodeRenderer::CacheChanges() const {
 
 bool NodeRenderer::SameDraws(size_t count) const {
     if (_underBackdropDraws.size() != count) return false;
-    auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
-        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-    };
     for (size_t i = 0; i < count; ++i) {
-        const Item& a = _items[i];
-        const Item& b = _underBackdropDraws[i];
-        if (a.texture != b.texture || !same(a.clip, b.clip) || !same(a.dest, b.dest) ||
-            !same(a.source, b.source) || a.hasSource != b.hasSource || a.destF.x != b.destF.x ||
-            a.destF.y != b.destF.y || a.destF.w != b.destF.w || a.destF.h != b.destF.h ||
-            a.colour.r != b.colour.r || a.colour.g != b.colour.g || a.colour.b != b.colour.b ||
-            a.colour.a != b.colour.a || a.blend != b.blend || a.flip != b.flip) {
-            return false;
+        if (!SameDraw(_items[i], _underBackdropDraws[i])) return false;
+    }
+    return true;
+}
+
+uint64_t NodeRenderer::DrawHash(const Item& item) {
+    uint64_t h = reinterpret_cast<uintptr_t>(item.texture);
+    auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
+    for (const SDL_Rect* r : {&item.dest, &item.clip, &item.source}) {
+        mix(r->x);
+        mix(r->y);
+        mix(r->w);
+        mix(r->h);
+    }
+    mix(ToArgb(item.colour));
+    mix(item.blend);
+    mix(item.flip);
+    return h;
+}
+
+bool NodeRenderer::SameDraw(const Item& a, const Item& b) {
+    auto same = [](const SDL_Rect& p, const SDL_Rect& q) {
+        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+    };
+    return a.texture == b.texture && same(a.clip, b.clip) && same(a.dest, b.dest) &&
+           same(a.source, b.source) && a.hasSource == b.hasSource && a.destF.x == b.destF.x &&
+           a.destF.y == b.destF.y && a.destF.w == b.destF.w && a.destF.h == b.destF.h &&
+           a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b &&
+           a.colour.a == b.colour.a && a.blend == b.blend && a.flip == b.flip;
+}
+
+uint64_t NodeRenderer::CacheRemovals() const {
+    return _pictures.Cache().Removals() + _texts.Cache().Removals() + _corners.Removals() +
+           _tiles.Removals();
+}
+
+void NodeRenderer::AddChange(const Item& item) {
+    SDL_Rect shown{};
+    if (Intersect(item.dest, item.clip, shown)) _changed.push_back(shown);
+}
+
+bool NodeRenderer::DrawChanges() {
+    if (_lastDraws.empty() || _lastTarget != _target || _lastPixels != _target->pixels ||
+        _lastWidth != _target->w || _lastHeight != _target->h || _lastRemovals != CacheRemovals()) {
+        return false;
+    }
+    // A pixel stays as it was when every draw over it, this frame and the last, is one of a
+    // sequence of draws common to both frames, in the same order: the draws outside such a
+    // sequence mark what changed. The sequence is found greedily: each draw is matched with
+    // the first same draw of the last frame after the one matched before it.
+    _changed.clear();
+    _lastIndex.clear();
+    for (size_t k = 0; k < _lastDraws.size(); ++k)
+        _lastIndex.push_back({DrawHash(_lastDraws[k]), k});
+    std::sort(_lastIndex.begin(), _lastIndex.end());
+    size_t next = 0;
+    for (const Item& item : _items) {
+        const uint64_t hash = DrawHash(item);
+        auto it = std::lower_bound(_lastIndex.begin(), _lastIndex.end(),
+                                   std::pair<uint64_t, size_t>{hash, next});
+        size_t found = _lastDraws.size();
+        for (; it != _lastIndex.end() && it->first == hash; ++it) {
+            if (SameDraw(item, _lastDraws[it->second])) {
+                found = it->second;
+                break;
+            }
+        }
+        if (found == _lastDraws.size()) {
+            AddChange(item);
+            continue;
+        }
+        for (size_t k = next; k < found; ++k) AddChange(_lastDraws[k]);
+        next = found + 1;
+    }
+    for (size_t k = next; k < _lastDraws.size(); ++k) AddChange(_lastDraws[k]);
+    if (!SettleChanges()) return false;
+    int64_t area = 0;
+    for (const SDL_Rect& r : _changed) area += int64_t{r.w} * r.h;
+    // Past about half of the output, drawing it whole (and keeping what is under a popup) is
+    // as cheap.
+    if (area * 2 > int64_t{_target->w} * _target->h) return false;
+    _stats.changedRects = static_cast<int>(_changed.size());
+    _stats.changedPixels = area;
+    if (_changed.empty()) return true;
+    // Every draw is made once for each changed rectangle, clipped to it: the rectangles do not
+    // overlap, and the first draw, the clear, covers each of them.
+    _clips.resize(_items.size());
+    for (size_t i = 0; i < _items.size(); ++i) _clips[i] = _items[i].clip;
+    for (const SDL_Rect& part : _changed) {
+        for (size_t i = 0; i < _items.size(); ++i) {
+            if (!Intersect(_clips[i], part, _items[i].clip)) _items[i].clip = {};
+        }
+        Resolve(0, _items.size());
+        ExecuteRange(0, _items.size());
+    }
+    for (size_t i = 0; i < _items.size(); ++i) _items[i].clip = _clips[i];
+    return true;
+}
+
+bool NodeRenderer::SettleChanges() {
+    auto contains = [](const SDL_Rect& outer, const SDL_Rect& inner) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+               inner.y + inner.h <= outer.y + outer.h;
+    };
+    auto unite = [](const SDL_Rect& a, const SDL_Rect& b) {
+        SDL_Rect out{};
+        SDL_UnionRect(&a, &b, &out);
+        return out;
+    };
+    bool grown = true;
+    while (grown) {
+        grown = false;
+        // Overlapping rectangles become their bounds, until none overlap.
+        for (size_t i = 0; i < _changed.size(); ++i) {
+            for (size_t j = i + 1; j < _changed.size();) {
+                if (Touches(_changed[i], _changed[j])) {
+                    _changed[i] = unite(_changed[i], _changed[j]);
+                    _changed.erase(_changed.begin() + static_cast<ptrdiff_t>(j));
+                    j = i + 1;
+                    grown = true;
+                } else {
+                    ++j;
+                }
+            }
+        }
+        if (_changed.size() > kMaxChanged) return false;
+        for (const Item& item : _items) {
+            if (item.exact) continue;
+            SDL_Rect shown{};
+            if (!Intersect(item.dest, item.clip, shown)) continue;
+            for (SDL_Rect& area : _changed) {
+                if (Touches(area, shown) && !contains(area, shown)) {
+                    area = unite(area, shown);
+                    grown = true;
+                }
+            }
         }
     }
     return true;
@@ -480,10 +629,19 @@ void NodeRenderer::DrawUnderBackdrop(size_t backdrop) {
     Resolve(0, count);
     ExecuteRange(0, count);
     FlushSdl();
-    _underBackdrop.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(_underBackdrop.data() + static_cast<size_t>(y) * w,
-                    base + static_cast<ptrdiff_t>(y) * _target->pitch, rowBytes);
+    // A renderer that draws only what changed seldom draws the same popup frame whole again:
+    // it keeps the picture (a copy of the whole output) only when the same draws come whole a
+    // second time, not on the frame where a popup settles, which has enough to do.
+    const bool seenBefore = _underBackdropWidth == w && _underBackdropHeight == h &&
+                            _underBackdropChanges == CacheChanges() && SameDraws(count);
+    if (_options.redrawChangesOnly && !seenBefore) {
+        _underBackdrop.clear();
+    } else {
+        _underBackdrop.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(_underBackdrop.data() + static_cast<size_t>(y) * w,
+                        base + static_cast<ptrdiff_t>(y) * _target->pitch, rowBytes);
+        }
     }
     _underBackdropDraws.assign(_items.begin(), _items.begin() + static_cast<ptrdiff_t>(count));
     _underBackdropChanges = CacheChanges();

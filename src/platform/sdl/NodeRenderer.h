@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -45,6 +46,10 @@ public:
         int pieces = 0;
         // Draws under a popup's backdrop copied in from the picture kept of them.
         int kept = 0;
+        // Drawing only where the frame changed: the rectangles drawn again and their pixels
+        // (both 0 when nothing changed); -1 when the whole frame was drawn.
+        int changedRects = -1;
+        int64_t changedPixels = -1;
     };
 
     // The shortcuts the renderer may take; each one leaves the picture as it is. Turned off,
@@ -57,6 +62,10 @@ public:
         // What lies under a popup's dimmed backdrop (a translucent fill of the whole output)
         // is kept as drawn, and copied in again while it stays the same (direct writes only).
         bool keepUnderBackdrop = true;
+        // The last frame stays in the surface and only the rectangles whose draws changed are
+        // drawn again (direct writes only). Only for an owner that writes nothing into the
+        // surface between frames (a window); ForgetFrame when its content may be lost.
+        bool redrawChangesOnly = false;
     };
 
     // The scene background behind a root without a panel, and the letterbox colour.
@@ -74,6 +83,8 @@ public:
     // resize): it is given again before each frame.
     void SetTargetSurface(SDL_Surface* surface);
     void SetOptions(const Options& options) { _options = options; }
+    // The next frame is drawn whole (the surface may no longer hold the last one).
+    void ForgetFrame() { _lastDraws.clear(); }
     const Options& GetOptions() const { return _options; }
 
     // The scale at which something drawn at `scale` is rasterised: 1 when close to it,
@@ -90,6 +101,10 @@ private:
         float opacity = 1.0f;
         Color tint{};
         SDL_Rect clip{};
+        // The part of the world scale that running animations give: text and pictures are
+        // rasterised at the size they settle at and drawn scaled, so that a popup scaling in
+        // rasterises each once, not once for each step of the raster ladder.
+        Vec2 animated{1, 1};
     };
 
     // One fill or copy of the frame.
@@ -139,7 +154,20 @@ private:
     // draws them and keeps the picture.
     void DrawUnderBackdrop(size_t backdrop);
     bool SameDraws(size_t count) const;
+    static bool SameDraw(const Item& a, const Item& b);
+    // Equal for draws that SameDraw finds the same.
+    static uint64_t DrawHash(const Item& item);
     uint64_t CacheChanges() const;
+    uint64_t CacheRemovals() const;
+    // Draws the frame only where its draws differ from the last frame's, over the last frame
+    // left in the surface; false when that cannot be done or would cover most of the output.
+    bool DrawChanges();
+    // Adds to `_changed` where `item` shows.
+    void AddChange(const Item& item);
+    // Merges the changed rectangles that overlap, and grows them over every stretched copy
+    // they touch (SDL's scaled copies are drawn whole, never cut); false past kMaxChanged.
+    bool SettleChanges();
+    static constexpr size_t kMaxChanged = 16;
     // Takes from `_work` everything under the opaque rectangles drawn later.
     void SubtractCovers(const SDL_Rect& bounds);
     void Execute(const Item& item);
@@ -188,6 +216,8 @@ private:
     Options _options;
     Canvas _canvas;
     SDL_BlendMode _drawBlend = SDL_BLENDMODE_NONE;
+    // State::animated of the node being collected.
+    Vec2 _animated{1, 1};
     // The root whose plain panel the clear has drawn already.
     const Node* _skipPanelOf = nullptr;
     SDL_Rect _currentClip{};
@@ -208,4 +238,15 @@ private:
     uint64_t _underBackdropChanges = 0;
     int _underBackdropWidth = 0;
     int _underBackdropHeight = 0;
+    // The last frame's draws, the surface they are in and the caches' removals then.
+    std::vector<Item> _lastDraws;
+    const SDL_Surface* _lastTarget = nullptr;
+    const void* _lastPixels = nullptr;
+    int _lastWidth = 0;
+    int _lastHeight = 0;
+    uint64_t _lastRemovals = 0;
+    // The last frame's draws by DrawHash, then by place.
+    std::vector<std::pair<uint64_t, size_t>> _lastIndex;
+    std::vector<SDL_Rect> _changed;
+    std::vector<SDL_Rect> _clips;
 };
