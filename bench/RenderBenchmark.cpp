@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 
+#include "ResidentMemory.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
 #include "platform/DiskResources.h"
@@ -145,20 +146,6 @@ std::unique_ptr<Node> BusyScene(int& nodes) {
     };
     count(*root);
     return root;
-}
-
-double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
 }
 
 void BM_RenderBusyFrame(benchmark::State& state) {

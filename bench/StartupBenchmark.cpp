@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "ResidentMemory.h"
+
 extern char** environ;
 
 namespace {
@@ -31,20 +33,6 @@ struct Start {
     double firstFrameMb = 0;
     double settledMb = 0;
 };
-
-double ResidentMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
 
 // Starts `args`, waits for its "first-frame" line, reads its memory then and `settleSeconds`
 // later, and stops it.
@@ -75,14 +63,14 @@ Start Measure(const std::vector<std::string>& args, double settleSeconds) {
             result.firstFrameMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
-            result.firstFrameMb = ResidentMegabytes(pid);
+            result.firstFrameMb = ResidentMegabytes(std::to_string(pid));
             result.ok = true;
             break;
         }
     }
     if (result.ok) {
         std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-        result.settledMb = ResidentMegabytes(pid);
+        result.settledMb = ResidentMegabytes(std::to_string(pid));
     }
     kill(pid, SIGTERM);
     int status = 0;
