@@ -37,13 +37,14 @@ cmake --build --preset asan -j "$jobs" --target crewroll_tests crewroll
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build/asan/tests/crewroll_tests --gtest_brief=1 --gtest_filter='-ViewTruthSoakTest.*'
 
-echo "== the built-in player under the sanitizers: 50 games per difficulty end with a result"
-# About 1.5 s a game under the sanitizers, about 3.5 minutes for the 150 on one core; the three
-# difficulties run side by side. A stuck game exits 1, a sanitizer report stops its run.
+echo "== the built-in player under the sanitizers: 25 games per difficulty end with a result"
+# Up to 1.5 s a game under the sanitizers; the three difficulties run side by side. The count
+# keeps a two-core CI run under 20 minutes (the 300-game view check in the ci build plays more).
+# A stuck game exits 1, a sanitizer report stops its run.
 soak_pids=()
 for difficulty in easy medium hard; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    build/asan/crewroll --autoplay 50 --difficulty "$difficulty" --seed 9000 \
+    build/asan/crewroll --autoplay 25 --difficulty "$difficulty" --seed 9000 \
     >"build/asan/autoplay-$difficulty.log" 2>&1 &
   soak_pids+=($!)
 done
