@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/Math.h"
+
 class AnimationTarget;
 
 // Every timed thing of the game: a tween, a wait, a one-shot action or a chain of these,
@@ -24,6 +26,12 @@ public:
     void ForceFinish() { FinishImpl(); }
 
     virtual void StartWithTarget(AnimationTarget& target);
+    // The largest scale this animation gives its object from now on, per axis; false when
+    // it does not scale it. The renderer rasterises a scaling object once, at that scale.
+    virtual bool LargestScale(Vec3& largest) const {
+        (void)largest;
+        return false;
+    }
     virtual void Update(float dt);
 
 protected:

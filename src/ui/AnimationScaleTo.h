@@ -10,6 +10,8 @@ public:
     AnimationScaleTo(float duration, float scale)
         : Animation(duration), _scaleEnd{scale, scale, scale} {}
 
+    bool LargestScale(Vec3& largest) const override;
+
 protected:
     void StartImpl() override;
     void UpdateImpl(float progress) override;

@@ -1,5 +1,6 @@
 #include "ui/AnimationSequence.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -78,4 +79,17 @@ void AnimationSequence::Update(float dt) {
     } else if (_ellapsed >= _duration) {
         _ellapsed = std::nextafter(_duration, -1.0f);
     }
+}
+
+bool AnimationSequence::LargestScale(Vec3& largest) const {
+    bool scales = false;
+    for (size_t i = _head; i < _animations.size(); ++i) {
+        Vec3 child;
+        if (!_animations[i] || !_animations[i]->LargestScale(child)) continue;
+        largest = scales ? Vec3{std::max(largest.x, child.x), std::max(largest.y, child.y),
+                                std::max(largest.z, child.z)}
+                         : child;
+        scales = true;
+    }
+    return scales;
 }

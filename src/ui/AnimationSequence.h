@@ -23,6 +23,8 @@ public:
     size_t ChildCount() const { return _animations.size(); }
 
     void Update(float dt) override;
+    // The largest of the running child's and the children's still to come.
+    bool LargestScale(Vec3& largest) const override;
 
 protected:
     void StartImpl() override;

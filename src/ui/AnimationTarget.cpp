@@ -32,6 +32,19 @@ void AnimationTarget::RunCallbackAfterDelay(float delay, std::function<void()> c
     RunAnimation(std::move(sequence));
 }
 
+bool AnimationTarget::LargestScale(Vec3& largest) const {
+    bool scales = false;
+    for (const auto& animation : _animations) {
+        Vec3 one;
+        if (!animation->LargestScale(one)) continue;
+        largest = scales ? Vec3{std::max(largest.x, one.x), std::max(largest.y, one.y),
+                                std::max(largest.z, one.z)}
+                         : one;
+        scales = true;
+    }
+    return scales;
+}
+
 bool AnimationTarget::AnimationsActive() const {
     Engine* engine = GetNode().GetEngine();
     // A bare engine (no run around it) has no player's options: animations play.

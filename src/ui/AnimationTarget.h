@@ -29,6 +29,9 @@ public:
 
     bool HasAnimations() const { return !_animations.empty(); }
     size_t AnimationCount() const { return _animations.size(); }
+    // The largest scale the running animations give the object, per axis; false when none
+    // scales it.
+    bool LargestScale(Vec3& largest) const;
     // Whether tweens run (the player's animations option), read at every update.
     bool AnimationsActive() const;
     // Counts every emptying of the list; a sequence stops when it changes under it.

@@ -16,6 +16,7 @@
 #include "services/SceneNames.h"
 #include "support/TestPlatform.h"
 #include "ui/AnimationScaleTo.h"
+#include "ui/AnimationSequence.h"
 #include "ui/AnimationTarget.h"
 
 // The renderer's shortcuts (leaving out what is covered, cutting draws into visible parts,
@@ -392,6 +393,34 @@ TEST_F(RenderShortcutsTest, AScalingPopupRasterisesItsTextAndPicturesOnceAtTheir
     OffscreenRenderer fresh(resources, log);
     Difference d = Compare(Pixels(fresh.Render(*scene, {540, 960}, 1080, 1920)), settled, 0);
     EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's ship breathes between two small scales: it is rasterised once, near the size it
+// is drawn at, not at the size of the picture before it is scaled.
+TEST_F(RenderShortcutsTest, AnObjectBreathingBelowItsSizeRasterisesOnceNearItsDrawnSize) {
+    auto scene = std::make_unique<Node>("Root");
+    scene->rect.sizeDelta = {540, 960};
+    scene->graphic = Panel(0x070B14);
+    Node& ship = Place(*scene, 70, 380, 400, 200);
+    ship.graphic = Picture("DieFaces/Tactical");
+    ship.scale = {0.15f, 0.15f, 1};
+    auto loop = std::make_unique<AnimationSequence>();
+    loop->Add<AnimationScaleTo>(1.0f, 0.13f).Add<AnimationScaleTo>(1.0f, 0.15f);
+    AnimationTarget::Of(ship).RunAnimation(std::move(loop));
+
+    OffscreenRenderer camera(resources, log);
+    for (float scale : {0.15f, 0.14f, 0.13f, 0.145f, 0.15f}) {
+        ship.scale = {scale, scale, 1};
+        ASSERT_NE(camera.Render(*scene, {540, 960}, 1080, 1920), nullptr);
+    }
+    NodeRenderer& renderer = *camera.Renderer();
+    EXPECT_EQ(renderer.Pictures().Cache().Count(), 1u);
+    // Drawn at most 400 x 200 x 0.15 x 2 pixels; a raster step above that at most.
+    EXPECT_LE(renderer.Pictures().Cache().Bytes(), size_t{120 * 60 * 4} * 3 / 2);
 }
 
 }  // namespace

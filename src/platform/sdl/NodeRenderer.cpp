@@ -203,8 +203,15 @@ void NodeRenderer::CollectNode(const Node& node, State state) {
         std::fabs(node.scale.y) > 1e-3f) {
         const auto* animations = node.GetBehaviour<AnimationTarget>();
         if (animations && animations->HasAnimations()) {
-            state.animated.x *= std::fabs(node.scale.x);
-            state.animated.y *= std::fabs(node.scale.y);
+            // A scaling object is rasterised once, at the largest scale its animations give
+            // it but at most its own size: a popup growing in at its settled size, the menu's
+            // breathing ship at its larger size, a brief pulse past the size at the size.
+            Vec3 largest{1, 1, 1};
+            if (!animations->LargestScale(largest) || largest.x < 1e-3f || largest.y < 1e-3f) {
+                largest = {1, 1, 1};
+            }
+            state.animated.x *= std::fabs(node.scale.x) / std::min(largest.x, 1.0f);
+            state.animated.y *= std::fabs(node.scale.y) / std::min(largest.y, 1.0f);
         }
     }
     _animated = state.animated;
