@@ -45,69 +45,66 @@ FontLibrary::FontLibrary(Log& log, const std::string& fontFile) : _log(log) {
         return;
     }
     _ttfStarted = true;
-    auto opens = [](const std::string& file) {
-        TTF_Font* probe = TTF_OpenFont(file.c_str(), 16);
-        if (!probe) return false;
-        TTF_CloseFont(probe);
-        return true;
-    };
     if (!fontFile.empty()) {
-        if (opens(fontFile)) {
-            _regularFile = _boldFile = fontFile;
-            _syntheticBold = true;
-            return;
-        }
+        if (Open(fontFile, fontFile, true)) return;
         _log.Error("The font " + fontFile + " does not open (" + TTF_GetError() +
                    "); using the default font");
     }
     // The package installs DejaVu at its Debian place; opening the files there directly
     // spares fontconfig's start-up (its configuration and caches) on every launch.
-    if (opens(kInstalledRegularFile) && opens(kInstalledBoldFile)) {
-        _regularFile = kInstalledRegularFile;
-        _boldFile = kInstalledBoldFile;
-        return;
-    }
+    if (Open(kInstalledRegularFile, kInstalledBoldFile, false)) return;
     bool exact = false;
     std::optional<std::string> regular = FindWithFontconfig(kRegularPattern, exact);
     if (regular && !exact) {
         _log.Warning(std::string("fontconfig has no ") + kRegularPattern + "; using " + *regular);
     }
-    if (!regular || !opens(*regular)) {
+    if (!regular || !Open(*regular, *regular, true)) {
         _log.Error(std::string("No font found for ") + kRegularPattern + ", no text is drawn");
         return;
     }
-    _regularFile = *regular;
     std::optional<std::string> bold = FindWithFontconfig(kBoldPattern, exact);
-    if (bold && *bold != *regular && opens(*bold)) {
-        _boldFile = *bold;
-    } else {
-        _boldFile = _regularFile;
-        _syntheticBold = true;
+    if (bold && *bold != *regular) Open(*regular, *bold, false);
+}
+
+bool FontLibrary::Open(const std::string& regularFile, const std::string& boldFile,
+                       bool syntheticBold) {
+    FontHandle regular(TTF_OpenFont(regularFile.c_str(), kFirstPixelSize));
+    FontHandle bold(regular ? TTF_OpenFont(boldFile.c_str(), kFirstPixelSize) : nullptr);
+    if (!regular || !bold) return false;
+    if (syntheticBold) TTF_SetFontStyle(bold.get(), TTF_STYLE_BOLD);
+    for (TTF_Font* font : {regular.get(), bold.get()}) {
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }
+    _regularFile = regularFile;
+    _boldFile = boldFile;
+    _syntheticBold = syntheticBold;
+    _faces[0] = {std::move(regular), kFirstPixelSize};
+    _faces[1] = {std::move(bold), kFirstPixelSize};
+    return true;
 }
 
 FontLibrary::~FontLibrary() {
-    _fonts.Clear();
+    for (Face& face : _faces) face.font.reset();
     if (_ttfStarted) TTF_Quit();
 }
 
 TTF_Font* FontLibrary::Get(int pixelSize, bool bold) {
     if (!IsReady()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    int key = pixelSize * 2 + (bold ? 1 : 0);
-    if (FontHandle* found = _fonts.Find(key)) return found->get();
-    const std::string& file = bold ? _boldFile : _regularFile;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) {
-        if (!_reportedOpenFailure) {
-            _log.Error("The font " + file + " does not open: " + TTF_GetError());
-            _reportedOpenFailure = true;
+    Face& face = _faces[bold ? 1 : 0];
+    if (face.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(face.font.get(), pixelSize) != 0) {
+            if (!_reportedSizeFailure) {
+                _log.Error("The font " + (bold ? _boldFile : _regularFile) + " has no size " +
+                           std::to_string(pixelSize) + ": " + TTF_GetError());
+                _reportedSizeFailure = true;
+            }
+            face.pixelSize = 0;
+            return nullptr;
         }
-        return nullptr;
+        face.pixelSize = pixelSize;
     }
-    if (bold && _syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return _fonts.Insert(key, FontHandle(font), 1).get();
+    return face.font.get();
 }
 
 int FontLibrary::TextWidth(std::string_view text, bool bold, int pixelSize) {
