@@ -76,6 +76,9 @@ Start Measure(const std::vector<std::string>& args, double settleSeconds) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (out) std::fclose(out);
+    // An X server resets itself when its last client leaves (Xvfb reloads its keyboard maps);
+    // a program started during the reset waits for it, some 35 ms here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return result;
 }
 

@@ -77,7 +77,6 @@ SdlWindow::Config MakeWindowConfig(const AppOptions& options, const WindowState&
     config.minimumWidth = static_cast<int>(std::ceil(kPhoneLayout.x * ViewFit::kMinimumScale));
     config.minimumHeight = static_cast<int>(std::ceil(kPhoneLayout.y * ViewFit::kMinimumScale));
     config.maximized = !config.fullscreen && state.maximized;
-    config.iconFile = AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg";
     return config;
 }
 
@@ -185,6 +184,8 @@ int WindowApp::Run(const AppOptions& options) {
     uint64_t shownSignature = 0;
     // The start-up benchmark's signal that the window shows its first frame.
     bool reportFirstFrame = SDL_getenv(kFirstFrameReport) != nullptr;
+    // The icon is rasterised once the first frame is up: the frame does not wait for it.
+    bool iconGiven = false;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t previous = SDL_GetPerformanceCounter();
     while (!quit) {
@@ -259,6 +260,10 @@ int WindowApp::Run(const AppOptions& options) {
             if (!shown && reportFirstFrame) {
                 std::cout << "first-frame" << std::endl;
                 reportFirstFrame = false;
+            }
+            if (!iconGiven) {
+                window.SetIcon(AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg");
+                iconGiven = true;
             }
             shown = true;
             shownSignature = signature;

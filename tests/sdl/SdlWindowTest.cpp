@@ -76,10 +76,9 @@ TEST_F(SdlWindowTest, OpensAtTheAskedSizeAndFillsTheMetrics) {
 }  // namespace
 
 TEST_F(SdlWindowTest, TakesTheGameIconAndTitleAndSwitchesFullScreen) {
-    SdlWindow::Config config;
-    config.iconFile = std::string(CREWROLL_RESOURCE_DIR) + "/Icon/crewroll.svg";
-    SdlWindow window(config, log);
+    SdlWindow window(SdlWindow::Config{}, log);
     ASSERT_TRUE(window.IsOpen()) << window.Error();
+    window.SetIcon(std::string(CREWROLL_RESOURCE_DIR) + "/Icon/crewroll.svg");
     EXPECT_STREQ(SDL_GetWindowTitle(window.Window()), "Crewroll");
     EXPECT_FALSE(log.HasCaptured("window icon")) << "the shipped icon reads";
 
@@ -91,9 +90,8 @@ TEST_F(SdlWindowTest, TakesTheGameIconAndTitleAndSwitchesFullScreen) {
 }
 
 TEST_F(SdlWindowTest, AnUnreadableIconIsLoggedAndTheWindowStillOpens) {
-    SdlWindow::Config config;
-    config.iconFile = "/nonexistent/crewroll.svg";
-    SdlWindow window(config, log);
+    SdlWindow window(SdlWindow::Config{}, log);
+    window.SetIcon("/nonexistent/crewroll.svg");
     EXPECT_TRUE(window.IsOpen()) << window.Error();
     EXPECT_TRUE(log.HasCaptured("The window icon /nonexistent/crewroll.svg cannot be read"));
 }

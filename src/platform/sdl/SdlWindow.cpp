@@ -36,7 +36,6 @@ SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
     const WindowBounds::Box minimum =
         WindowBounds::MinimumSize(config.minimumWidth, config.minimumHeight, UsableScreens());
     SDL_SetWindowMinimumSize(_window, minimum.w, minimum.h);
-    if (!config.iconFile.empty()) SetIcon(config.iconFile);
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         // The environment chose the renderer (SDL_RENDER_DRIVER).
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);

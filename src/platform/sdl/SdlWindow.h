@@ -36,7 +36,6 @@ public:
         int minimumWidth = 180;
         int minimumHeight = 320;
         std::string title = "Crewroll";
-        std::string iconFile;  // a picture SDL_image reads (the game's SVG); empty: none
     };
     // What the command line forces on the metrics the game sees (--screen, --dpi).
     struct MetricsOverride {
@@ -98,8 +97,12 @@ public:
     static constexpr float kDesktopViewingDistanceFactor = 2.0f;
     static constexpr int kFallbackRefreshRate = 60;
 
-private:
+    // Gives the window its icon, a picture SDL_image reads (the game's SVG); a window without
+    // it still works, so a failure is only logged. The game gives it after its first frame,
+    // which does not wait for a picture it does not show.
     void SetIcon(const std::string& file);
+
+private:
 
     Log& _log;
     SDL_Window* _window = nullptr;
