@@ -224,12 +224,14 @@ TEST_F(PictureCacheTest, ALaterRunTakesLargePicturesFromDiskAsTheyWereMade) {
     const std::string disk = (root / "cache").string();
     const SDL_Rect part{100, 200, 300, 250};
     std::vector<uint32_t> whole, cut;
+    bool opaque = false;
     {
         PictureCache first(renderer, resources, log);
         first.SetDiskFolder(disk);
         const PictureCache::Picture* made = first.Get("Art/Stars", 540, 960);
         ASSERT_NE(made, nullptr);
         whole = TexturePixels(*made);
+        opaque = made->opaque;
         const PictureCache::Picture* piece = first.GetPart("Art/Stars", 1080, 1920, part);
         ASSERT_NE(piece, nullptr);
         cut = TexturePixels(*piece);
@@ -240,6 +242,7 @@ TEST_F(PictureCacheTest, ALaterRunTakesLargePicturesFromDiskAsTheyWereMade) {
     const PictureCache::Picture* kept = later.Get("Art/Stars", 540, 960);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(TexturePixels(*kept), whole);
+    EXPECT_EQ(kept->opaque, opaque);
     const PictureCache::Picture* piece = later.GetPart("Art/Stars", 1080, 1920, part);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(TexturePixels(*piece), cut);

@@ -22,22 +22,22 @@ bool EndsWith(const std::string& s, const char* suffix) {
     std::string_view sv(s), suf(suffix);
     return sv.size() >= suf.size() && sv.substr(sv.size() - suf.size()) == suf;
 }
+bool IsOpaquePixels(const void* pixels, int width, int height, int pitch, Uint32 mask) {
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + y * pitch);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] & mask) != mask) return false;
+        }
+    }
+    return true;
+}
 bool IsOpaque(SDL_Surface* surface) {
     if (SDL_HasColorKey(surface)) return false;
     Uint32 mask = surface->format->Amask;
     if (!mask) return true;
     if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
-    bool opaque = true;
-    for (int y = 0; y < surface->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            if ((row[x] & mask) != mask) {
-                opaque = false;
-                break;
-            }
-        }
-    }
+    bool opaque = IsOpaquePixels(surface->pixels, surface->w, surface->h, surface->pitch, mask);
     SDL_UnlockSurface(surface);
     return opaque;
 }
@@ -94,13 +94,7 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     sized = EndsWith(*file, ".svg");
     std::string diskKey =
         sized && _disk ? PictureDiskCache::Key(*file, fmt::format("{}x{}", width, height)) : "";
-    if (!diskKey.empty()) {
-        if (SDL_Surface* kept = _disk->Find(diskKey)) {
-            bool made = MakeTexture(kept, out, path);
-            SDL_FreeSurface(kept);
-            return made;
-        }
-    }
+    if (!diskKey.empty() && FromDisk(diskKey, -1, -1, out, path)) return true;
     SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
     if (!rw) {
         ReportOnce(path, std::string("cannot be read (") + SDL_GetError() + ")");
@@ -123,6 +117,44 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     bool made = MakeTexture(surface, out, path);
     SDL_FreeSurface(surface);
     return made;
+}
+
+bool PictureCache::FromDisk(const std::string& diskKey, int width, int height, Picture& out,
+                            const std::string& path) {
+    auto fits = [&](int w, int h) { return width < 0 || (w == width && h == height); };
+    if (!_software) {
+        SDL_Surface* kept = _disk->Find(diskKey);
+        if (!kept) return false;
+        bool made = fits(kept->w, kept->h) && MakeTexture(kept, out, path);
+        SDL_FreeSurface(kept);
+        return made;
+    }
+    // The software renderer's picture is read straight into its texture: one copy of a
+    // picture that may be as large as the screen.
+    SdlTexture texture;
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    bool read = _disk->Read(diskKey, [&](int w, int h, void*& pixels, int& pitch) {
+        if (!fits(w, h)) return false;
+        texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, w, h));
+        if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) {
+            return false;
+        }
+        locked = pixels;
+        lockedPitch = pitch;
+        out.width = w;
+        out.height = h;
+        return true;
+    });
+    if (locked) SDL_UnlockTexture(texture.get());
+    if (!read || !texture) return false;
+    out.opaque = IsOpaquePixels(locked, out.width, out.height, lockedPitch, 0xFF000000u);
+    out.texture = std::move(texture);
+    out.part = {0, 0, out.width, out.height};
+    SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
+    return true;
 }
 
 bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path) {
@@ -288,15 +320,9 @@ bool PictureCache::LoadPart(const std::string& path, const SvgFrame& frame, floa
         _disk ? PictureDiskCache::Key(*file, fmt::format("scale {:.9g} part {},{},{},{}", scale,
                                                          part.x, part.y, part.w, part.h))
               : "";
-    if (!diskKey.empty()) {
-        if (SDL_Surface* kept = _disk->Find(diskKey)) {
-            bool made = kept->w == part.w && kept->h == part.h && MakeTexture(kept, out, path);
-            SDL_FreeSurface(kept);
-            if (made) {
-                out.part = part;
-                return true;
-            }
-        }
+    if (!diskKey.empty() && FromDisk(diskKey, part.w, part.h, out, path)) {
+        out.part = part;
+        return true;
     }
     std::ifstream in(*file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

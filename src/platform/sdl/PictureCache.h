@@ -78,6 +78,10 @@ private:
     bool LoadPart(const std::string& path, const SvgFrame& frame, float scale, const SDL_Rect& part,
                   Picture& out);
     bool MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path);
+    // The picture kept on disk under `diskKey` (of `width` x `height` pixels, or any size
+    // when they are negative); false when there is none of that size.
+    bool FromDisk(const std::string& diskKey, int width, int height, Picture& out,
+                  const std::string& path);
     bool Load(const std::string& path, int width, int height, Picture& out, bool& sized);
     void ReportOnce(const std::string& path, const std::string& reason);
 

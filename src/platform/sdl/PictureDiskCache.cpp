@@ -55,11 +55,11 @@ std::string PictureDiskCache::FileOf(const std::string& key) const {
     return fmt::format("{}/{:016x}.pict", _folder, Fnv1a(key));
 }
 
-SDL_Surface* PictureDiskCache::Find(const std::string& key) {
-    if (_folder.empty()) return nullptr;
+bool PictureDiskCache::Read(const std::string& key, const Destination& place) {
+    if (_folder.empty()) return false;
     const std::string path = FileOf(key);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    if (!in) return false;
     Header header{};
     std::string stored;
     in.read(reinterpret_cast<char*>(&header), sizeof header);
@@ -80,25 +80,42 @@ SDL_Surface* PictureDiskCache::Find(const std::string& key) {
         valid =
             !error && size == sizeof header + header.keyLength + static_cast<uintmax_t>(pixelBytes);
     }
-    SDL_Surface* surface = valid ? SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(header.width),
-                                                                  static_cast<int>(header.height),
-                                                                  32, SDL_PIXELFORMAT_ARGB8888)
-                                 : nullptr;
-    if (surface) {
-        const auto row = static_cast<std::streamsize>(header.width) * 4;
-        for (int y = 0; y < surface->h && in; ++y) {
-            in.read(
-                static_cast<char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
-                row);
-        }
-        if (!in) {
-            SDL_FreeSurface(surface);
-            surface = nullptr;
-        }
-    }
-    if (!surface) {
+    if (!valid) {
         // Of another picture, another format or cut short: made again and written anew.
         _log.Info("The cached picture " + path + " is not usable; it is made again");
+        return false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+    if (!place(width, height, pixels, pitch) || !pixels || pitch < width * 4) return false;
+    const auto row = static_cast<std::streamsize>(width) * 4;
+    if (pitch == row) {
+        in.read(static_cast<char*>(pixels), pixelBytes);
+    } else {
+        for (int y = 0; y < height && in; ++y) {
+            in.read(static_cast<char*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, row);
+        }
+    }
+    if (!in) {
+        _log.Info("The cached picture " + path + " is not usable; it is made again");
+        return false;
+    }
+    return true;
+}
+
+SDL_Surface* PictureDiskCache::Find(const std::string& key) {
+    SDL_Surface* surface = nullptr;
+    bool read = Read(key, [&surface](int width, int height, void*& pixels, int& pitch) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return false;
+        pixels = surface->pixels;
+        pitch = surface->pitch;
+        return true;
+    });
+    if (!read && surface) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
     }
     return surface;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class Log;
@@ -24,6 +25,13 @@ public:
     // The key of `file` rasterised as `raster` says (its size, or its scale and part).
     static std::string Key(const std::string& file, const std::string& raster);
 
+    // Where Read puts a picture: given its size, the ARGB8888 rows (`pitch` bytes apart) to
+    // write it into; false refuses it.
+    using Destination = std::function<bool(int width, int height, void*& pixels, int& pitch)>;
+    // Reads the picture stored under `key` straight into the rows `place` gives, so that a
+    // large picture is copied once; false when there is none, when `place` refuses it, or when
+    // the file turns out broken (what `place` gave then holds nothing usable).
+    bool Read(const std::string& key, const Destination& place);
     // The picture stored under `key` as an ARGB8888 surface (the caller frees it), or null.
     SDL_Surface* Find(const std::string& key);
     // Keeps `surface` under `key` (written whole or not at all); pictures smaller than

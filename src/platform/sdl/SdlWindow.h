@@ -103,7 +103,6 @@ public:
     void SetIcon(const std::string& file);
 
 private:
-
     Log& _log;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
