@@ -105,14 +105,20 @@ Graphic Text(const char* text, float size) {
     return Graphic::Label(size, false, TextAlign::Center, Color::FromHex(0xE8EEF5), true, text);
 }
 
+// A phone-sized scene with its dark backdrop and nothing on it.
+std::unique_ptr<Node> EmptyScene() {
+    auto root = std::make_unique<Node>("Root");
+    root->rect.sizeDelta = {540, 960};
+    root->graphic = Panel(0x070B14);
+    return root;
+}
+
 // Everything that the shortcuts treat differently: an opaque backdrop, opaque panels over
 // other panels and pictures, rounded and outlined panels, see-through panels and pictures,
 // pictures scaled and mirrored, text (one cut at its node), tints, nested clips, and
 // overlapping cards that partly hide each other.
 std::unique_ptr<Node> BusyScene() {
-    auto root = std::make_unique<Node>("Root");
-    root->rect.sizeDelta = {540, 960};
-    root->graphic = Panel(0x070B14);
+    auto root = EmptyScene();
     Place(*root, 0, 0, 540, 960).graphic = Picture("Background/Starfield");
     Place(*root, 0, 0, 540, 64).graphic = Panel(0x0E1621);
     Place(*root, 16, 8, 200, 48).graphic = Text("<b>Round 12</b>", 28);
@@ -363,9 +369,7 @@ TEST_F(RenderShortcutsTest, DrawingOnlyWhatChangedOverTheLastFrameLooksAsAWholeF
 namespace {
 
 TEST_F(RenderShortcutsTest, AScalingPopupRasterisesItsTextAndPicturesOnceAtTheirSettledSize) {
-    auto scene = std::make_unique<Node>("Root");
-    scene->rect.sizeDelta = {540, 960};
-    scene->graphic = Panel(0x070B14);
+    auto scene = EmptyScene();
     Node& popup = Place(*scene, 100, 200, 340, 300);
     popup.graphic = Panel(0x17202E, 16, 0x4FC3F7, 2);
     Place(popup, 20, 20, 300, 100).graphic = Text("<b>Choose</b> an action", 26);
@@ -402,9 +406,7 @@ namespace {
 // The menu's ship breathes between two small scales: it is rasterised once, near the size it
 // is drawn at, not at the size of the picture before it is scaled.
 TEST_F(RenderShortcutsTest, AnObjectBreathingBelowItsSizeRasterisesOnceNearItsDrawnSize) {
-    auto scene = std::make_unique<Node>("Root");
-    scene->rect.sizeDelta = {540, 960};
-    scene->graphic = Panel(0x070B14);
+    auto scene = EmptyScene();
     Node& ship = Place(*scene, 70, 380, 400, 200);
     ship.graphic = Picture("DieFaces/Tactical");
     ship.scale = {0.15f, 0.15f, 1};
