@@ -174,6 +174,8 @@ std::unique_ptr<Node> BusyScene() {
     popup.graphic = Panel(0x0E1621, 20, 0x4FC3F7, 3);
     Place(popup, 20, 20, 380, 200).graphic =
         Text("A popup covers the cards; what it hides is not drawn.", 24);
+    // A large picture that is mostly transparent, which keeps only the box around its glow.
+    Place(*root, 140, 640, 400, 267).graphic = Picture("Menu/SplashShipCockpitGlow");
     return root;
 }
 

@@ -356,7 +356,10 @@ const PictureCache::Picture* NodeRenderer::PlacePicture(const Node& node, const 
                 SDL_Rect part{visible.x - whole.x, visible.y - whole.y, visible.w, visible.h};
                 if (const PictureCache::Picture* cut =
                         _pictures.GetPart(g.image, width, height, part)) {
-                    if (cut->width == cut->part.w && cut->height == cut->part.h) {
+                    SDL_Rect held{};
+                    if (cut->width == cut->part.w && cut->height == cut->part.h &&
+                        SDL_IntersectRect(&cut->part, &part, &held) &&
+                        SDL_RectEquals(&held, &part)) {
                         source = {part.x - cut->part.x, part.y - cut->part.y, part.w, part.h};
                         dest = {static_cast<float>(visible.x), static_cast<float>(visible.y),
                                 static_cast<float>(visible.w), static_cast<float>(visible.h)};
@@ -368,16 +371,21 @@ const PictureCache::Picture* NodeRenderer::PlacePicture(const Node& node, const 
     }
     const PictureCache::Picture* picture = _pictures.Get(g.image, width, height);
     if (!picture) return nullptr;
-    // The picture keeps its proportions, centred in the node.
-    float fit = std::min(rect.w / static_cast<float>(picture->width),
-                         rect.h / static_cast<float>(picture->height));
-    dest = {0, 0, picture->width * fit, picture->height * fit};
-    dest.x = rect.x + (rect.w - dest.w) * 0.5f;
-    dest.y = rect.y + (rect.h - dest.h) * 0.5f;
+    // The picture keeps its proportions, centred in the node; a trimmed one is the part of
+    // it that it holds.
+    const auto wholeWidth = static_cast<float>(picture->wholeWidth),
+               wholeHeight = static_cast<float>(picture->wholeHeight);
+    float fit = std::min(rect.w / wholeWidth, rect.h / wholeHeight);
+    SDL_FRect whole{0, 0, wholeWidth * fit, wholeHeight * fit};
+    whole.x = rect.x + (rect.w - whole.w) * 0.5f;
+    whole.y = rect.y + (rect.h - whole.h) * 0.5f;
     if (std::fabs(fit - 1.0f) < 0.01f) {
-        dest = {std::round(dest.x), std::round(dest.y), static_cast<float>(picture->width),
-                static_cast<float>(picture->height)};
+        whole = {std::round(whole.x), std::round(whole.y), wholeWidth, wholeHeight};
+        fit = 1.0f;
     }
+    dest = {whole.x + static_cast<float>(picture->part.x) * fit,
+            whole.y + static_cast<float>(picture->part.y) * fit,
+            static_cast<float>(picture->width) * fit, static_cast<float>(picture->height) * fit};
     return picture;
 }
 

@@ -57,7 +57,8 @@ public:
     struct Options {
         bool skipCovered = true;
         bool writePixels = true;
-        // A picture of which less than half shows is rasterised only where it shows.
+        // A picture of which less than half shows is rasterised only where it shows, and a
+        // large one that is mostly transparent keeps only the box around what it draws.
         bool partialPictures = true;
         // What lies under a popup's dimmed backdrop (a translucent fill of the whole output)
         // is kept as drawn, and copied in again while it stays the same (direct writes only).
@@ -82,7 +83,10 @@ public:
     // surface that needs no locking is used. A window's surface may be made anew (after a
     // resize): it is given again before each frame.
     void SetTargetSurface(SDL_Surface* surface);
-    void SetOptions(const Options& options) { _options = options; }
+    void SetOptions(const Options& options) {
+        _options = options;
+        _pictures.SetTrimming(options.partialPictures);
+    }
     // The next frame is drawn whole (the surface may no longer hold the last one).
     void ForgetFrame() { _lastDraws.clear(); }
     const Options& GetOptions() const { return _options; }

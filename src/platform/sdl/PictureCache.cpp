@@ -32,6 +32,36 @@ bool IsOpaquePixels(const void* pixels, int width, int height, int pitch, Uint32
     }
     return true;
 }
+// Trimming pays only for large pictures that are mostly empty; a scaled copy of a trimmed
+// picture may differ from the whole one's in the last bit of a few edge pixels.
+constexpr int64_t kMinTrimmedPixels = 256 * 256;
+
+// The box around the pixels that are not fully transparent, a pixel wider on each side (so
+// that a scaled copy filters its edge as the whole picture's would), when the picture is
+// large and the box holds less than a quarter of it; the whole picture otherwise.
+SDL_Rect TrimmedBox(const void* pixels, int width, int height, int pitch) {
+    const SDL_Rect whole{0, 0, width, height};
+    if (int64_t{width} * height < kMinTrimmedPixels) return whole;
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + y * pitch);
+        int first = 0;
+        while (first < width && (row[first] >> 24) == 0) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while ((row[last] >> 24) == 0) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0) return whole;
+    SDL_Rect box{std::max(0, left - 1), std::max(0, top - 1), 0, 0};
+    box.w = std::min(width, right + 2) - box.x;
+    box.h = std::min(height, bottom + 2) - box.y;
+    return int64_t{box.w} * box.h * 4 < int64_t{width} * height ? box : whole;
+}
 bool IsOpaque(SDL_Surface* surface) {
     if (SDL_HasColorKey(surface)) return false;
     Uint32 mask = surface->format->Amask;
@@ -114,7 +144,7 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
         ReportOnce(path, std::string("cannot be decoded (") + IMG_GetError() + ")");
         return false;
     }
-    bool made = MakeTexture(surface, out, path);
+    bool made = MakeTexture(surface, out, path, _trimming);
     SDL_FreeSurface(surface);
     return made;
 }
@@ -143,40 +173,62 @@ bool PictureCache::FromDisk(const std::string& diskKey, int width, int height, P
         }
         locked = pixels;
         lockedPitch = pitch;
-        out.width = w;
-        out.height = h;
+        out.width = out.wholeWidth = w;
+        out.height = out.wholeHeight = h;
         return true;
     });
+    if (read && texture) {
+        out.opaque = IsOpaquePixels(locked, out.width, out.height, lockedPitch, 0xFF000000u);
+        out.part = {0, 0, out.width, out.height};
+        // A whole picture mostly transparent keeps its box only (a part was cut to what shows).
+        if (!out.opaque && width < 0 && _trimming) {
+            MakeArgbTexture(locked, out.width, out.height, lockedPitch, true, out);
+        }
+    }
     if (locked) SDL_UnlockTexture(texture.get());
     if (!read || !texture) return false;
-    out.opaque = IsOpaquePixels(locked, out.width, out.height, lockedPitch, 0xFF000000u);
-    out.texture = std::move(texture);
-    out.part = {0, 0, out.width, out.height};
+    if (!out.texture) out.texture = std::move(texture);
     SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
     return true;
 }
 
-bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path) {
+void PictureCache::MakeArgbTexture(const void* pixels, int width, int height, int pitch, bool trim,
+                                   Picture& out) {
+    const SDL_Rect keep = trim && !out.opaque ? TrimmedBox(pixels, width, height, pitch)
+                                              : SDL_Rect{0, 0, width, height};
+    const auto* start = static_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(keep.y) * pitch +
+                        static_cast<ptrdiff_t>(keep.x) * 4;
+    out.texture = CreateArgbTexture(_renderer, true, keep.w, keep.h, start, pitch);
+    out.width = keep.w;
+    out.height = keep.h;
+    out.part = keep;
+}
+
+bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path,
+                               bool trim) {
     out.opaque = IsOpaque(surface);
+    out.width = out.wholeWidth = surface->w;
+    out.height = out.wholeHeight = surface->h;
+    out.part = {0, 0, surface->w, surface->h};
     if (_software && !SDL_HasColorKey(surface)) {
         // The software renderer's picture is one whose pixels the node renderer can copy
         // itself; the conversion is the one SDL_CreateTextureFromSurface makes (none for a
         // picture read from the disk cache, which is in that format already).
         if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
-            out.texture = CreateArgbTexture(_renderer, true, surface->w, surface->h,
-                                            surface->pixels, surface->pitch);
+            MakeArgbTexture(surface->pixels, surface->w, surface->h, surface->pitch, trim, out);
         } else if (SDL_Surface* argb =
                        SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            out.texture =
-                CreateArgbTexture(_renderer, true, argb->w, argb->h, argb->pixels, argb->pitch);
+            MakeArgbTexture(argb->pixels, argb->w, argb->h, argb->pitch, trim, out);
             SDL_FreeSurface(argb);
         }
     }
-    if (!out.texture) out.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
-    out.width = surface->w;
-    out.height = surface->h;
-    out.part = {0, 0, surface->w, surface->h};
+    if (!out.texture) {
+        out.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
+        out.width = surface->w;
+        out.height = surface->h;
+        out.part = {0, 0, surface->w, surface->h};
+    }
     if (!out.texture) {
         ReportOnce(path, std::string("no texture (") + SDL_GetError() + ")");
         return false;

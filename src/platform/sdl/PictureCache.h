@@ -31,9 +31,14 @@ public:
         int width = 0;
         int height = 0;
         bool opaque = false;  // every pixel fully covered
-        // The part of the whole picture that this one holds: all of it unless it was
-        // rasterised alone (GetPart).
+        // The part of the whole picture that this one holds (`width` x `height`): all of it
+        // unless it was rasterised alone (GetPart), or unless most of it is transparent, when
+        // only the box around what it draws is kept (the menu ship's glows are small patches
+        // of pictures as large as the ship).
         SDL_Rect part{};
+        // The size of the whole picture.
+        int wholeWidth = 0;
+        int wholeHeight = 0;
     };
 
     PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,
@@ -61,6 +66,14 @@ public:
     // empty folder keeps none (the default).
     void SetDiskFolder(const std::string& folder);
 
+    // Whether a large picture that is mostly transparent keeps only the box around what it
+    // draws (the default); a change drops the pictures made the other way.
+    void SetTrimming(bool on) {
+        if (on == _trimming) return;
+        _trimming = on;
+        _cache.Clear();
+    }
+
     const LruCache<std::string, Picture>& Cache() const { return _cache; }
     LruCache<std::string, Picture>& Cache() { return _cache; }
     uint64_t LoadCount() const { return _loads; }
@@ -77,7 +90,12 @@ private:
     static float RasterScale(const SvgFrame& frame, int width, int height);
     bool LoadPart(const std::string& path, const SvgFrame& frame, float scale, const SDL_Rect& part,
                   Picture& out);
-    bool MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path);
+    // `trim`: a picture mostly transparent keeps only the box around what it draws.
+    bool MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path,
+                     bool trim = false);
+    // The software renderer's texture of the ARGB8888 pixels given, trimmed as MakeTexture.
+    void MakeArgbTexture(const void* pixels, int width, int height, int pitch, bool trim,
+                         Picture& out);
     // The picture kept on disk under `diskKey` (of `width` x `height` pixels, or any size
     // when they are negative); false when there is none of that size.
     bool FromDisk(const std::string& diskKey, int width, int height, Picture& out,
@@ -95,6 +113,7 @@ private:
     std::unordered_set<std::string> _fixedSize;
     uint64_t _loads = 0;
     bool _software = false;
+    bool _trimming = true;
     std::string _key;
     std::unordered_map<std::string, SvgFrame> _frames;
     std::unique_ptr<PictureDiskCache> _disk;
