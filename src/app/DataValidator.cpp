@@ -196,13 +196,13 @@ void DataValidator::CheckSounds() {
     // The clips the game plays, through the same bank.
     SoundBank bank;
     auto check = [this](const AudioClip* clip, const std::string& what) {
-        AudioClip::Samples samples = clip ? clip->WaitSamples() : nullptr;
-        if (!samples) {
+        if (!clip) {
             Problem("sound " + what + ": no clip");
             return;
         }
+        AudioClip::Samples samples = clip->WaitSamples();
         bool audible =
-            std::any_of(samples->begin(), samples->end(), [](int16_t s) { return s != 0; });
+            std::any_of(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
         if (clip->lengthSeconds <= 0.0f || !audible) Problem("sound " + what + ": silent");
     };
     for (int id = 0; id < AudioMaster::kSoundCount; ++id) {

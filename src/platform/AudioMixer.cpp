@@ -35,7 +35,7 @@ AudioMixer::Voice AudioMixer::MakeVoice(const AudioClip& clip, float volume, boo
 }
 
 bool AudioMixer::AddSound(const AudioClip& clip, float volume) {
-    if (!Playable(clip) || !clip.samples || clip.samples->size() < size_t(clip.channels)) {
+    if (!Playable(clip) || clip.samples.size() < size_t(clip.channels)) {
         return false;
     }
     Voice voice = MakeVoice(clip, volume, false);
@@ -70,15 +70,14 @@ int AudioMixer::PlayingCount() const {
 void AudioMixer::Accumulate(Voice& voice, size_t frames) {
     // Music still being made: the samples are taken once they are ready. The pending result
     // keeps its own reference, so nothing is freed here.
-    if (!voice.samples && voice.pending.valid() &&
+    if (voice.samples.empty() && voice.pending.valid() &&
         voice.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         voice.samples = voice.pending.get();
     }
-    if (!voice.samples) return;
-    const std::vector<int16_t>& samples = *voice.samples;
+    const int16_t* samples = voice.samples.data();
     const auto channels = static_cast<size_t>(voice.channels);
     // Whole frames only, so that the channels stay in step across the end of a loop.
-    const uint64_t clipFrames = samples.size() / channels;
+    const uint64_t clipFrames = voice.samples.size() / channels;
     if (clipFrames == 0) {
         voice.active = voice.loops;
         return;

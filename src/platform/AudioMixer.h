@@ -14,7 +14,8 @@
 // Not thread-safe by itself: the device calls Mix() from its own thread, so the owner runs
 // every other call under the device's lock. Mix() never allocates, never waits and never
 // drops the last reference to a clip's samples (finished voices keep theirs until the owner's
-// thread reuses the voice), so the device's thread never touches the heap.
+// thread reuses the voice), so the device's thread never touches the heap. Samples mapped
+// from a file are read ahead when mapped, so touching them does not wait for the disk.
 class AudioMixer {
 public:
     static constexpr int kOutputChannels = 2;

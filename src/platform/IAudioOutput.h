@@ -3,16 +3,16 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
-#include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/SampleData.h"
 
 // A sound the game can play: a name for diagnostics, its length, and its samples (16-bit,
 // interleaved when stereo). Backends that make no sound may ignore the samples. The samples of
 // a long clip (the music) may still be in the making on another thread when it is handed to
 // a player: then `samples` is empty and `pending` gives them once they are made.
 struct AudioClip {
-    using Samples = std::shared_ptr<const std::vector<int16_t>>;
+    using Samples = SampleData;
 
     std::string name;
     float lengthSeconds = 0.0f;
@@ -21,15 +21,15 @@ struct AudioClip {
     Samples samples;
     std::shared_future<Samples> pending;
 
-    // The samples if they are made (null while they are not); never waits.
+    // The samples if they are made (empty while they are not); never waits.
     Samples ReadySamples() const {
-        if (samples || !pending.valid()) return samples;
+        if (!samples.empty() || !pending.valid()) return samples;
         if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return {};
         return pending.get();
     }
     // The samples, waiting for them while they are being made.
     Samples WaitSamples() const {
-        if (samples || !pending.valid()) return samples;
+        if (!samples.empty() || !pending.valid()) return samples;
         return pending.get();
     }
 };

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/MappedFile.h"
 #include "services/SoundSynthesizer.h"
 
 namespace {
@@ -42,31 +44,29 @@ std::string MusicCache::File() const {
     return _folder + "/music-v" + std::to_string(SoundSynthesizer::kVersion) + ".pcm";
 }
 
-MusicCache::Samples MusicCache::Load() const {
-    if (_folder.empty()) return nullptr;
+SampleData MusicCache::Load() const {
+    if (_folder.empty()) return {};
     const std::string file = File();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) return {};
+    // The header and the samples are read from one opening of the file, so what is played is
+    // what was checked; a file replaced meanwhile is not seen.
+    std::shared_ptr<const MappedFile> mapped =
+        MappedFile::Open(file, sizeof(Header) + size_t{kMaxSamples} * sizeof(int16_t));
     Header header{};
-    in.read(reinterpret_cast<char*>(&header), sizeof header);
-    Header expected = Expected(header.sampleCount);
-    std::error_code error;
-    auto size = std::filesystem::file_size(file, error);
-    bool valid = in && std::memcmp(&header, &expected, sizeof header) == 0 &&
-                 header.sampleCount > 0 && header.sampleCount <= kMaxSamples && !error &&
-                 size == sizeof header + uintmax_t{header.sampleCount} * sizeof(int16_t);
-    auto samples = std::make_shared<std::vector<int16_t>>();
-    if (valid) {
-        samples->resize(header.sampleCount);
-        in.read(reinterpret_cast<char*>(samples->data()),
-                static_cast<std::streamsize>(samples->size() * sizeof(int16_t)));
-        valid = static_cast<bool>(in);
+    if (mapped && mapped->size() >= sizeof header) {
+        std::memcpy(&header, mapped->data(), sizeof header);
     }
+    Header expected = Expected(header.sampleCount);
+    bool valid = mapped && std::memcmp(&header, &expected, sizeof header) == 0 &&
+                 header.sampleCount > 0 && header.sampleCount <= kMaxSamples &&
+                 mapped->size() == sizeof header + size_t{header.sampleCount} * sizeof(int16_t);
     if (!valid) {
         if (_log) _log->Info("The cached music " + file + " is not usable; it is made again");
-        return nullptr;
+        return {};
     }
-    return samples;
+    const auto* samples = reinterpret_cast<const int16_t*>(mapped->data() + sizeof header);
+    return SampleData(mapped, samples, header.sampleCount);
 }
 
 void MusicCache::Store(const std::vector<int16_t>& samples) const {

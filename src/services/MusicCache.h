@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/SampleData.h"
 
 class Log;
 
@@ -11,16 +12,14 @@ class Log;
 // of synthesising it again: one file per synthesizer version, holding a small header (the
 // version, the sample rate, the channels, the sample count) and the samples. A file that
 // does not match in every field and in its length is ignored, and the music made again
-// replaces it.
+// replaces it. A file that matches is played from its mapping, never copied into memory.
 class MusicCache {
 public:
-    using Samples = std::shared_ptr<const std::vector<int16_t>>;
-
     // `folder` empty: nothing is kept.
     MusicCache(std::string folder, Log* log);
 
-    // The samples kept for this version of the synthesizer, or null.
-    Samples Load() const;
+    // The samples kept for this version of the synthesizer, or none.
+    SampleData Load() const;
     // Keeps `samples` (written whole or not at all).
     void Store(const std::vector<int16_t>& samples) const;
 

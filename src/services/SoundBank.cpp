@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "services/MusicCache.h"
 #include "services/Services.h"
@@ -22,7 +23,7 @@ MusicFolder& KeptMusic() {
     return kept;
 }
 
-// The music: read from the cache folder when it was kept there by this version of the
+// The music: played from the cache folder when it was kept there by this version of the
 // synthesizer, otherwise made on a worker thread (and kept for the next run), so nothing
 // waits for it.
 AudioClip MakeMusic() {
@@ -38,16 +39,16 @@ AudioClip MakeMusic() {
         folder = KeptMusic().folder;
         log = KeptMusic().log;
     }
-    if (MusicCache::Samples kept = MusicCache(folder, log).Load()) {
-        music.samples = std::move(kept);
-        return music;
-    }
+    music.samples = MusicCache(folder, log).Load();
+    if (!music.samples.empty()) return music;
     music.pending = std::async(std::launch::async, [folder] {
-                        AudioClip::Samples made =
-                            SoundBank::FromPcm(SoundSynthesizer().SynthesizeMusic()).samples;
+                        const MusicCache cache(folder, nullptr);
+                        std::vector<int16_t> made = SoundSynthesizer().SynthesizeMusic().samples;
                         // A failure to keep it only costs the next start the same wait.
-                        MusicCache(folder, nullptr).Store(*made);
-                        return made;
+                        cache.Store(made);
+                        // Played from the file just kept, so that the copy made here is freed.
+                        SampleData kept = cache.Load();
+                        return kept.empty() ? SampleData(std::move(made)) : kept;
                     }).share();
     return music;
 }
@@ -86,7 +87,7 @@ AudioClip SoundBank::FromPcm(PcmClip pcm) {
     clip.lengthSeconds = pcm.LengthSeconds();
     clip.sampleRate = pcm.sampleRate;
     clip.channels = pcm.channels;
-    clip.samples = std::make_shared<const std::vector<int16_t>>(std::move(pcm.samples));
+    clip.samples = AudioClip::Samples(std::move(pcm.samples));
     return clip;
 }
 

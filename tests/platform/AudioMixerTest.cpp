@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <future>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/AudioMixer.h"
+#include "platform/MappedFile.h"
 
 namespace {
 
@@ -14,7 +18,7 @@ AudioClip Clip(std::vector<int16_t> samples, int channels = 1, int rate = 44100)
     clip.name = "Test";
     clip.channels = channels;
     clip.sampleRate = rate;
-    clip.samples = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+    clip.samples = AudioClip::Samples(std::move(samples));
     return clip;
 }
 
@@ -90,7 +94,7 @@ TEST(AudioMixerTest, PendingMusicPlaysSilenceUntilReadyThenLoopsWithoutAGap) {
     EXPECT_EQ(mixer.PlayingCount(), 1);
     EXPECT_EQ(Mixed(mixer, 3), std::vector<int16_t>(6, 0));
 
-    made.set_value(std::make_shared<const std::vector<int16_t>>(std::vector<int16_t>{2, 4, 6}));
+    made.set_value(AudioClip::Samples(std::vector<int16_t>{2, 4, 6}));
     EXPECT_EQ(Mixed(mixer, 7), (std::vector<int16_t>{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 1, 1}));
 
     // A sound plays over the music; stopping the music leaves the sound.
@@ -98,6 +102,36 @@ TEST(AudioMixerTest, PendingMusicPlaysSilenceUntilReadyThenLoopsWithoutAGap) {
     EXPECT_EQ(Mixed(mixer, 1), (std::vector<int16_t>{102, 102}));
     mixer.StopMusic();
     EXPECT_EQ(Mixed(mixer, 2), (std::vector<int16_t>{100, 100, 0, 0}));
+}
+
+TEST(AudioMixerTest, MusicMappedFromAFilePlaysAsTheSameSamplesHeldInMemory) {
+    // A stereo loop of distinct samples after a header, as the music cache keeps it.
+    std::vector<int16_t> loop(2 * 700);
+    for (size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<int16_t>(i * 41 - 20000);
+    const std::string header(24, 'h');
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("crewroll-mixer-" + std::to_string(::getpid()) + ".pcm");
+    std::ofstream(path, std::ios::binary)
+        << header
+        << std::string(reinterpret_cast<const char*>(loop.data()), loop.size() * sizeof(int16_t));
+    AudioClip mapped = Clip({}, 2);
+    {
+        auto file = MappedFile::Open(path.string(), 1 << 20);
+        ASSERT_NE(file, nullptr);
+        const auto* samples = reinterpret_cast<const int16_t*>(file->data() + header.size());
+        mapped.samples = AudioClip::Samples(file, samples, loop.size());
+    }
+    // The clip alone keeps the mapping: the file may go.
+    std::filesystem::remove(path);
+
+    AudioMixer fromFile(44100);
+    AudioMixer fromMemory(44100);
+    ASSERT_TRUE(fromFile.StartMusic(mapped, 0.8f));
+    ASSERT_TRUE(fromMemory.StartMusic(Clip(loop, 2), 0.8f));
+    // Past the end of the loop, in blocks that do not divide it.
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(Mixed(fromFile, 333), Mixed(fromMemory, 333)) << "pass " << pass;
+    }
 }
 
 TEST(AudioMixerTest, StartingTheMusicAgainRestartsItFromTheBeginning) {

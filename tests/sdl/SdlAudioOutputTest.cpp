@@ -84,7 +84,7 @@ TEST_F(SdlAudioOutputTest, MusicStillBeingMadePlaysSilenceThenLoopsWithoutAGap) 
         audio.StartMusic(music);
         EXPECT_TRUE(audio.IsMusicPlaying());
         SDL_Delay(150);
-        made.set_value(std::make_shared<const std::vector<int16_t>>(loop));
+        made.set_value(AudioClip::Samples(loop));
         SDL_Delay(250);
     }
     std::ifstream in(file, std::ios::binary);

@@ -86,8 +86,7 @@ TEST_F(AudioMasterTest, GetSoundBindsEveryIdToItsClipAndNothingOutside) {
         ASSERT_NE(clip, nullptr) << id;
         EXPECT_EQ(clip->name, SoundSynthesizer::EffectName(id));
         EXPECT_GT(clip->lengthSeconds, 0.0f);
-        ASSERT_TRUE(clip->samples);
-        EXPECT_FALSE(clip->samples->empty());
+        EXPECT_FALSE(clip->samples.empty());
     }
     for (int id : {-1, 14, 1000}) {
         EXPECT_EQ(master->GetSound(static_cast<SoundId>(id)), nullptr) << id;

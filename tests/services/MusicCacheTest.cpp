@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,8 +33,10 @@ protected:
         std::ifstream in(cache.File(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    void Write(const std::string& bytes) {
-        std::ofstream(cache.File(), std::ios::binary | std::ios::trunc) << bytes;
+    std::string Write(const std::string& bytes) { return Write(cache.File(), bytes); }
+    static std::string Write(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        return file;
     }
 
     Log log;
@@ -43,16 +46,36 @@ protected:
 };
 
 TEST_F(MusicCacheTest, KeepsTheSamplesAsMade) {
-    EXPECT_EQ(cache.Load(), nullptr) << "nothing kept yet";
+    EXPECT_TRUE(cache.Load().empty()) << "nothing kept yet";
     cache.Store(samples);
-    MusicCache::Samples loaded = cache.Load();
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(*loaded, samples);
+    SampleData loaded = cache.Load();
+    EXPECT_EQ(std::vector<int16_t>(loaded.begin(), loaded.end()), samples);
     EXPECT_TRUE(log.Captured().empty());
     // Without a folder nothing is kept or read.
     MusicCache nowhere("", &log);
     nowhere.Store(samples);
-    EXPECT_EQ(nowhere.Load(), nullptr);
+    EXPECT_TRUE(nowhere.Load().empty());
+}
+
+TEST_F(MusicCacheTest, SamplesLoadedStayAsCheckedWhenTheFileChangesAfterwards) {
+    cache.Store(samples);
+    SampleData loaded = cache.Load();
+    ASSERT_EQ(loaded.size(), samples.size());
+    // Replaced by another store (of other samples), then by a broken file, then removed.
+    std::vector<int16_t> others(samples.size() / 2, 7);
+    cache.Store(others);
+    std::filesystem::rename(Write(cache.File() + ".cut", Bytes().substr(0, 30)), cache.File());
+    std::filesystem::remove(cache.File());
+    EXPECT_EQ(std::vector<int16_t>(loaded.begin(), loaded.end()), samples);
+}
+
+TEST_F(MusicCacheTest, AFifoInTheFilesPlaceIsIgnoredWithoutWaiting) {
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::mkfifo(cache.File().c_str(), 0600), 0);
+    EXPECT_TRUE(cache.Load().empty());
+    EXPECT_TRUE(log.HasCaptured("not usable"));
+    cache.Store(samples);
+    EXPECT_EQ(cache.Load().size(), samples.size());
 }
 
 TEST_F(MusicCacheTest, ABrokenOrForeignFileIsIgnoredThenReplaced) {
@@ -75,10 +98,10 @@ TEST_F(MusicCacheTest, ABrokenOrForeignFileIsIgnoredThenReplaced) {
     for (const Case& c : cases) {
         Write(c.spoil(good));
         log.ClearCaptured();
-        EXPECT_EQ(cache.Load(), nullptr) << c.what;
+        EXPECT_TRUE(cache.Load().empty()) << c.what;
         EXPECT_TRUE(log.HasCaptured("not usable")) << c.what;
         cache.Store(samples);
-        ASSERT_NE(cache.Load(), nullptr) << c.what;
+        ASSERT_EQ(cache.Load().size(), samples.size()) << c.what;
     }
 }
 

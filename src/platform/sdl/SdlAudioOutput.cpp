@@ -58,7 +58,7 @@ int SdlAudioOutput::PlayingCount() const {
 }
 
 void SdlAudioOutput::PlayOneShot(const AudioClip& clip, float volume) {
-    if (_device == 0 || !clip.samples || clip.samples->empty()) return;
+    if (_device == 0 || clip.samples.empty()) return;
     bool added = false;
     {
         DeviceLock lock(_device);
