@@ -82,21 +82,21 @@ Start Measure(const std::vector<std::string>& args, double settleSeconds) {
     return result;
 }
 
-// The best of a few starts (the quietest one: start-up is disturbed by anything else running).
-Start Best(const std::vector<std::string>& args, double settleSeconds) {
-    Start best;
-    for (int i = 0; i < 3; ++i) {
-        Start s = Measure(args, settleSeconds);
-        if (!s.ok) return s;
-        if (!best.ok || s.firstFrameMs < best.firstFrameMs) {
-            double settled = std::max(best.settledMb, s.settledMb);
-            best = s;
-            best.settledMb = settled;
-        }
-        best.settledMb = std::min(best.settledMb, s.settledMb);
+// Keeps the quicker of two starts (start-up is disturbed by anything else running); the
+// settled memory kept is the least seen.
+void KeepBest(Start& best, const Start& s) {
+    if (!s.ok) return;
+    if (!best.ok) {
+        best = s;
+        return;
     }
-    return best;
+    double settled = std::min(best.settledMb, s.settledMb);
+    if (s.firstFrameMs < best.firstFrameMs) best = s;
+    best.settledMb = settled;
 }
+
+// Starts of each program, taken in turn so that a slower moment of the machine falls on both.
+constexpr int kStarts = 5;
 
 void BM_FirstFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -112,12 +112,16 @@ void BM_FirstFrame(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Start blank, game;
     for (auto _ : state) {
-        blank = Best({CREWROLL_BLANK_EXE, width, height}, 2.0);
         std::filesystem::remove_all(scratch);
         setenv("XDG_CACHE_HOME", (scratch + "/cache").c_str(), 1);
-        game = Best({CREWROLL_GAME_EXE, "--screen", width + "x" + height, "--dpi", "400",
-                     "--config-dir", scratch + "/config", "--data-dir", scratch + "/data"},
-                    2.0);
+        // The first start of the game fills the cache folder; the later ones read it.
+        for (int i = 0; i < kStarts; ++i) {
+            KeepBest(blank, Measure({CREWROLL_BLANK_EXE, width, height}, 2.0));
+            KeepBest(game,
+                     Measure({CREWROLL_GAME_EXE, "--screen", width + "x" + height, "--dpi", "400",
+                              "--config-dir", scratch + "/config", "--data-dir", scratch + "/data"},
+                             2.0));
+        }
         if (!blank.ok || !game.ok) {
             state.SkipWithError("a program did not show its first frame");
             break;
