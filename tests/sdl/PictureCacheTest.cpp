@@ -31,6 +31,10 @@ protected:
                       root / "Art/Round.svg", fs::copy_options::overwrite_existing);
         fs::copy_file(fs::path(CREWROLL_RESOURCE_DIR) / "Background/Starfield.svg",
                       root / "Art/Stars.svg", fs::copy_options::overwrite_existing);
+        // A large picture with one small patch on it, which is kept trimmed to that patch.
+        std::ofstream(root / "Art/Glow.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="600" height="400" )"
+            << R"(viewBox="0 0 600 400"><circle cx="450" cy="100" r="30" fill="#8cf"/></svg>)";
         // A size in units SDL_image reads but this cache does not.
         std::ofstream(root / "Art/Units.svg")
             << R"(<svg xmlns="http://www.w3.org/2000/svg" width="2cm" height="1cm" )"
@@ -69,6 +73,28 @@ TEST_F(PictureCacheTest, RasterisesAnSvgPerSizeAndReusesIt) {
     EXPECT_EQ(cache.Get("Art/Round", 40, 40), small);
     EXPECT_EQ(cache.LoadCount(), 2u);
     EXPECT_EQ(cache.Cache().Bytes(), (40u * 40 + wide->width * wide->height) * 4);
+}
+
+// A large picture that is mostly transparent keeps only the box around what it draws, a
+// pixel wider, and says where that box lies in the whole picture.
+TEST_F(PictureCacheTest, KeepsALargeMostlyEmptyPictureTrimmedToWhatItDraws) {
+    PictureCache cache(renderer, resources, log);
+    const PictureCache::Picture* glow = cache.Get("Art/Glow", 600, 400);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->wholeWidth, 600);
+    EXPECT_EQ(glow->wholeHeight, 400);
+    // The circle spans 420..480 x 70..130, antialiased.
+    EXPECT_NEAR(glow->part.x, 419, 1);
+    EXPECT_NEAR(glow->part.y, 69, 1);
+    EXPECT_NEAR(glow->part.w, 62, 2);
+    EXPECT_NEAR(glow->part.h, 62, 2);
+    EXPECT_EQ(glow->width, glow->part.w);
+    EXPECT_EQ(glow->height, glow->part.h);
+    // A small picture is kept whole.
+    const PictureCache::Picture* small = cache.Get("Art/Glow", 240, 160);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->width, 240);
+    EXPECT_EQ(small->part.x, 0);
 }
 
 TEST_F(PictureCacheTest, KeepsAPngOnceAtItsOwnSize) {
@@ -223,8 +249,9 @@ std::vector<uint32_t> TexturePixels(const PictureCache::Picture& picture) {
 TEST_F(PictureCacheTest, ALaterRunTakesLargePicturesFromDiskAsTheyWereMade) {
     const std::string disk = (root / "cache").string();
     const SDL_Rect part{100, 200, 300, 250};
-    std::vector<uint32_t> whole, cut;
+    std::vector<uint32_t> whole, cut, glow;
     bool opaque = false;
+    SDL_Rect glowBox{};
     {
         PictureCache first(renderer, resources, log);
         first.SetDiskFolder(disk);
@@ -235,7 +262,11 @@ TEST_F(PictureCacheTest, ALaterRunTakesLargePicturesFromDiskAsTheyWereMade) {
         const PictureCache::Picture* piece = first.GetPart("Art/Stars", 1080, 1920, part);
         ASSERT_NE(piece, nullptr);
         cut = TexturePixels(*piece);
-        EXPECT_EQ(first.LoadCount(), 2u);
+        const PictureCache::Picture* trimmed = first.Get("Art/Glow", 600, 400);
+        ASSERT_NE(trimmed, nullptr);
+        glowBox = trimmed->part;
+        glow = TexturePixels(*trimmed);
+        EXPECT_EQ(first.LoadCount(), 3u);
     }
     PictureCache later(renderer, resources, log);
     later.SetDiskFolder(disk);
@@ -246,6 +277,10 @@ TEST_F(PictureCacheTest, ALaterRunTakesLargePicturesFromDiskAsTheyWereMade) {
     const PictureCache::Picture* piece = later.GetPart("Art/Stars", 1080, 1920, part);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(TexturePixels(*piece), cut);
+    const PictureCache::Picture* trimmed = later.Get("Art/Glow", 600, 400);
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_TRUE(SDL_RectEquals(&trimmed->part, &glowBox));
+    EXPECT_EQ(TexturePixels(*trimmed), glow);
     EXPECT_EQ(later.LoadCount(), 0u) << "nothing was rasterised again";
     // A changed picture file is rasterised again.
     fs::last_write_time(root / "Art/Stars.svg",

@@ -181,13 +181,27 @@ bool PictureCache::FromDisk(const std::string& diskKey, int width, int height, P
         out.opaque = IsOpaquePixels(locked, out.width, out.height, lockedPitch, 0xFF000000u);
         out.part = {0, 0, out.width, out.height};
         // A whole picture mostly transparent keeps its box only (a part was cut to what shows).
-        if (!out.opaque && width < 0 && _trimming) {
-            MakeArgbTexture(locked, out.width, out.height, lockedPitch, true, out);
+        const SDL_Rect box = !out.opaque && width < 0 && _trimming
+                                 ? TrimmedBox(locked, out.width, out.height, lockedPitch)
+                                 : out.part;
+        if (!SDL_RectEquals(&box, &out.part)) {
+            const auto* start = static_cast<const Uint8*>(locked) +
+                                static_cast<ptrdiff_t>(box.y) * lockedPitch +
+                                static_cast<ptrdiff_t>(box.x) * 4;
+            if (SdlTexture trimmed =
+                    CreateArgbTexture(_renderer, true, box.w, box.h, start, lockedPitch)) {
+                SDL_UnlockTexture(texture.get());
+                locked = nullptr;
+                texture = std::move(trimmed);
+                out.width = box.w;
+                out.height = box.h;
+                out.part = box;
+            }
         }
     }
     if (locked) SDL_UnlockTexture(texture.get());
     if (!read || !texture) return false;
-    if (!out.texture) out.texture = std::move(texture);
+    out.texture = std::move(texture);
     SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
     return true;
