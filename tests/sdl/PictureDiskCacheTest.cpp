@@ -78,6 +78,36 @@ TEST_F(PictureDiskCacheTest, KeepsLargePicturesPixelForPixelUnderTheirOwnKey) {
     EXPECT_TRUE(log.Captured().empty());
 }
 
+// A picture stored trimmed keeps only its box, and says where the box lies in the whole.
+TEST_F(PictureDiskCacheTest, KeepsOnlyTheBoxOfATrimmedPicture) {
+    const SDL_Rect box{40, 30, 100, 50};
+    cache.Store(key, picture, &box);
+    PictureDiskCache::Stored stored;
+    SDL_Surface* found = cache.Find(key, &stored);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(SDL_RectEquals(&stored.box, &box));
+    EXPECT_EQ(stored.wholeWidth, 300);
+    EXPECT_EQ(stored.wholeHeight, 240);
+    SDL_Surface* expected =
+        SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Rect from = box;
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(picture, &from, expected, nullptr);
+    EXPECT_TRUE(SamePixels(found, expected));
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(found);
+    EXPECT_LT(std::filesystem::file_size(cache.FileOf(key)), 100u * 50 * 4 + 512);
+
+    // A box outside the picture keeps all of it.
+    const SDL_Rect outside{400, 400, 10, 10};
+    cache.Store(key, picture, &outside);
+    found = cache.Find(key, &stored);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(stored.box.w, 300);
+    EXPECT_EQ(stored.box.x, 0);
+    SDL_FreeSurface(found);
+}
+
 TEST_F(PictureDiskCacheTest, ABrokenOrForeignFileIsIgnoredAndWrittenAnew) {
     const std::string other = "UI/Other.svg|1|2|300x240|img2.6.3";
     cache.Store(other, picture);

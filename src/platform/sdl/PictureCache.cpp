@@ -138,25 +138,38 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
         surface = IMG_Load_RW(rw, 0);
     }
     SDL_RWclose(rw);
-    if (surface && !diskKey.empty()) _disk->Store(diskKey, surface);
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         if (surface) SDL_FreeSurface(surface);
         ReportOnce(path, std::string("cannot be decoded (") + IMG_GetError() + ")");
         return false;
     }
-    bool made = MakeTexture(surface, out, path, _trimming);
+    const SDL_Rect keep = KeptBox(surface);
+    if (!diskKey.empty()) _disk->Store(diskKey, surface, &keep);
+    bool made = MakeTexture(surface, out, path, &keep);
     SDL_FreeSurface(surface);
     return made;
+}
+
+SDL_Rect PictureCache::KeptBox(SDL_Surface* surface) const {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    // ARGB8888 and the RGBA32 SDL_image makes both keep alpha in the top byte.
+    const bool alphaOnTop = surface->format->BytesPerPixel == 4 &&
+                            surface->format->Amask == 0xFF000000u && !SDL_MUSTLOCK(surface) &&
+                            !SDL_HasColorKey(surface);
+    if (!_software || !_trimming || !alphaOnTop) return whole;
+    return TrimmedBox(surface->pixels, surface->w, surface->h, surface->pitch);
 }
 
 bool PictureCache::FromDisk(const std::string& diskKey, int width, int height, Picture& out,
                             const std::string& path) {
     auto fits = [&](int w, int h) { return width < 0 || (w == width && h == height); };
+    PictureDiskCache::Stored stored;
     if (!_software) {
-        SDL_Surface* kept = _disk->Find(diskKey);
+        SDL_Surface* kept = _disk->Find(diskKey, &stored);
         if (!kept) return false;
         bool made = fits(kept->w, kept->h) && MakeTexture(kept, out, path);
         SDL_FreeSurface(kept);
+        if (made) Place(stored, out);
         return made;
     }
     // The software renderer's picture is read straight into its texture: one copy of a
@@ -164,53 +177,43 @@ bool PictureCache::FromDisk(const std::string& diskKey, int width, int height, P
     SdlTexture texture;
     void* locked = nullptr;
     int lockedPitch = 0;
-    bool read = _disk->Read(diskKey, [&](int w, int h, void*& pixels, int& pitch) {
-        if (!fits(w, h)) return false;
-        texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, w, h));
-        if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) {
-            return false;
-        }
-        locked = pixels;
-        lockedPitch = pitch;
-        out.width = out.wholeWidth = w;
-        out.height = out.wholeHeight = h;
-        return true;
-    });
-    if (read && texture) {
-        out.opaque = IsOpaquePixels(locked, out.width, out.height, lockedPitch, 0xFF000000u);
-        out.part = {0, 0, out.width, out.height};
-        // A whole picture mostly transparent keeps its box only (a part was cut to what shows).
-        const SDL_Rect box = !out.opaque && width < 0 && _trimming
-                                 ? TrimmedBox(locked, out.width, out.height, lockedPitch)
-                                 : out.part;
-        if (!SDL_RectEquals(&box, &out.part)) {
-            const auto* start = static_cast<const Uint8*>(locked) +
-                                static_cast<ptrdiff_t>(box.y) * lockedPitch +
-                                static_cast<ptrdiff_t>(box.x) * 4;
-            if (SdlTexture trimmed =
-                    CreateArgbTexture(_renderer, true, box.w, box.h, start, lockedPitch)) {
-                SDL_UnlockTexture(texture.get());
-                locked = nullptr;
-                texture = std::move(trimmed);
-                out.width = box.w;
-                out.height = box.h;
-                out.part = box;
+    bool read = _disk->Read(
+        diskKey,
+        [&](int w, int h, void*& pixels, int& pitch) {
+            if (!fits(w, h)) return false;
+            texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, w, h));
+            if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) {
+                return false;
             }
-        }
+            locked = pixels;
+            lockedPitch = pitch;
+            return true;
+        },
+        &stored);
+    if (read && texture) {
+        out.opaque = IsOpaquePixels(locked, stored.box.w, stored.box.h, lockedPitch, 0xFF000000u) &&
+                     stored.box.w == stored.wholeWidth && stored.box.h == stored.wholeHeight;
     }
     if (locked) SDL_UnlockTexture(texture.get());
     if (!read || !texture) return false;
     out.texture = std::move(texture);
+    Place(stored, out);
     SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
     return true;
 }
 
-void PictureCache::MakeArgbTexture(const void* pixels, int width, int height, int pitch, bool trim,
+void PictureCache::Place(const PictureDiskCache::Stored& stored, Picture& out) {
+    out.width = stored.box.w;
+    out.height = stored.box.h;
+    out.part = stored.box;
+    out.wholeWidth = stored.wholeWidth;
+    out.wholeHeight = stored.wholeHeight;
+}
+
+void PictureCache::MakeArgbTexture(const void* pixels, int pitch, const SDL_Rect& keep,
                                    Picture& out) {
-    const SDL_Rect keep = trim && !out.opaque ? TrimmedBox(pixels, width, height, pitch)
-                                              : SDL_Rect{0, 0, width, height};
     const auto* start = static_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(keep.y) * pitch +
                         static_cast<ptrdiff_t>(keep.x) * 4;
     out.texture = CreateArgbTexture(_renderer, true, keep.w, keep.h, start, pitch);
@@ -220,7 +223,9 @@ void PictureCache::MakeArgbTexture(const void* pixels, int width, int height, in
 }
 
 bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path,
-                               bool trim) {
+                               const SDL_Rect* keep) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (!keep) keep = &whole;
     out.opaque = IsOpaque(surface);
     out.width = out.wholeWidth = surface->w;
     out.height = out.wholeHeight = surface->h;
@@ -230,10 +235,10 @@ bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::st
         // itself; the conversion is the one SDL_CreateTextureFromSurface makes (none for a
         // picture read from the disk cache, which is in that format already).
         if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
-            MakeArgbTexture(surface->pixels, surface->w, surface->h, surface->pitch, trim, out);
+            MakeArgbTexture(surface->pixels, surface->pitch, *keep, out);
         } else if (SDL_Surface* argb =
                        SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            MakeArgbTexture(argb->pixels, argb->w, argb->h, argb->pitch, trim, out);
+            MakeArgbTexture(argb->pixels, argb->pitch, *keep, out);
             SDL_FreeSurface(argb);
         }
     }

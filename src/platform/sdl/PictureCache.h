@@ -90,12 +90,16 @@ private:
     static float RasterScale(const SvgFrame& frame, int width, int height);
     bool LoadPart(const std::string& path, const SvgFrame& frame, float scale, const SDL_Rect& part,
                   Picture& out);
-    // `trim`: a picture mostly transparent keeps only the box around what it draws.
+    // `keep`: the box of the surface the picture keeps (all of it when null).
     bool MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path,
-                     bool trim = false);
-    // The software renderer's texture of the ARGB8888 pixels given, trimmed as MakeTexture.
-    void MakeArgbTexture(const void* pixels, int width, int height, int pitch, bool trim,
-                         Picture& out);
+                     const SDL_Rect* keep = nullptr);
+    // The software renderer's texture of the box `keep` of the ARGB8888 pixels given.
+    void MakeArgbTexture(const void* pixels, int pitch, const SDL_Rect& keep, Picture& out);
+    // The box a freshly rasterised picture keeps: only the box around what it draws when it
+    // is large and mostly transparent (software renderer, trimming on), else all of it.
+    SDL_Rect KeptBox(SDL_Surface* surface) const;
+    // Gives `out` the box and whole size of a picture read from the disk cache.
+    static void Place(const PictureDiskCache::Stored& stored, Picture& out);
     // The picture kept on disk under `diskKey` (of `width` x `height` pixels, or any size
     // when they are negative); false when there is none of that size.
     bool FromDisk(const std::string& diskKey, int width, int height, Picture& out,

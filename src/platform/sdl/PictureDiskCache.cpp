@@ -14,15 +14,19 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'C', 'R', 'P', 'I', 'C', 'T', '0', '1'};
+constexpr char kMagic[8] = {'C', 'R', 'P', 'I', 'C', 'T', '0', '2'};
 // A key longer than this is not one that this cache wrote.
 constexpr uint32_t kMaxKeyLength = 4096;
 
 struct Header {
     char magic[8];
     uint32_t keyLength;
-    uint32_t width;
+    uint32_t width;  // of the pixels kept
     uint32_t height;
+    uint32_t boxX;  // where they lie in the whole picture
+    uint32_t boxY;
+    uint32_t wholeWidth;
+    uint32_t wholeHeight;
 };
 
 uint64_t Fnv1a(const std::string& text) {
@@ -55,22 +59,25 @@ std::string PictureDiskCache::FileOf(const std::string& key) const {
     return fmt::format("{}/{:016x}.pict", _folder, Fnv1a(key));
 }
 
-bool PictureDiskCache::Read(const std::string& key, const Destination& place) {
+bool PictureDiskCache::Read(const std::string& key, const Destination& place, Stored* stored) {
     if (_folder.empty()) return false;
     const std::string path = FileOf(key);
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     Header header{};
-    std::string stored;
+    std::string storedKey;
     in.read(reinterpret_cast<char*>(&header), sizeof header);
     bool valid = in && std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 &&
                  header.keyLength == key.size() && header.keyLength <= kMaxKeyLength &&
-                 header.width > 0 && header.height > 0 && header.width <= kMaxSide &&
-                 header.height <= kMaxSide;
+                 header.width > 0 && header.height > 0 && header.wholeWidth <= kMaxSide &&
+                 header.wholeHeight <= kMaxSide && header.boxX <= header.wholeWidth &&
+                 header.boxY <= header.wholeHeight &&
+                 header.width <= header.wholeWidth - header.boxX &&
+                 header.height <= header.wholeHeight - header.boxY;
     if (valid) {
-        stored.resize(header.keyLength);
-        in.read(stored.data(), static_cast<std::streamsize>(stored.size()));
-        valid = in && stored == key;
+        storedKey.resize(header.keyLength);
+        in.read(storedKey.data(), static_cast<std::streamsize>(storedKey.size()));
+        valid = in && storedKey == key;
     }
     const auto pixelBytes = static_cast<std::streamsize>(header.width) * header.height * 4;
     if (valid) {
@@ -101,18 +108,27 @@ bool PictureDiskCache::Read(const std::string& key, const Destination& place) {
         _log.Info("The cached picture " + path + " is not usable; it is made again");
         return false;
     }
+    if (stored) {
+        stored->box = {static_cast<int>(header.boxX), static_cast<int>(header.boxY), width, height};
+        stored->wholeWidth = static_cast<int>(header.wholeWidth);
+        stored->wholeHeight = static_cast<int>(header.wholeHeight);
+    }
     return true;
 }
 
-SDL_Surface* PictureDiskCache::Find(const std::string& key) {
+SDL_Surface* PictureDiskCache::Find(const std::string& key, Stored* stored) {
     SDL_Surface* surface = nullptr;
-    bool read = Read(key, [&surface](int width, int height, void*& pixels, int& pitch) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface) return false;
-        pixels = surface->pixels;
-        pitch = surface->pitch;
-        return true;
-    });
+    bool read = Read(
+        key,
+        [&surface](int width, int height, void*& pixels, int& pitch) {
+            surface =
+                SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!surface) return false;
+            pixels = surface->pixels;
+            pitch = surface->pitch;
+            return true;
+        },
+        stored);
     if (!read && surface) {
         SDL_FreeSurface(surface);
         surface = nullptr;
@@ -120,7 +136,7 @@ SDL_Surface* PictureDiskCache::Find(const std::string& key) {
     return surface;
 }
 
-void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface) {
+void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface, const SDL_Rect* box) {
     if (_folder.empty() || !surface || surface->w <= 0 || surface->h <= 0) return;
     if (int64_t{surface->w} * surface->h < kMinPixels || surface->w > kMaxSide ||
         surface->h > kMaxSide || key.size() > kMaxKeyLength) {
@@ -130,6 +146,9 @@ void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface) {
                             ? surface
                             : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return;
+    const SDL_Rect whole{0, 0, argb->w, argb->h};
+    SDL_Rect kept = whole;
+    if (box && !SDL_IntersectRect(box, &whole, &kept)) kept = whole;
     std::error_code error;
     std::filesystem::create_directories(_folder, error);
     const std::string path = FileOf(key);
@@ -141,14 +160,19 @@ void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface) {
         Header header{};
         std::memcpy(header.magic, kMagic, sizeof kMagic);
         header.keyLength = static_cast<uint32_t>(key.size());
-        header.width = static_cast<uint32_t>(argb->w);
-        header.height = static_cast<uint32_t>(argb->h);
+        header.width = static_cast<uint32_t>(kept.w);
+        header.height = static_cast<uint32_t>(kept.h);
+        header.boxX = static_cast<uint32_t>(kept.x);
+        header.boxY = static_cast<uint32_t>(kept.y);
+        header.wholeWidth = static_cast<uint32_t>(argb->w);
+        header.wholeHeight = static_cast<uint32_t>(argb->h);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
         out.write(key.data(), static_cast<std::streamsize>(key.size()));
-        for (int y = 0; y < argb->h; ++y) {
-            out.write(
-                static_cast<const char*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch,
-                static_cast<std::streamsize>(argb->w) * 4);
+        for (int y = kept.y; y < kept.y + kept.h; ++y) {
+            out.write(static_cast<const char*>(argb->pixels) +
+                          static_cast<ptrdiff_t>(y) * argb->pitch +
+                          static_cast<ptrdiff_t>(kept.x) * 4,
+                      static_cast<std::streamsize>(kept.w) * 4);
         }
         out.close();
         written = static_cast<bool>(out);

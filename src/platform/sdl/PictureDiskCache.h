@@ -25,18 +25,26 @@ public:
     // The key of `file` rasterised as `raster` says (its size, or its scale and part).
     static std::string Key(const std::string& file, const std::string& raster);
 
-    // Where Read puts a picture: given its size, the ARGB8888 rows (`pitch` bytes apart) to
-    // write it into; false refuses it.
+    // What a stored picture holds: the box of the whole picture whose pixels are kept (all of
+    // it unless it was stored trimmed), and the whole picture's size.
+    struct Stored {
+        SDL_Rect box{};
+        int wholeWidth = 0;
+        int wholeHeight = 0;
+    };
+    // Where Read puts a picture: given the size of its box, the ARGB8888 rows (`pitch` bytes
+    // apart) to write it into; false refuses it.
     using Destination = std::function<bool(int width, int height, void*& pixels, int& pitch)>;
     // Reads the picture stored under `key` straight into the rows `place` gives, so that a
     // large picture is copied once; false when there is none, when `place` refuses it, or when
     // the file turns out broken (what `place` gave then holds nothing usable).
-    bool Read(const std::string& key, const Destination& place);
-    // The picture stored under `key` as an ARGB8888 surface (the caller frees it), or null.
-    SDL_Surface* Find(const std::string& key);
-    // Keeps `surface` under `key` (written whole or not at all); pictures smaller than
-    // kMinPixels are not kept.
-    void Store(const std::string& key, SDL_Surface* surface);
+    bool Read(const std::string& key, const Destination& place, Stored* stored = nullptr);
+    // The box stored under `key` as an ARGB8888 surface (the caller frees it), or null.
+    SDL_Surface* Find(const std::string& key, Stored* stored = nullptr);
+    // Keeps `surface` under `key` (written whole or not at all), only the pixels inside `box`
+    // when it is given (a picture mostly transparent); pictures smaller than kMinPixels are
+    // not kept.
+    void Store(const std::string& key, SDL_Surface* surface, const SDL_Rect* box = nullptr);
 
     // The file that holds `key`.
     std::string FileOf(const std::string& key) const;
