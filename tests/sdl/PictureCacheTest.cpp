@@ -231,11 +231,16 @@ TEST_F(PictureCacheTest, PicturesWhoseSizeItCannotReadAreRasterisedWhole) {
 
 namespace {
 
-// The pixels of a picture's texture (the software renderer's are readable).
+// The pixels of a picture: of its file's mapping when it was read from the disk cache, else
+// of its texture (the software renderer's are readable).
 std::vector<uint32_t> TexturePixels(const PictureCache::Picture& picture) {
+    std::vector<uint32_t> out;
+    if (picture.pixels) {
+        return {picture.pixels,
+                picture.pixels + static_cast<ptrdiff_t>(picture.width) * picture.height};
+    }
     void* pixels = nullptr;
     int pitch = 0;
-    std::vector<uint32_t> out;
     if (SDL_LockTexture(picture.texture.get(), nullptr, &pixels, &pitch) != 0) return out;
     for (int y = 0; y < picture.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(pixels) +
@@ -272,8 +277,14 @@ TEST_F(PictureCacheTest, ALaterRunTakesLargePicturesFromDiskAsTheyWereMade) {
     later.SetDiskFolder(disk);
     const PictureCache::Picture* kept = later.Get("Art/Stars", 540, 960);
     ASSERT_NE(kept, nullptr);
+    // Read from the disk cache, a picture is its file's mapping until SDL draws it.
+    EXPECT_NE(kept->pixels, nullptr);
+    EXPECT_EQ(kept->texture, nullptr);
     EXPECT_EQ(TexturePixels(*kept), whole);
     EXPECT_EQ(kept->opaque, opaque);
+    ASSERT_NE(later.TextureOf(*kept), nullptr);
+    EXPECT_EQ(kept->pixels, nullptr) << "the mapping goes once the texture holds the pixels";
+    EXPECT_EQ(TexturePixels(*kept), whole);
     const PictureCache::Picture* piece = later.GetPart("Art/Stars", 1080, 1920, part);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(TexturePixels(*piece), cut);

@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -216,6 +218,33 @@ TEST_F(RenderShortcutsTest, AWindowsRgbSurfaceLooksTheSameWithAndWithoutThem) {
                                 SDL_PIXELFORMAT_RGB888);
     EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
     EXPECT_GT(stats.kept, 0) << "what is under the popup is kept on an RGB888 surface too";
+}
+
+// Large pictures read back from the disk cache are copied from the file's mapping, and a
+// texture is made of one only when SDL draws it scaled.
+TEST_F(RenderShortcutsTest, PicturesFromTheDiskCacheLookTheSame) {
+    std::unique_ptr<Node> scene = BusyScene();
+    Node& ship = Place(*scene, 0, 700, 540, 260);
+    ship.graphic = Picture("Menu/SplashShip");
+    ship.scale = {0.9f, 0.9f, 1};
+    const std::string folder =
+        testing::TempDir() + "crewroll-render-disk-" + std::to_string(::getpid());
+    {
+        OffscreenRenderer filler(resources, log);
+        ASSERT_NE(filler.Render(*scene, {540, 960}, 1080, 1920), nullptr);
+        filler.Renderer()->Pictures().SetDiskFolder(folder);
+        filler.Renderer()->Pictures().Cache().Clear();
+        ASSERT_NE(filler.Render(*scene, {540, 960}, 1080, 1920), nullptr);
+    }
+    NodeRenderer::Stats stats;
+    Difference d = DrawBothWays(resources, log, *scene, {540, 960}, 1080, 1920, &stats,
+                                [&folder](NodeRenderer& renderer) {
+                                    renderer.Pictures().SetDiskFolder(folder);
+                                    renderer.Pictures().Cache().Clear();
+                                });
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(d.pixels, 0) << "largest " << d.largest;
+    EXPECT_EQ(stats.pictures > 0, true);
 }
 
 TEST_F(RenderShortcutsTest, CachesFarTooSmallForAFrameStillDrawIt) {

@@ -400,6 +400,7 @@ void NodeRenderer::CollectPicture(const Node& node, const SDL_FRect& rect, Vec2 
     ++_stats.pictures;
     item.clip = clip;
     item.texture = picture->texture.get();
+    item.picture = picture;
     item.colour = ToSdl(colour);
     // An opaque picture drawn at full opacity is copied, not blended (much faster in software).
     item.opaque = picture->opaque && item.colour.a == 255;
@@ -470,7 +471,9 @@ size_t NodeRenderer::FindBackdrop() const {
     const SDL_Rect output{0, 0, _canvas.OutputWidth(), _canvas.OutputHeight()};
     for (size_t i = _items.size(); i-- > 1;) {
         const Item& item = _items[i];
-        if (item.texture || item.opaque || item.blend != SDL_BLENDMODE_BLEND) continue;
+        if (item.texture || item.picture || item.opaque || item.blend != SDL_BLENDMODE_BLEND) {
+            continue;
+        }
         SDL_Rect inside{};
         if (Intersect(item.dest, item.clip, inside) && SDL_RectEquals(&inside, &output)) return i;
     }
@@ -493,6 +496,7 @@ bool NodeRenderer::SameDraws(size_t count) const {
 uint64_t NodeRenderer::DrawHash(const Item& item) {
     uint64_t h = reinterpret_cast<uintptr_t>(item.texture);
     auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
+    mix(static_cast<int64_t>(reinterpret_cast<uintptr_t>(item.picture)));
     for (const SDL_Rect* r : {&item.dest, &item.clip, &item.source}) {
         mix(r->x);
         mix(r->y);
@@ -509,11 +513,12 @@ bool NodeRenderer::SameDraw(const Item& a, const Item& b) {
     auto same = [](const SDL_Rect& p, const SDL_Rect& q) {
         return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
     };
-    return a.texture == b.texture && same(a.clip, b.clip) && same(a.dest, b.dest) &&
-           same(a.source, b.source) && a.hasSource == b.hasSource && a.destF.x == b.destF.x &&
-           a.destF.y == b.destF.y && a.destF.w == b.destF.w && a.destF.h == b.destF.h &&
-           a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b &&
-           a.colour.a == b.colour.a && a.blend == b.blend && a.flip == b.flip;
+    return a.texture == b.texture && a.picture == b.picture && same(a.clip, b.clip) &&
+           same(a.dest, b.dest) && same(a.source, b.source) && a.hasSource == b.hasSource &&
+           a.destF.x == b.destF.x && a.destF.y == b.destF.y && a.destF.w == b.destF.w &&
+           a.destF.h == b.destF.h && a.colour.r == b.colour.r && a.colour.g == b.colour.g &&
+           a.colour.b == b.colour.b && a.colour.a == b.colour.a && a.blend == b.blend &&
+           a.flip == b.flip;
 }
 
 uint64_t NodeRenderer::CacheRemovals() const {
@@ -748,10 +753,21 @@ void NodeRenderer::WriteFill(const SDL_Rect& r, SDL_Color colour, bool blend) {
 }
 
 bool NodeRenderer::WriteCopy(const Item& item) {
-    if (!IsReadableArgb(item.texture)) return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(item.texture, nullptr, &pixels, &pitch) != 0) return false;
+    // A picture read from the disk cache is copied from the file's mapping; any other from
+    // its texture.
+    const void* pixels = item.picture ? item.picture->pixels : nullptr;
+    int pitch = item.picture ? item.picture->width * 4 : 0;
+    SDL_Texture* locked = nullptr;
+    if (!pixels) {
+        SDL_Texture* texture = TextureOf(item);
+        void* lockedPixels = nullptr;
+        if (!IsReadableArgb(texture) ||
+            SDL_LockTexture(texture, nullptr, &lockedPixels, &pitch) != 0) {
+            return false;
+        }
+        pixels = lockedPixels;
+        locked = texture;
+    }
     FlushSdl();
     auto* base = static_cast<uint8_t*>(_target->pixels);
     const auto* from = static_cast<const uint8_t*>(pixels);
@@ -777,14 +793,19 @@ bool NodeRenderer::WriteCopy(const Item& item) {
             }
         }
     }
-    SDL_UnlockTexture(item.texture);
+    if (locked) SDL_UnlockTexture(locked);
     return true;
+}
+
+SDL_Texture* NodeRenderer::TextureOf(const Item& item) {
+    if (item.texture || !item.picture) return item.texture;
+    return _pictures.TextureOf(*item.picture);
 }
 
 void NodeRenderer::Execute(const Item& item) {
     const SDL_Rect* pieces = _pieces.data() + item.firstPiece;
     bool direct = _target && _options.writePixels;
-    if (!item.texture) {
+    if (!item.texture && !item.picture) {
         if (direct && (item.opaque || item.blend == SDL_BLENDMODE_BLEND)) {
             FlushSdl();
             bool blend = !item.opaque;
@@ -797,10 +818,11 @@ void NodeRenderer::Execute(const Item& item) {
         _sdlPending = true;
         return;
     }
-    SDL_Texture* texture = item.texture;
     // Copies one to one, tinted and faded ones too, are written here; stretched and mirrored
     // ones go through SDL.
     if (direct && item.exact && WriteCopy(item)) return;
+    SDL_Texture* texture = TextureOf(item);
+    if (!texture) return;
     SDL_BlendMode current = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &current);
     if (current != item.blend) SDL_SetTextureBlendMode(texture, item.blend);

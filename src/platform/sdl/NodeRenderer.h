@@ -121,8 +121,11 @@ private:
         bool hasSource = false;
         // Other copies: where SDL places them.
         SDL_FRect destF{};
-        SDL_Texture* texture = nullptr;  // null for a fill
-        SDL_Color colour{};              // the fill, or the copy's colour and alpha modulation
+        SDL_Texture* texture = nullptr;  // null for a fill and a mapped picture
+        // The picture copied (null for a fill and for text): one read from the disk cache has
+        // no texture until SDL draws it.
+        const PictureCache::Picture* picture = nullptr;
+        SDL_Color colour{};  // the fill, or the copy's colour and alpha modulation
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         int flip = SDL_FLIP_NONE;
         // A fill, or a copy one to one on whole pixels: it can be drawn in parts.
@@ -186,6 +189,9 @@ private:
     // Copies or blends (by the item's blend mode, with its colour and alpha modulation) a
     // texture one to one into the surface; false when its pixels cannot be read.
     bool WriteCopy(const Item& item);
+    // The texture an item copies, made for a picture read from the disk cache when SDL first
+    // draws it.
+    SDL_Texture* TextureOf(const Item& item);
     // Fills rectangles in one colour through SDL.
     void FillRects(const SDL_Rect* rects, int count, SDL_Color colour);
     // A square of one opaque colour for the software renderer's fills, made on first use.

@@ -14,6 +14,7 @@
 
 #include "platform/IResources.h"
 #include "platform/Log.h"
+#include "platform/MappedFile.h"
 
 namespace {
 constexpr size_t kMaxBrokenRemembered = 4096;
@@ -172,36 +173,31 @@ bool PictureCache::FromDisk(const std::string& diskKey, int width, int height, P
         if (made) Place(stored, out);
         return made;
     }
-    // The software renderer's picture is read straight into its texture: one copy of a
-    // picture that may be as large as the screen.
-    SdlTexture texture;
-    void* locked = nullptr;
-    int lockedPitch = 0;
-    bool read = _disk->Read(
-        diskKey,
-        [&](int w, int h, void*& pixels, int& pitch) {
-            if (!fits(w, h)) return false;
-            texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, w, h));
-            if (!texture || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) {
-                return false;
-            }
-            locked = pixels;
-            lockedPitch = pitch;
-            return true;
-        },
-        &stored);
-    if (read && texture) {
-        out.opaque = IsOpaquePixels(locked, stored.box.w, stored.box.h, lockedPitch, 0xFF000000u) &&
-                     stored.box.w == stored.wholeWidth && stored.box.h == stored.wholeHeight;
-    }
-    if (locked) SDL_UnlockTexture(texture.get());
-    if (!read || !texture) return false;
-    out.texture = std::move(texture);
+    // The software renderer's picture is the file's mapping itself: a copy one to one reads
+    // its pixels from there, and only a draw through SDL makes a texture of it (TextureOf).
+    const uint32_t* pixels = nullptr;
+    std::shared_ptr<const MappedFile> mapping = _disk->Map(diskKey, stored, pixels);
+    if (!mapping || !fits(stored.box.w, stored.box.h)) return false;
     Place(stored, out);
-    SDL_SetTextureBlendMode(out.texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(out.texture.get(), SDL_ScaleModeLinear);
+    out.mapping = std::move(mapping);
+    out.pixels = pixels;
+    out.opaque = stored.box.w == stored.wholeWidth && stored.box.h == stored.wholeHeight &&
+                 IsOpaquePixels(pixels, out.width, out.height, out.width * 4, 0xFF000000u);
     return true;
+}
+
+SDL_Texture* PictureCache::TextureOf(const Picture& picture) {
+    if (!picture.texture && picture.pixels) {
+        picture.texture = CreateArgbTexture(_renderer, _software, picture.width, picture.height,
+                                            picture.pixels, picture.width * 4);
+        if (!picture.texture) return nullptr;
+        SDL_SetTextureBlendMode(picture.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
+        // The texture holds the pixels now; the file's pages can go.
+        picture.pixels = nullptr;
+        picture.mapping.reset();
+    }
+    return picture.texture.get();
 }
 
 void PictureCache::Place(const PictureDiskCache::Stored& stored, Picture& out) {

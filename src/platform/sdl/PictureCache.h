@@ -13,6 +13,7 @@
 
 class IResources;
 class Log;
+class MappedFile;
 
 // The pictures of the game as textures. An SVG is rasterised by SDL2_image at the size it is
 // drawn (keeping its proportions inside that size) and kept per path and size; a PNG is kept
@@ -27,7 +28,13 @@ public:
     static constexpr int kMaxSide = 4096;
 
     struct Picture {
-        SdlTexture texture;
+        // Made when the picture is first drawn through SDL for one read from the disk cache,
+        // whose pixels a copy one to one takes from the file's mapping (TextureOf).
+        mutable SdlTexture texture;
+        // A picture read from the disk cache: rows of `width` pixels in a mapping of its file,
+        // until its texture is made.
+        mutable std::shared_ptr<const MappedFile> mapping;
+        mutable const uint32_t* pixels = nullptr;
         int width = 0;
         int height = 0;
         bool opaque = false;  // every pixel fully covered
@@ -46,6 +53,9 @@ public:
 
     // The picture `path` for a box of `width` x `height` pixels; null when it cannot be had.
     const Picture* Get(const std::string& path, int width, int height);
+    // The texture of `picture`, made from its mapped pixels the first time (which then drop
+    // the mapping); null when it cannot be made.
+    SDL_Texture* TextureOf(const Picture& picture);
 
     // The size in pixels of the SVG picture `path` rasterised for a box of `width` x `height`,
     // known without rasterising it; false when it is not known (not an SVG, or one whose

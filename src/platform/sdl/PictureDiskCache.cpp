@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/MappedFile.h"
 
 namespace {
 
@@ -59,60 +60,68 @@ std::string PictureDiskCache::FileOf(const std::string& key) const {
     return fmt::format("{}/{:016x}.pict", _folder, Fnv1a(key));
 }
 
-bool PictureDiskCache::Read(const std::string& key, const Destination& place, Stored* stored) {
-    if (_folder.empty()) return false;
+namespace {
+
+// Where a file's pixels start: after the header and the key, on a 16-byte boundary so that a
+// mapping of the file can be read as rows of pixels.
+size_t PixelOffset(size_t keyLength) {
+    const size_t end = sizeof(Header) + keyLength;
+    return (end + 15) / 16 * 16;
+}
+
+}  // namespace
+
+std::shared_ptr<const MappedFile> PictureDiskCache::Map(const std::string& key, Stored& stored,
+                                                        const uint32_t*& pixels) {
+    if (_folder.empty()) return nullptr;
     const std::string path = FileOf(key);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!std::filesystem::exists(path)) return nullptr;
+    constexpr size_t kMaxBytes =
+        sizeof(Header) + kMaxKeyLength + 16 + size_t{kMaxSide} * kMaxSide * 4;
+    std::shared_ptr<const MappedFile> file = MappedFile::Open(path, kMaxBytes);
     Header header{};
-    std::string storedKey;
-    in.read(reinterpret_cast<char*>(&header), sizeof header);
-    bool valid = in && std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 &&
-                 header.keyLength == key.size() && header.keyLength <= kMaxKeyLength &&
-                 header.width > 0 && header.height > 0 && header.wholeWidth <= kMaxSide &&
-                 header.wholeHeight <= kMaxSide && header.boxX <= header.wholeWidth &&
-                 header.boxY <= header.wholeHeight &&
-                 header.width <= header.wholeWidth - header.boxX &&
-                 header.height <= header.wholeHeight - header.boxY;
+    bool valid = file && file->size() >= sizeof header;
     if (valid) {
-        storedKey.resize(header.keyLength);
-        in.read(storedKey.data(), static_cast<std::streamsize>(storedKey.size()));
-        valid = in && storedKey == key;
+        std::memcpy(&header, file->data(), sizeof header);
+        valid = std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 &&
+                header.keyLength == key.size() && header.keyLength <= kMaxKeyLength &&
+                header.width > 0 && header.height > 0 && header.wholeWidth <= kMaxSide &&
+                header.wholeHeight <= kMaxSide && header.boxX <= header.wholeWidth &&
+                header.boxY <= header.wholeHeight &&
+                header.width <= header.wholeWidth - header.boxX &&
+                header.height <= header.wholeHeight - header.boxY;
     }
-    const auto pixelBytes = static_cast<std::streamsize>(header.width) * header.height * 4;
-    if (valid) {
-        // The file holds exactly the header, the key and the pixels.
-        std::error_code error;
-        auto size = std::filesystem::file_size(path, error);
-        valid =
-            !error && size == sizeof header + header.keyLength + static_cast<uintmax_t>(pixelBytes);
-    }
+    // The file holds exactly the header, the key, the padding and the pixels.
+    const size_t offset = PixelOffset(header.keyLength);
+    valid = valid && file->size() == offset + size_t{header.width} * header.height * 4 &&
+            std::memcmp(file->data() + sizeof header, key.data(), key.size()) == 0;
     if (!valid) {
         // Of another picture, another format or cut short: made again and written anew.
         _log.Info("The cached picture " + path + " is not usable; it is made again");
-        return false;
+        return nullptr;
     }
+    stored.box = {static_cast<int>(header.boxX), static_cast<int>(header.boxY),
+                  static_cast<int>(header.width), static_cast<int>(header.height)};
+    stored.wholeWidth = static_cast<int>(header.wholeWidth);
+    stored.wholeHeight = static_cast<int>(header.wholeHeight);
+    pixels = reinterpret_cast<const uint32_t*>(file->data() + offset);
+    return file;
+}
+
+bool PictureDiskCache::Read(const std::string& key, const Destination& place, Stored* stored) {
+    Stored found;
+    const uint32_t* from = nullptr;
+    std::shared_ptr<const MappedFile> file = Map(key, found, from);
+    if (!file) return false;
     void* pixels = nullptr;
     int pitch = 0;
-    const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+    const int width = found.box.w, height = found.box.h;
     if (!place(width, height, pixels, pitch) || !pixels || pitch < width * 4) return false;
-    const auto row = static_cast<std::streamsize>(width) * 4;
-    if (pitch == row) {
-        in.read(static_cast<char*>(pixels), pixelBytes);
-    } else {
-        for (int y = 0; y < height && in; ++y) {
-            in.read(static_cast<char*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, row);
-        }
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(static_cast<char*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
+                    from + static_cast<ptrdiff_t>(y) * width, static_cast<size_t>(width) * 4);
     }
-    if (!in) {
-        _log.Info("The cached picture " + path + " is not usable; it is made again");
-        return false;
-    }
-    if (stored) {
-        stored->box = {static_cast<int>(header.boxX), static_cast<int>(header.boxY), width, height};
-        stored->wholeWidth = static_cast<int>(header.wholeWidth);
-        stored->wholeHeight = static_cast<int>(header.wholeHeight);
-    }
+    if (stored) *stored = found;
     return true;
 }
 
@@ -168,6 +177,9 @@ void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface, const
         header.wholeHeight = static_cast<uint32_t>(argb->h);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
         out.write(key.data(), static_cast<std::streamsize>(key.size()));
+        const char padding[16] = {};
+        out.write(padding, static_cast<std::streamsize>(PixelOffset(key.size()) - sizeof header -
+                                                        key.size()));
         for (int y = kept.y; y < kept.y + kept.h; ++y) {
             out.write(static_cast<const char*>(argb->pixels) +
                           static_cast<ptrdiff_t>(y) * argb->pitch +

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class Log;
+class MappedFile;
 
 // Rasterised pictures kept on disk between runs (in the cache folder), so that a later start
 // copies a large picture in instead of rasterising it again. One file a picture, named by a
@@ -32,6 +34,10 @@ public:
         int wholeWidth = 0;
         int wholeHeight = 0;
     };
+    // The pixels stored under `key` as rows of `stored.box.w` pixels in a mapping of the file
+    // (which the result keeps alive); null when there is none or the file is broken.
+    std::shared_ptr<const MappedFile> Map(const std::string& key, Stored& stored,
+                                          const uint32_t*& pixels);
     // Where Read puts a picture: given the size of its box, the ARGB8888 rows (`pitch` bytes
     // apart) to write it into; false refuses it.
     using Destination = std::function<bool(int width, int height, void*& pixels, int& pitch)>;
