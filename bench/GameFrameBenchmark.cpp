@@ -22,6 +22,7 @@
 #include <string>
 #include <utility>
 
+#include "ScratchOptions.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
 #include "app/ScriptRunner.h"
@@ -185,16 +186,7 @@ private:
         return std::filesystem::temp_directory_path().string() + "/crewroll-frame-bench-" +
                std::to_string(::getpid()) + "-" + std::to_string(++count);
     }
-    AppOptions Options() const {
-        AppOptions options;
-        options.dataDir = _scratch + "/data";
-        options.configDir = _scratch + "/config";
-        options.seed = 1;
-        options.screenWidth = _width;
-        options.screenHeight = _height;
-        options.dpi = 400;
-        return options;
-    }
+    AppOptions Options() const { return ScratchOptions(_scratch, _width, _height); }
 
     int _width, _height;
     std::string _scratch;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "ResidentMemory.h"
+#include "ScratchOptions.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
 #include "platform/DiskResources.h"
@@ -201,13 +202,7 @@ void BM_GameFramesResidentMemory(benchmark::State& state) {
     OffscreenRenderer::UseOffscreenVideo();
     std::string scratch = std::filesystem::temp_directory_path().string() + "/crewroll-bench-" +
                           std::to_string(::getpid());
-    AppOptions options;
-    options.dataDir = scratch + "/data";
-    options.configDir = scratch + "/config";
-    options.seed = 1;
-    options.screenWidth = kWidth;
-    options.screenHeight = kHeight;
-    options.dpi = 400;
+    const AppOptions options = ScratchOptions(scratch, kWidth, kHeight);
     Log& log = Log::Global();
     log.SetStderrThreshold(Log::Level::Error);
     double rss = 0, frameMs = 0;

@@ -82,10 +82,9 @@ public:
     // Distance in layout units the pointer must travel before a press becomes a drag.
     static constexpr float kDragThreshold = 10.0f;
     Node* DraggedNode() const { return _dragged; }
-    // The button a resting mouse is over, and the button a held press started on (while it
-    // is not a drag); null when none. Their Button parts carry the same as flags.
+    // The button a resting mouse is over; null when none. Its Button part (and that of the
+    // button a held press started on) carries the same as a flag.
     Node* HoveredNode() const { return _hoveredButton; }
-    Node* PressedNode() const { return _pressedButton; }
 
     // --- Tree helpers -----------------------------------------------------------------------
     Node* Find(std::string_view name) const { return _root ? _root->Find(name) : nullptr; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <future>
 #include <string>
@@ -21,12 +20,6 @@ struct AudioClip {
     Samples samples;
     std::shared_future<Samples> pending;
 
-    // The samples if they are made (empty while they are not); never waits.
-    Samples ReadySamples() const {
-        if (!samples.empty() || !pending.valid()) return samples;
-        if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return {};
-        return pending.get();
-    }
     // The samples, waiting for them while they are being made.
     Samples WaitSamples() const {
         if (!samples.empty() || !pending.valid()) return samples;

@@ -1,5 +1,7 @@
 #include "ui/Animation.h"
 
+#include <algorithm>
+
 #include "ui/AnimationTarget.h"
 
 void Animation::StartWithTarget(AnimationTarget& target) {
@@ -28,4 +30,18 @@ void Animation::UpdateToEnd() {
 
 bool Animation::ShouldSkipAnimation() const {
     return _target && !_target->AnimationsActive();
+}
+
+bool Animation::LargestScaleOf(const std::vector<std::unique_ptr<Animation>>& animations,
+                               size_t from, Vec3& largest) {
+    bool scales = false;
+    for (size_t i = from; i < animations.size(); ++i) {
+        Vec3 one;
+        if (!animations[i] || !animations[i]->LargestScale(one)) continue;
+        largest = scales ? Vec3{std::max(largest.x, one.x), std::max(largest.y, one.y),
+                                std::max(largest.z, one.z)}
+                         : one;
+        scales = true;
+    }
+    return scales;
 }

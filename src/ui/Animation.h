@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -32,6 +35,10 @@ public:
         (void)largest;
         return false;
     }
+    // The largest scale, per axis, that `animations` from index `from` on give their object;
+    // false when none scales it.
+    static bool LargestScaleOf(const std::vector<std::unique_ptr<Animation>>& animations,
+                               size_t from, Vec3& largest);
     virtual void Update(float dt);
 
 protected:

@@ -1,6 +1,5 @@
 #include "ui/AnimationSequence.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -82,14 +81,5 @@ void AnimationSequence::Update(float dt) {
 }
 
 bool AnimationSequence::LargestScale(Vec3& largest) const {
-    bool scales = false;
-    for (size_t i = _head; i < _animations.size(); ++i) {
-        Vec3 child;
-        if (!_animations[i] || !_animations[i]->LargestScale(child)) continue;
-        largest = scales ? Vec3{std::max(largest.x, child.x), std::max(largest.y, child.y),
-                                std::max(largest.z, child.z)}
-                         : child;
-        scales = true;
-    }
-    return scales;
+    return Animation::LargestScaleOf(_animations, _head, largest);
 }

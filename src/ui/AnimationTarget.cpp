@@ -33,16 +33,7 @@ void AnimationTarget::RunCallbackAfterDelay(float delay, std::function<void()> c
 }
 
 bool AnimationTarget::LargestScale(Vec3& largest) const {
-    bool scales = false;
-    for (const auto& animation : _animations) {
-        Vec3 one;
-        if (!animation->LargestScale(one)) continue;
-        largest = scales ? Vec3{std::max(largest.x, one.x), std::max(largest.y, one.y),
-                                std::max(largest.z, one.z)}
-                         : one;
-        scales = true;
-    }
-    return scales;
+    return Animation::LargestScaleOf(_animations, 0, largest);
 }
 
 bool AnimationTarget::AnimationsActive() const {

@@ -89,6 +89,15 @@ Difference DrawBothWays(const IResources& resources, Log& log, const Node& root,
     return d;
 }
 
+// One phone-sized frame of `scene` through a camera without shortcuts and one with them (kept
+// from frame to frame), compared; `quick` is the latter's picture, null when it drew none.
+Difference DrawFrameBothWays(OffscreenRenderer& plainCamera, OffscreenRenderer& quickCamera,
+                             const Node& scene, SDL_Surface*& quick) {
+    std::vector<uint32_t> reference = Pixels(plainCamera.Render(scene, {540, 960}, 540, 960));
+    quick = quickCamera.Render(scene, {540, 960}, 540, 960);
+    return quick ? Compare(reference, Pixels(quick), 2) : Difference{};
+}
+
 Node& Place(Node& parent, float x, float y, float w, float h) {
     Node& n = parent.CreateChild("Node");
     n.rect = RectTransform::TopLeft(x, y, w, h);
@@ -320,10 +329,9 @@ TEST_F(RenderShortcutsTest, WhatIsKeptUnderAPopupStaysRightAsThePopupAndTheBoard
     };
     for (const Step& step : steps) {
         step.change();
-        std::vector<uint32_t> reference = Pixels(plainCamera.Render(*scene, {540, 960}, 540, 960));
-        SDL_Surface* quick = quickCamera.Render(*scene, {540, 960}, 540, 960);
+        SDL_Surface* quick = nullptr;
+        Difference d = DrawFrameBothWays(plainCamera, quickCamera, *scene, quick);
         ASSERT_NE(quick, nullptr);
-        Difference d = Compare(reference, Pixels(quick), 2);
         EXPECT_EQ(d.pixels, 0) << step.what << ", largest " << d.largest;
         EXPECT_EQ(quickCamera.Renderer()->LastStats().kept > 0, step.kept) << step.what;
         // The next frame starts from a picture that is not the last one.
@@ -384,10 +392,9 @@ TEST_F(RenderShortcutsTest, DrawingOnlyWhatChangedOverTheLastFrameLooksAsAWholeF
     };
     for (const Step& step : steps) {
         step.change();
-        std::vector<uint32_t> reference = Pixels(plainCamera.Render(*scene, {540, 960}, 540, 960));
-        SDL_Surface* picture = quickCamera.Render(*scene, {540, 960}, 540, 960);
+        SDL_Surface* picture = nullptr;
+        Difference d = DrawFrameBothWays(plainCamera, quickCamera, *scene, picture);
         ASSERT_NE(picture, nullptr);
-        Difference d = Compare(reference, Pixels(picture), 2);
         EXPECT_EQ(d.pixels, 0) << step.what << ", largest " << d.largest;
         const NodeRenderer::Stats& stats = quick.LastStats();
         EXPECT_EQ(stats.changedPixels >= 0, step.inPart) << step.what;

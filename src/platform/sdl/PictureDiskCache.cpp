@@ -108,40 +108,20 @@ std::shared_ptr<const MappedFile> PictureDiskCache::Map(const std::string& key, 
     return file;
 }
 
-bool PictureDiskCache::Read(const std::string& key, const Destination& place, Stored* stored) {
+SDL_Surface* PictureDiskCache::Find(const std::string& key, Stored* stored) {
     Stored found;
-    const uint32_t* from = nullptr;
-    std::shared_ptr<const MappedFile> file = Map(key, found, from);
-    if (!file) return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    const int width = found.box.w, height = found.box.h;
-    if (!place(width, height, pixels, pitch) || !pixels || pitch < width * 4) return false;
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(static_cast<char*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
-                    from + static_cast<ptrdiff_t>(y) * width, static_cast<size_t>(width) * 4);
+    const uint32_t* pixels = nullptr;
+    std::shared_ptr<const MappedFile> file = Map(key, found, pixels);
+    if (!file) return nullptr;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, found.box.w, found.box.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    for (int y = 0; y < found.box.h; ++y) {
+        std::memcpy(
+            static_cast<char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+            pixels + static_cast<ptrdiff_t>(y) * found.box.w, static_cast<size_t>(found.box.w) * 4);
     }
     if (stored) *stored = found;
-    return true;
-}
-
-SDL_Surface* PictureDiskCache::Find(const std::string& key, Stored* stored) {
-    SDL_Surface* surface = nullptr;
-    bool read = Read(
-        key,
-        [&surface](int width, int height, void*& pixels, int& pitch) {
-            surface =
-                SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (!surface) return false;
-            pixels = surface->pixels;
-            pitch = surface->pitch;
-            return true;
-        },
-        stored);
-    if (!read && surface) {
-        SDL_FreeSurface(surface);
-        surface = nullptr;
-    }
     return surface;
 }
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,13 +37,6 @@ public:
     // (which the result keeps alive); null when there is none or the file is broken.
     std::shared_ptr<const MappedFile> Map(const std::string& key, Stored& stored,
                                           const uint32_t*& pixels);
-    // Where Read puts a picture: given the size of its box, the ARGB8888 rows (`pitch` bytes
-    // apart) to write it into; false refuses it.
-    using Destination = std::function<bool(int width, int height, void*& pixels, int& pitch)>;
-    // Reads the picture stored under `key` straight into the rows `place` gives, so that a
-    // large picture is copied once; false when there is none, when `place` refuses it, or when
-    // the file turns out broken (what `place` gave then holds nothing usable).
-    bool Read(const std::string& key, const Destination& place, Stored* stored = nullptr);
     // The box stored under `key` as an ARGB8888 surface (the caller frees it), or null.
     SDL_Surface* Find(const std::string& key, Stored* stored = nullptr);
     // Keeps `surface` under `key` (written whole or not at all), only the pixels inside `box`
