@@ -231,13 +231,22 @@ TEST_F(PictureCacheTest, PicturesWhoseSizeItCannotReadAreRasterisedWhole) {
 
 namespace {
 
-// The pixels of a picture: of its file's mapping when it was read from the disk cache, else
+// The pixels of a picture: of its file's mapping (rows or tiles) when it was read from the disk
+// cache, else
 // of its texture (the software renderer's are readable).
 std::vector<uint32_t> TexturePixels(const PictureCache::Picture& picture) {
     std::vector<uint32_t> out;
     if (picture.pixels) {
         return {picture.pixels,
                 picture.pixels + static_cast<ptrdiff_t>(picture.width) * picture.height};
+    }
+    if (picture.tiles) {
+        out.resize(static_cast<size_t>(picture.width) * picture.height);
+        for (int y = 0; y < picture.height; ++y) {
+            picture.tiles->ReadRow(0, y, picture.width,
+                                   out.data() + static_cast<ptrdiff_t>(y) * picture.width);
+        }
+        return out;
     }
     void* pixels = nullptr;
     int pitch = 0;
@@ -278,12 +287,13 @@ TEST_F(PictureCacheTest, ALaterRunTakesLargePicturesFromDiskAsTheyWereMade) {
     const PictureCache::Picture* kept = later.Get("Art/Stars", 540, 960);
     ASSERT_NE(kept, nullptr);
     // Read from the disk cache, a picture is its file's mapping until SDL draws it.
-    EXPECT_NE(kept->pixels, nullptr);
+    EXPECT_TRUE(kept->tiles.has_value()) << "a backdrop of gradients is kept in tiles";
     EXPECT_EQ(kept->texture, nullptr);
     EXPECT_EQ(TexturePixels(*kept), whole);
     EXPECT_EQ(kept->opaque, opaque);
     ASSERT_NE(later.TextureOf(*kept), nullptr);
-    EXPECT_EQ(kept->pixels, nullptr) << "the mapping goes once the texture holds the pixels";
+    EXPECT_FALSE(kept->pixels || kept->tiles)
+        << "the mapping goes once the texture holds the pixels";
     EXPECT_EQ(TexturePixels(*kept), whole);
     const PictureCache::Picture* piece = later.GetPart("Art/Stars", 1080, 1920, part);
     ASSERT_NE(piece, nullptr);

@@ -108,43 +108,77 @@ TEST_F(PictureDiskCacheTest, KeepsOnlyTheBoxOfATrimmedPicture) {
     SDL_FreeSurface(found);
 }
 
+// A backdrop of gradients (rows of one colour, soft glows of a few colours) is kept in tiles,
+// in a fraction of its pixels' bytes, and read back pixel for pixel.
+SDL_Surface* Gradient(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            const auto glow = static_cast<uint32_t>(x > w / 2 ? (x + y) / 40 : 0);
+            row[x] = 0xFF000000u | static_cast<uint32_t>(y / 4) * 0x010101u | glow << 16;
+        }
+    }
+    return s;
+}
+
+TEST_F(PictureDiskCacheTest, KeepsAGradientInTiles) {
+    SDL_Surface* gradient = Gradient(540, 960);
+    cache.Store(key, gradient);
+    EXPECT_LT(std::filesystem::file_size(cache.FileOf(key)), 540u * 960 * 4 / 4);
+    PictureDiskCache::Stored stored;
+    const uint32_t* pixels = nullptr;
+    EXPECT_NE(cache.Map(key, stored, pixels), nullptr);
+    EXPECT_TRUE(stored.tiles.has_value());
+    EXPECT_EQ(pixels, nullptr);
+    SDL_Surface* found = cache.Find(key);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(SamePixels(found, gradient));
+    SDL_FreeSurface(found);
+    SDL_FreeSurface(gradient);
+}
+
 TEST_F(PictureDiskCacheTest, ABrokenOrForeignFileIsIgnoredAndWrittenAnew) {
-    const std::string other = "UI/Other.svg|1|2|300x240|img2.6.3";
-    cache.Store(other, picture);
-    cache.Store(key, picture);
-    const std::string file = cache.FileOf(key);
-    const auto size = std::filesystem::file_size(file);
-    struct Case {
-        const char* what;
-        void (*spoil)(const std::string& file, const std::string& foreign, uintmax_t size);
-    };
-    const Case cases[] = {
-        {"cut short", [](const std::string& f, const std::string&,
-                         uintmax_t s) { std::filesystem::resize_file(f, s - 7); }},
-        {"longer than its pixels",
-         [](const std::string& f, const std::string&, uintmax_t) {
-             std::ofstream(f, std::ios::binary | std::ios::app) << "more";
-         }},
-        {"another picture's file",
-         [](const std::string& f, const std::string& foreign, uintmax_t) {
-             std::filesystem::copy_file(foreign, f,
-                                        std::filesystem::copy_options::overwrite_existing);
-         }},
-        {"not a picture at all",
-         [](const std::string& f, const std::string&, uintmax_t) {
-             std::ofstream(f, std::ios::binary | std::ios::trunc) << "<svg></svg>";
-         }},
-    };
-    for (const Case& c : cases) {
-        c.spoil(file, cache.FileOf(other), size);
-        log.ClearCaptured();
-        EXPECT_EQ(cache.Find(key), nullptr) << c.what;
-        EXPECT_TRUE(log.HasCaptured("not usable")) << c.what;
+    // Pixels kept in rows and in tiles.
+    for (SDL_Surface* picture : {this->picture, Gradient(300, 240)}) {
+        const std::string other = "UI/Other.svg|1|2|300x240|img2.6.3";
+        cache.Store(other, picture);
         cache.Store(key, picture);
-        SDL_Surface* found = cache.Find(key);
-        ASSERT_NE(found, nullptr) << c.what;
-        EXPECT_TRUE(SamePixels(found, picture)) << c.what;
-        SDL_FreeSurface(found);
+        const std::string file = cache.FileOf(key);
+        const auto size = std::filesystem::file_size(file);
+        struct Case {
+            const char* what;
+            void (*spoil)(const std::string& file, const std::string& foreign, uintmax_t size);
+        };
+        const Case cases[] = {
+            {"cut short", [](const std::string& f, const std::string&,
+                             uintmax_t s) { std::filesystem::resize_file(f, s - 7); }},
+            {"longer than its pixels",
+             [](const std::string& f, const std::string&, uintmax_t) {
+                 std::ofstream(f, std::ios::binary | std::ios::app) << "more";  // a word more
+             }},
+            {"another picture's file",
+             [](const std::string& f, const std::string& foreign, uintmax_t) {
+                 std::filesystem::copy_file(foreign, f,
+                                            std::filesystem::copy_options::overwrite_existing);
+             }},
+            {"not a picture at all",
+             [](const std::string& f, const std::string&, uintmax_t) {
+                 std::ofstream(f, std::ios::binary | std::ios::trunc) << "<svg></svg>";
+             }},
+        };
+        for (const Case& c : cases) {
+            c.spoil(file, cache.FileOf(other), size);
+            log.ClearCaptured();
+            EXPECT_EQ(cache.Find(key), nullptr) << c.what;
+            EXPECT_TRUE(log.HasCaptured("not usable")) << c.what;
+            cache.Store(key, picture);
+            SDL_Surface* found = cache.Find(key);
+            ASSERT_NE(found, nullptr) << c.what;
+            EXPECT_TRUE(SamePixels(found, picture)) << c.what;
+            SDL_FreeSurface(found);
+        }
+        if (picture != this->picture) SDL_FreeSurface(picture);
     }
 }
 

@@ -753,12 +753,14 @@ void NodeRenderer::WriteFill(const SDL_Rect& r, SDL_Color colour, bool blend) {
 }
 
 bool NodeRenderer::WriteCopy(const Item& item) {
-    // A picture read from the disk cache is copied from the file's mapping; any other from
-    // its texture.
+    // A picture read from the disk cache is copied from the file's mapping (read from its
+    // tiles when it is kept in tiles); any other from its texture.
     const void* pixels = item.picture ? item.picture->pixels : nullptr;
     int pitch = item.picture ? item.picture->width * 4 : 0;
+    const TiledPixels* tiles =
+        item.picture && item.picture->tiles ? &*item.picture->tiles : nullptr;
     SDL_Texture* locked = nullptr;
-    if (!pixels) {
+    if (!pixels && !tiles) {
         SDL_Texture* texture = TextureOf(item);
         void* lockedPixels = nullptr;
         if (!IsReadableArgb(texture) ||
@@ -781,9 +783,20 @@ bool NodeRenderer::WriteCopy(const Item& item) {
             auto* to = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(p.y + y) *
                                                               _target->pitch) +
                        p.x;
-            const auto* row =
-                reinterpret_cast<const uint32_t*>(from + static_cast<ptrdiff_t>(sy + y) * pitch) +
-                sx;
+            if (tiles && plain && !blend) {
+                tiles->ReadRow(sx, sy + y, p.w, to);
+                continue;
+            }
+            const uint32_t* row = nullptr;
+            if (tiles) {
+                _tileRow.resize(static_cast<size_t>(p.w));
+                tiles->ReadRow(sx, sy + y, p.w, _tileRow.data());
+                row = _tileRow.data();
+            } else {
+                row = reinterpret_cast<const uint32_t*>(from +
+                                                        static_cast<ptrdiff_t>(sy + y) * pitch) +
+                      sx;
+            }
             if (!plain) {
                 PixelBlend::Modulated(to, row, p.w, ToRgba(item.colour), blend);
             } else if (blend) {

@@ -238,6 +238,8 @@ private:
     // The frame's draws and their visible parts, kept from frame to frame for their memory.
     std::vector<Item> _items;
     std::vector<SDL_Rect> _pieces;
+    // One row of a picture kept in tiles, read out to be blended.
+    std::vector<uint32_t> _tileRow;
     std::vector<SDL_Rect> _covers;
     std::vector<SDL_Rect> _work;
     std::vector<SDL_Rect> _next;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "platform/IResources.h"
 #include "platform/Log.h"
@@ -112,7 +113,7 @@ const PictureCache::Picture* PictureCache::Get(const std::string& path, int widt
         _fixedSize.insert(path);
         key = path;
     }
-    size_t bytes = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4;
+    const size_t bytes = picture.Bytes();
     return &_cache.Insert(key, std::move(picture), bytes);
 }
 
@@ -181,20 +182,39 @@ bool PictureCache::FromDisk(const std::string& diskKey, int width, int height, P
     Place(stored, out);
     out.mapping = std::move(mapping);
     out.pixels = pixels;
-    out.opaque = stored.box.w == stored.wholeWidth && stored.box.h == stored.wholeHeight &&
-                 IsOpaquePixels(pixels, out.width, out.height, out.width * 4, 0xFF000000u);
+    out.tiles = stored.tiles;
+    const bool whole = stored.box.w == stored.wholeWidth && stored.box.h == stored.wholeHeight;
+    out.opaque = whole && (out.tiles ? out.tiles->IsOpaque()
+                                     : IsOpaquePixels(pixels, out.width, out.height, out.width * 4,
+                                                      0xFF000000u));
     return true;
 }
 
+size_t PictureCache::Picture::Bytes() const {
+    if (tiles) return tiles->size();
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
 SDL_Texture* PictureCache::TextureOf(const Picture& picture) {
-    if (!picture.texture && picture.pixels) {
+    if (!picture.texture && (picture.pixels || picture.tiles)) {
+        const uint32_t* pixels = picture.pixels;
+        std::vector<uint32_t> decoded;
+        if (picture.tiles) {
+            decoded.resize(static_cast<size_t>(picture.width) * picture.height);
+            for (int y = 0; y < picture.height; ++y) {
+                picture.tiles->ReadRow(0, y, picture.width,
+                                       decoded.data() + static_cast<ptrdiff_t>(y) * picture.width);
+            }
+            pixels = decoded.data();
+        }
         picture.texture = CreateArgbTexture(_renderer, _software, picture.width, picture.height,
-                                            picture.pixels, picture.width * 4);
+                                            pixels, picture.width * 4);
         if (!picture.texture) return nullptr;
         SDL_SetTextureBlendMode(picture.texture.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
         // The texture holds the pixels now; the file's pages can go.
         picture.pixels = nullptr;
+        picture.tiles.reset();
         picture.mapping.reset();
     }
     return picture.texture.get();
@@ -373,7 +393,7 @@ const PictureCache::Picture* PictureCache::GetPart(const std::string& path, int 
     if (!LoadPart(path, Frame(path), RasterScale(Frame(path), width, height), cut, picture)) {
         return Get(path, width, height);
     }
-    size_t bytes = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4;
+    const size_t bytes = picture.Bytes();
     key.assign(path);
     fmt::format_to(std::back_inserter(key), "@{}x{}/part", width, height);
     return &_cache.Insert(key, std::move(picture), bytes);

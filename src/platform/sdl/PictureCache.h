@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 #include "platform/sdl/LruCache.h"
 #include "platform/sdl/PictureDiskCache.h"
 #include "platform/sdl/SdlTexture.h"
+#include "platform/sdl/TiledPixels.h"
 
 class IResources;
 class Log;
@@ -35,6 +37,8 @@ public:
         // until its texture is made.
         mutable std::shared_ptr<const MappedFile> mapping;
         mutable const uint32_t* pixels = nullptr;
+        // Or, for one kept there in tiles, their view in that mapping.
+        mutable std::optional<TiledPixels> tiles;
         int width = 0;
         int height = 0;
         bool opaque = false;  // every pixel fully covered
@@ -46,6 +50,9 @@ public:
         // The size of the whole picture.
         int wholeWidth = 0;
         int wholeHeight = 0;
+
+        // The bytes it holds, as the cache counts them.
+        size_t Bytes() const;
     };
 
     PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,

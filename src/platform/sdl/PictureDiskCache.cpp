@@ -12,10 +12,11 @@
 
 #include "platform/Log.h"
 #include "platform/MappedFile.h"
+#include "platform/sdl/TiledPixels.h"
 
 namespace {
 
-constexpr char kMagic[8] = {'C', 'R', 'P', 'I', 'C', 'T', '0', '2'};
+constexpr char kMagic[8] = {'C', 'R', 'P', 'I', 'C', 'T', '0', '3'};
 // A key longer than this is not one that this cache wrote.
 constexpr uint32_t kMaxKeyLength = 4096;
 
@@ -28,7 +29,12 @@ struct Header {
     uint32_t boxY;
     uint32_t wholeWidth;
     uint32_t wholeHeight;
+    uint32_t encoding;  // Encoding
 };
+
+// How the pixels are kept: rows of them, or in tiles (TiledPixels) when that takes at most
+// half their bytes.
+enum Encoding : uint32_t { kRows = 0, kTiles = 1 };
 
 uint64_t Fnv1a(const std::string& text) {
     uint64_t hash = 0xcbf29ce484222325ull;
@@ -89,12 +95,21 @@ std::shared_ptr<const MappedFile> PictureDiskCache::Map(const std::string& key, 
                 header.wholeHeight <= kMaxSide && header.boxX <= header.wholeWidth &&
                 header.boxY <= header.wholeHeight &&
                 header.width <= header.wholeWidth - header.boxX &&
-                header.height <= header.wholeHeight - header.boxY;
+                header.height <= header.wholeHeight - header.boxY &&
+                (header.encoding == kRows || header.encoding == kTiles);
     }
     // The file holds exactly the header, the key, the padding and the pixels.
     const size_t offset = PixelOffset(header.keyLength);
-    valid = valid && file->size() == offset + size_t{header.width} * header.height * 4 &&
+    valid = valid && file->size() > offset &&
             std::memcmp(file->data() + sizeof header, key.data(), key.size()) == 0;
+    std::optional<TiledPixels> tiles;
+    if (valid && header.encoding == kTiles) {
+        tiles = TiledPixels::View(file->data() + offset, file->size() - offset,
+                                  static_cast<int>(header.width), static_cast<int>(header.height));
+        valid = tiles.has_value();
+    } else if (valid) {
+        valid = file->size() == offset + size_t{header.width} * header.height * 4;
+    }
     if (!valid) {
         // Of another picture, another format or cut short: made again and written anew.
         _log.Info("The cached picture " + path + " is not usable; it is made again");
@@ -104,7 +119,8 @@ std::shared_ptr<const MappedFile> PictureDiskCache::Map(const std::string& key, 
                   static_cast<int>(header.width), static_cast<int>(header.height)};
     stored.wholeWidth = static_cast<int>(header.wholeWidth);
     stored.wholeHeight = static_cast<int>(header.wholeHeight);
-    pixels = reinterpret_cast<const uint32_t*>(file->data() + offset);
+    stored.tiles = tiles;
+    pixels = tiles ? nullptr : reinterpret_cast<const uint32_t*>(file->data() + offset);
     return file;
 }
 
@@ -117,9 +133,14 @@ SDL_Surface* PictureDiskCache::Find(const std::string& key, Stored* stored) {
         SDL_CreateRGBSurfaceWithFormat(0, found.box.w, found.box.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     for (int y = 0; y < found.box.h; ++y) {
-        std::memcpy(
-            static_cast<char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
-            pixels + static_cast<ptrdiff_t>(y) * found.box.w, static_cast<size_t>(found.box.w) * 4);
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<char*>(surface->pixels) +
+                                                static_cast<ptrdiff_t>(y) * surface->pitch);
+        if (found.tiles) {
+            found.tiles->ReadRow(0, y, found.box.w, row);
+        } else {
+            std::memcpy(row, pixels + static_cast<ptrdiff_t>(y) * found.box.w,
+                        static_cast<size_t>(found.box.w) * 4);
+        }
     }
     if (stored) *stored = found;
     return surface;
@@ -155,16 +176,25 @@ void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface, const
         header.boxY = static_cast<uint32_t>(kept.y);
         header.wholeWidth = static_cast<uint32_t>(argb->w);
         header.wholeHeight = static_cast<uint32_t>(argb->h);
+        const auto* first = reinterpret_cast<const uint32_t*>(
+            static_cast<const char*>(argb->pixels) + static_cast<ptrdiff_t>(kept.y) * argb->pitch +
+            static_cast<ptrdiff_t>(kept.x) * 4);
+        std::vector<uint8_t> tiles = TiledPixels::Encode(first, kept.w, kept.h, argb->pitch);
+        const bool tiled = tiles.size() <= size_t{static_cast<uint32_t>(kept.w)} * kept.h * 2;
+        header.encoding = tiled ? kTiles : kRows;
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
         out.write(key.data(), static_cast<std::streamsize>(key.size()));
         const char padding[16] = {};
         out.write(padding, static_cast<std::streamsize>(PixelOffset(key.size()) - sizeof header -
                                                         key.size()));
-        for (int y = kept.y; y < kept.y + kept.h; ++y) {
-            out.write(static_cast<const char*>(argb->pixels) +
-                          static_cast<ptrdiff_t>(y) * argb->pitch +
-                          static_cast<ptrdiff_t>(kept.x) * 4,
-                      static_cast<std::streamsize>(kept.w) * 4);
+        if (tiled) {
+            out.write(reinterpret_cast<const char*>(tiles.data()),
+                      static_cast<std::streamsize>(tiles.size()));
+        }
+        for (int y = 0; y < kept.h && !tiled; ++y) {
+            out.write(
+                reinterpret_cast<const char*>(first) + static_cast<ptrdiff_t>(y) * argb->pitch,
+                static_cast<std::streamsize>(kept.w) * 4);
         }
         out.close();
         written = static_cast<bool>(out);

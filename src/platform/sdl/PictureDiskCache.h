@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/sdl/TiledPixels.h"
 
 class Log;
 class MappedFile;
@@ -27,14 +30,18 @@ public:
     static std::string Key(const std::string& file, const std::string& raster);
 
     // What a stored picture holds: the box of the whole picture whose pixels are kept (all of
-    // it unless it was stored trimmed), and the whole picture's size.
+    // it unless it was stored trimmed), and the whole picture's size; for pixels kept in
+    // tiles, their view in the file's mapping.
     struct Stored {
         SDL_Rect box{};
         int wholeWidth = 0;
         int wholeHeight = 0;
+        std::optional<TiledPixels> tiles;
     };
-    // The pixels stored under `key` as rows of `stored.box.w` pixels in a mapping of the file
-    // (which the result keeps alive); null when there is none or the file is broken.
+    // The pixels stored under `key` in a mapping of the file (which the result keeps alive):
+    // rows of `stored.box.w` pixels at `pixels`, or, for pixels kept in tiles (a picture of
+    // large plain or gradient areas, in a tenth of the bytes), `stored.tiles` and a null
+    // `pixels`. Null when there is none or the file is broken.
     std::shared_ptr<const MappedFile> Map(const std::string& key, Stored& stored,
                                           const uint32_t*& pixels);
     // The box stored under `key` as an ARGB8888 surface (the caller frees it), or null.
