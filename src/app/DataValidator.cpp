@@ -200,7 +200,7 @@ void DataValidator::CheckSounds() {
             Problem("sound " + what + ": no clip");
             return;
         }
-        AudioClip::Samples samples = clip->WaitSamples();
+        const std::vector<int16_t> samples = clip->WaitSamples().ReadAll();
         bool audible =
             std::any_of(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
         if (clip->lengthSeconds <= 0.0f || !audible) Problem("sound " + what + ": silent");

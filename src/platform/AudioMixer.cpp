@@ -31,6 +31,11 @@ AudioMixer::Voice AudioMixer::MakeVoice(const AudioClip& clip, float volume, boo
     voice.gain = static_cast<int32_t>(std::lround(std::clamp(volume, 0.0f, 1.0f) * kUnityGain));
     voice.active = true;
     voice.loops = loops;
+    // The window of a clip read from a file is made here, not in the audio thread (music
+    // still being made may be read from the file it is kept in once it is ready).
+    if (!clip.samples.InMemory() && (!clip.samples.empty() || clip.pending.valid())) {
+        voice.window.resize(kWindowFrames * static_cast<size_t>(clip.channels));
+    }
     return voice;
 }
 
@@ -82,6 +87,8 @@ void AudioMixer::Accumulate(Voice& voice, size_t frames) {
         voice.active = voice.loops;
         return;
     }
+    // Every streamed voice has its window from MakeVoice; without one it stays silent.
+    if (!samples && voice.window.size() < channels) return;
     const uint64_t end = clipFrames << 32;
     int32_t* out = _accumulator.data();
     for (size_t frame = 0; frame < frames; ++frame) {
@@ -93,14 +100,27 @@ void AudioMixer::Accumulate(Voice& voice, size_t frames) {
             // The loop's last frame flows straight into its first.
             voice.position %= end;
         }
-        const size_t at = static_cast<size_t>(voice.position >> 32) * channels;
-        const int32_t left = samples[at];
-        const int32_t right = channels == 2 ? samples[at + 1] : left;
+        const uint64_t at = voice.position >> 32;
+        const int16_t* frameSamples =
+            samples ? samples + at * channels : StreamedFrame(voice, at, clipFrames);
+        const int32_t left = frameSamples[0];
+        const int32_t right = channels == 2 ? frameSamples[1] : left;
         out[2 * frame] += (left * voice.gain) >> kGainBits;
         out[2 * frame + 1] += (right * voice.gain) >> kGainBits;
         voice.position += voice.step;
     }
     if (!voice.loops && voice.position >= end) voice.active = false;
+}
+
+const int16_t* AudioMixer::StreamedFrame(Voice& voice, uint64_t frame, uint64_t clipFrames) {
+    const auto channels = static_cast<size_t>(voice.channels);
+    if (frame < voice.windowFirst || frame >= voice.windowFirst + voice.windowFrames) {
+        voice.windowFirst = frame;
+        voice.windowFrames = std::min<uint64_t>(voice.window.size() / channels, clipFrames - frame);
+        voice.samples.Read(static_cast<size_t>(frame) * channels,
+                           static_cast<size_t>(voice.windowFrames) * channels, voice.window.data());
+    }
+    return voice.window.data() + static_cast<size_t>(frame - voice.windowFirst) * channels;
 }
 
 void AudioMixer::Mix(int16_t* out, size_t frames) {

@@ -14,8 +14,9 @@
 // Not thread-safe by itself: the device calls Mix() from its own thread, so the owner runs
 // every other call under the device's lock. Mix() never allocates, never waits and never
 // drops the last reference to a clip's samples (finished voices keep theirs until the owner's
-// thread reuses the voice), so the device's thread never touches the heap. Samples mapped
-// from a file are read ahead when mapped, so touching them does not wait for the disk.
+// thread reuses the voice), so the device's thread never touches the heap. Samples streamed
+// from a file (the music) are read a window of some 0.1 s at a time into memory the voice
+// was given when it started, from the page cache as a rule: the track is not held whole.
 class AudioMixer {
 public:
     static constexpr int kOutputChannels = 2;
@@ -24,6 +25,8 @@ public:
     // A guard against a runaway caller, far above anything the game plays at once. Room for
     // this many voices is kept from the start, so adding one never moves the others.
     static constexpr size_t kMaxVoices = 1024;
+    // Frames read at a time from a streamed clip: some 0.1 s of a stereo track at 44.1 kHz.
+    static constexpr size_t kWindowFrames = 4096;
 
     explicit AudioMixer(int outputRate);
 
@@ -54,12 +57,19 @@ private:
         int32_t gain = 0;
         bool active = false;
         bool loops = false;
+        // Of samples streamed from a file: the frames read last, from `windowFirst` on.
+        std::vector<int16_t> window;
+        uint64_t windowFirst = 0;
+        uint64_t windowFrames = 0;
     };
 
     static bool Playable(const AudioClip& clip);
     Voice MakeVoice(const AudioClip& clip, float volume, bool loops) const;
     // Adds `frames` frames of `voice` to the accumulator; ends a one-shot at its last frame.
     void Accumulate(Voice& voice, size_t frames);
+    // The samples of frame `frame` of a streamed clip, read in with the frames after it when
+    // they are not in its window.
+    static const int16_t* StreamedFrame(Voice& voice, uint64_t frame, uint64_t clipFrames);
 
     int _outputRate;
     std::vector<Voice> _voices;

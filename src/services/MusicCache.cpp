@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
-#include "platform/MappedFile.h"
+#include "platform/ReadOnlyFile.h"
 #include "services/SoundSynthesizer.h"
 
 namespace {
@@ -49,24 +49,22 @@ SampleData MusicCache::Load() const {
     const std::string file = File();
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) return {};
-    // The header and the samples are read from one opening of the file, so what is played is
-    // what was checked; a file replaced meanwhile is not seen.
-    std::shared_ptr<const MappedFile> mapped =
-        MappedFile::Open(file, sizeof(Header) + size_t{kMaxSamples} * sizeof(int16_t));
+    // The samples are streamed from the file as they play (a few kilobytes held, not the
+    // track), from the opening whose header was checked: a file replaced meanwhile is not
+    // seen, and one cut short in place plays as silence.
+    std::shared_ptr<const ReadOnlyFile> opened =
+        ReadOnlyFile::Open(file, sizeof(Header) + size_t{kMaxSamples} * sizeof(int16_t));
     Header header{};
-    if (mapped && mapped->size() >= sizeof header) {
-        std::memcpy(&header, mapped->data(), sizeof header);
-    }
+    const bool read = opened && opened->ReadAt(0, &header, sizeof header);
     Header expected = Expected(header.sampleCount);
-    bool valid = mapped && std::memcmp(&header, &expected, sizeof header) == 0 &&
+    bool valid = read && std::memcmp(&header, &expected, sizeof header) == 0 &&
                  header.sampleCount > 0 && header.sampleCount <= kMaxSamples &&
-                 mapped->size() == sizeof header + size_t{header.sampleCount} * sizeof(int16_t);
+                 opened->size() == sizeof header + size_t{header.sampleCount} * sizeof(int16_t);
     if (!valid) {
         if (_log) _log->Info("The cached music " + file + " is not usable; it is made again");
         return {};
     }
-    const auto* samples = reinterpret_cast<const int16_t*>(mapped->data() + sizeof header);
-    return SampleData(mapped, samples, header.sampleCount);
+    return SampleData(opened, sizeof header, header.sampleCount);
 }
 
 void MusicCache::Store(const std::vector<int16_t>& samples) const {

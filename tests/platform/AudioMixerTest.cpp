@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/AudioMixer.h"
-#include "platform/MappedFile.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace {
 
@@ -104,34 +104,46 @@ TEST(AudioMixerTest, PendingMusicPlaysSilenceUntilReadyThenLoopsWithoutAGap) {
     EXPECT_EQ(Mixed(mixer, 2), (std::vector<int16_t>{100, 100, 0, 0}));
 }
 
-TEST(AudioMixerTest, MusicMappedFromAFilePlaysAsTheSameSamplesHeldInMemory) {
-    // A stereo loop of distinct samples after a header, as the music cache keeps it.
-    std::vector<int16_t> loop(2 * 700);
+TEST(AudioMixerTest, MusicStreamedFromAFilePlaysAsTheSameSamplesHeldInMemory) {
+    // A stereo loop of distinct samples after a header, as the music cache keeps it, longer
+    // than the frames read at a time.
+    std::vector<int16_t> loop(2 * (AudioMixer::kWindowFrames + 700));
     for (size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<int16_t>(i * 41 - 20000);
     const std::string header(24, 'h');
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("crewroll-mixer-" + std::to_string(::getpid()) + ".pcm");
-    std::ofstream(path, std::ios::binary)
-        << header
-        << std::string(reinterpret_cast<const char*>(loop.data()), loop.size() * sizeof(int16_t));
-    AudioClip mapped = Clip({}, 2);
-    {
-        auto file = MappedFile::Open(path.string(), 1 << 20);
-        ASSERT_NE(file, nullptr);
-        const auto* samples = reinterpret_cast<const int16_t*>(file->data() + header.size());
-        mapped.samples = AudioClip::Samples(file, samples, loop.size());
-    }
-    // The clip alone keeps the mapping: the file may go.
+    auto write = [&] {
+        std::ofstream(path, std::ios::binary)
+            << header
+            << std::string(reinterpret_cast<const char*>(loop.data()),
+                           loop.size() * sizeof(int16_t));
+    };
+    write();
+    AudioClip streamed = Clip({}, 2);
+    streamed.samples =
+        AudioClip::Samples(ReadOnlyFile::Open(path.string(), 1 << 20), header.size(), loop.size());
+    ASSERT_EQ(streamed.samples.size(), loop.size());
+    // The clip alone keeps the file open: it may go.
     std::filesystem::remove(path);
 
     AudioMixer fromFile(44100);
     AudioMixer fromMemory(44100);
-    ASSERT_TRUE(fromFile.StartMusic(mapped, 0.8f));
+    ASSERT_TRUE(fromFile.StartMusic(streamed, 0.8f));
     ASSERT_TRUE(fromMemory.StartMusic(Clip(loop, 2), 0.8f));
     // Past the end of the loop, in blocks that do not divide it.
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 20; ++pass) {
         EXPECT_EQ(Mixed(fromFile, 333), Mixed(fromMemory, 333)) << "pass " << pass;
     }
+
+    // A file cut short in place while it plays gives silence where its samples went.
+    write();
+    streamed.samples =
+        AudioClip::Samples(ReadOnlyFile::Open(path.string(), 1 << 20), header.size(), loop.size());
+    std::filesystem::resize_file(path, header.size() + 8);
+    AudioMixer cut(44100);
+    ASSERT_TRUE(cut.StartMusic(streamed, 1.0f));
+    EXPECT_EQ(Mixed(cut, 3), (std::vector<int16_t>(6, 0)));
+    std::filesystem::remove(path);
 }
 
 TEST(AudioMixerTest, StartingTheMusicAgainRestartsItFromTheBeginning) {

@@ -1,5 +1,3 @@
-#include "platform/sdl/TiledPixels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/sdl/TiledPixels.h"
 
 namespace {
 

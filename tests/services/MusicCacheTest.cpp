@@ -49,7 +49,8 @@ TEST_F(MusicCacheTest, KeepsTheSamplesAsMade) {
     EXPECT_TRUE(cache.Load().empty()) << "nothing kept yet";
     cache.Store(samples);
     SampleData loaded = cache.Load();
-    EXPECT_EQ(std::vector<int16_t>(loaded.begin(), loaded.end()), samples);
+    EXPECT_FALSE(loaded.InMemory()) << "streamed from the file as it plays";
+    EXPECT_EQ(loaded.ReadAll(), samples);
     EXPECT_TRUE(log.Captured().empty());
     // Without a folder nothing is kept or read.
     MusicCache nowhere("", &log);
@@ -66,7 +67,7 @@ TEST_F(MusicCacheTest, SamplesLoadedStayAsCheckedWhenTheFileChangesAfterwards) {
     cache.Store(others);
     std::filesystem::rename(Write(cache.File() + ".cut", Bytes().substr(0, 30)), cache.File());
     std::filesystem::remove(cache.File());
-    EXPECT_EQ(std::vector<int16_t>(loaded.begin(), loaded.end()), samples);
+    EXPECT_EQ(loaded.ReadAll(), samples);
 }
 
 TEST_F(MusicCacheTest, AFifoInTheFilesPlaceIsIgnoredWithoutWaiting) {

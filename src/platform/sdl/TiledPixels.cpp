@@ -74,16 +74,16 @@ std::vector<uint8_t> TiledPixels::Encode(const uint32_t* pixels, int width, int 
                     const uint32_t* line = row(y) + x0;
                     uint32_t words[kIndexWordsPerRow] = {};
                     for (int x = 0; x < w; ++x) {
-                        const auto index =
-                            static_cast<uint32_t>(std::find(palette, palette + colours, line[x]) -
-                                                  palette);
+                        const auto index = static_cast<uint32_t>(
+                            std::find(palette, palette + colours, line[x]) - palette);
                         words[x / 8] |= index << (4 * (x % 8));
                     }
                     data.insert(data.end(), words, words + kIndexWordsPerRow);
                 }
             } else {
                 table.back() |= kPixels;
-                for (int y = y0; y < y0 + h; ++y) data.insert(data.end(), row(y) + x0, row(y) + x0 + w);
+                for (int y = y0; y < y0 + h; ++y)
+                    data.insert(data.end(), row(y) + x0, row(y) + x0 + w);
             }
         }
     }
@@ -159,9 +159,8 @@ bool TiledPixels::IsOpaque() const {
             const uint32_t entry = _table[static_cast<size_t>(ty) * across + tx];
             const auto form = static_cast<Form>(entry & 3u);
             // A palette's every entry is a colour of its tile, so its entries tell.
-            const size_t words = form == kPalette
-                                     ? kPaletteSize
-                                     : DataWords(form, TileWidth(tx), TileHeight(ty));
+            const size_t words =
+                form == kPalette ? kPaletteSize : DataWords(form, TileWidth(tx), TileHeight(ty));
             const uint32_t* data = _data + (entry >> 2);
             for (size_t i = 0; i < words; ++i) {
                 if ((data[i] & 0xFF000000u) != 0xFF000000u) return false;
