@@ -39,7 +39,8 @@ bool ReadOnlyFile::ReadAt(size_t offset, void* out, size_t count) const {
     auto* to = static_cast<unsigned char*>(out);
     size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::pread(_fd, to + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(_fd, to + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         done += static_cast<size_t>(got);

@@ -121,24 +121,26 @@ std::optional<TiledPixels> TiledPixels::View(const uint8_t* bytes, size_t size, 
 }
 
 void TiledPixels::ReadRow(int x, int y, int count, uint32_t* out) const {
-    const int ty = y / kTile, inTile = y % kTile;
-    const uint32_t* entries = _table + static_cast<size_t>(ty) * TilesAcross();
+    // A row of a tile's indices is one 64-bit run, read four bits at a time.
+    static_assert(kIndexWordsPerRow == 2);
+    const int inTile = y % kTile;
+    const uint32_t* entries = _table + static_cast<size_t>(y / kTile) * TilesAcross();
+    int tx = x / kTile, from = x % kTile;
     while (count > 0) {
-        const int tx = x / kTile, from = x % kTile;
         const int tileWidth = TileWidth(tx);
         const int n = std::min(count, tileWidth - from);
         const uint32_t entry = entries[tx];
         const uint32_t* data = _data + (entry >> 2);
         switch (static_cast<Form>(entry & 3u)) {
-            case kRowColours:
-                std::fill(out, out + n, data[inTile]);
+            case kRowColours: {
+                const uint32_t colour = data[inTile];
+                for (int i = 0; i < n; ++i) out[i] = colour;
                 break;
+            }
             case kPalette: {
                 const uint32_t* indices = data + kPaletteSize + inTile * kIndexWordsPerRow;
-                for (int i = 0; i < n; ++i) {
-                    const int at = from + i;
-                    out[i] = data[(indices[at / 8] >> (4 * (at % 8))) & 15u];
-                }
+                uint64_t bits = (indices[0] | uint64_t{indices[1]} << 32) >> (4 * from);
+                for (int i = 0; i < n; ++i, bits >>= 4) out[i] = data[bits & 15u];
                 break;
             }
             case kPixels:
@@ -147,8 +149,9 @@ void TiledPixels::ReadRow(int x, int y, int count, uint32_t* out) const {
                 break;
         }
         out += n;
-        x += n;
         count -= n;
+        ++tx;
+        from = 0;
     }
 }
 
