@@ -109,6 +109,15 @@ public:
           _camera(_device.platform().resources, Log::Global()) {
         _runtime.engine().LoadSceneNow(SceneNames::StartScene(_device.screen()));
         _ok = Run(kBoardScript);
+        // As on any start after the first: the large pictures are the ones the first start
+        // kept in the cache folder (the backdrop in tiles), not rasterised ones.
+        if (_ok && Draw() >= 0 && _camera.Renderer()) {
+            PictureCache& pictures = _camera.Renderer()->Pictures();
+            pictures.SetDiskFolder(_scratch + "/cache/pictures");
+            pictures.Cache().Clear();
+            Draw();
+            pictures.Cache().Clear();
+        }
     }
     ~GameBench() {
         std::error_code ignored;
