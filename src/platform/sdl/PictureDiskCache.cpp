@@ -151,8 +151,7 @@ SDL_Surface* PictureDiskCache::Find(const std::string& key, Stored* stored) {
 
 void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface, const SDL_Rect* box) {
     if (_folder.empty() || !surface || surface->w <= 0 || surface->h <= 0) return;
-    if (int64_t{surface->w} * surface->h < kMinPixels || surface->w > kMaxSide ||
-        surface->h > kMaxSide || key.size() > kMaxKeyLength) {
+    if (surface->w > kMaxSide || surface->h > kMaxSide || key.size() > kMaxKeyLength) {
         return;
     }
     SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
