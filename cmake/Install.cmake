@@ -53,7 +53,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # dpkg-shlibdeps (dpkg-dev) finds the SDL libraries the executable links. SDL2_image and
 # fontconfig are opened at run time instead (ImageLibrary, FontconfigLibrary), so it does not
-# see them, and the font is a file the game opens: those three are named here.
+# see them, and the font is a file the game opens: those three are named here (SDL2_image from
+# 2.6, the first with IMG_LoadSizedSVG_RW).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-image-2.0-0, libfontconfig1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-image-2.0-0 (>= 2.6.0), libfontconfig1")
 include(CPack)
