@@ -51,8 +51,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# dpkg-shlibdeps (dpkg-dev) finds the SDL libraries the executable links; the font is loaded
-# through fontconfig at run time, so it is named here.
+# dpkg-shlibdeps (dpkg-dev) finds the SDL libraries the executable links. SDL2_image and
+# fontconfig are opened at run time instead (ImageLibrary, FontconfigLibrary), so it does not
+# see them, and the font is a file the game opens: those three are named here (SDL2_image from
+# 2.6, the first with IMG_LoadSizedSVG_RW).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-image-2.0-0 (>= 2.6.0), libfontconfig1")
 include(CPack)

@@ -1,10 +1,8 @@
 #include "app/DataValidator.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fmt/format.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +14,10 @@
 #include "app/ResourceReferences.h"
 #include "persistence/GameConfig.h"
 #include "platform/DiskResources.h"
+#include "platform/Log.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/FontconfigLibrary.h"
+#include "platform/sdl/ImageLibrary.h"
 #include "services/AudioMaster.h"
 #include "services/LocalizationManager.h"
 #include "services/SoundBank.h"
@@ -163,6 +164,11 @@ void DataValidator::CheckPictures(std::vector<ResourceReferences::Use> uses) {
         if (ext == ".svg" || ext == ".png") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
+    const ImageLibrary::Functions* images = ImageLibrary::Default().Open(Log::Global());
+    if (!images && !files.empty()) {
+        Problem("pictures: SDL2_image cannot be loaded, so none of them decodes");
+        return;
+    }
     for (const auto& file : files) {
         const std::string name = fs::relative(file, _resourceDir, ec).generic_string();
         auto named = usersByFile.find(name);
@@ -172,12 +178,12 @@ void DataValidator::CheckPictures(std::vector<ResourceReferences::Use> uses) {
         if (rw) {
             // Pictures are drawn at the size they are shown; one sample size proves they decode.
             surface = Lower(file.extension().string()) == ".svg"
-                          ? IMG_LoadSizedSVG_RW(rw, kSamplePictureSize, kSamplePictureSize)
-                          : IMG_Load_RW(rw, 0);
+                          ? images->loadSizedSvgRw(rw, kSamplePictureSize, kSamplePictureSize)
+                          : images->loadRw(rw, 0);
             SDL_RWclose(rw);
         }
         if (!surface) {
-            Problem(name + ": does not decode (" + IMG_GetError() + ")" + usedBy);
+            Problem(name + ": does not decode (" + SDL_GetError() + ")" + usedBy);
             continue;
         }
         if (surface->w <= 0 || surface->h <= 0 || !HasVisiblePixel(surface)) {
@@ -253,7 +259,10 @@ void DataValidator::CheckFonts() {
             }
             if (!regularFile && file) regularFile = file;
         }
-        FcFini();
+        // Frees fontconfig's caches, so that a leak checker sees only the game's own.
+        if (FontconfigLibrary::Default().IsLoaded()) {
+            FontconfigLibrary::Default().Open(Log::Global())->fini();
+        }
     }
     TTF_Quit();
     _summary.push_back(fmt::format("{} font{}", found, found == 1 ? "" : "s"));

@@ -151,7 +151,7 @@ int WindowApp::Run(const AppOptions& options) {
     if (!window.IsOpen()) return RunWithoutDisplay(options, window.Error());
     RememberWindowedBox(window, state);
 
-    // What is made at start-up and can be kept (the music, large pictures) is kept in the
+    // What is made at start-up and can be kept (the music, the pictures) is kept in the
     // cache folder for the next start.
     std::optional<std::string> cacheDir = DataDirectories::CacheDir();
     if (cacheDir) SoundBank::KeepMusicIn(*cacheDir, log);
@@ -262,7 +262,8 @@ int WindowApp::Run(const AppOptions& options) {
                 reportFirstFrame = false;
             }
             if (!iconGiven) {
-                window.SetIcon(AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg");
+                window.SetIcon(AppPlatform::FindResourceDir(options) + "/Icon/crewroll.svg",
+                               cacheDir ? *cacheDir + "/pictures" : std::string());
                 iconGiven = true;
             }
             shown = true;

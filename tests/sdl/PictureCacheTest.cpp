@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/DiskResources.h"
 #include "platform/Log.h"
+#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/PictureCache.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +42,7 @@ protected:
         std::ofstream(root / "Art/Broken.svg") << "<svg this is not";
         SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(png, nullptr, SDL_MapRGBA(png->format, 200, 100, 50, 255));
-        IMG_SavePNG(png, (root / "Art/Flat.png").c_str());
+        ImageLibrary::Default().Open(log)->savePng(png, (root / "Art/Flat.png").c_str());
         SDL_FreeSurface(png);
         target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(target);

@@ -60,7 +60,7 @@ protected:
     const std::string key = "Background/Starfield.svg|1234|99|540x960|img2.6.3";
 };
 
-TEST_F(PictureDiskCacheTest, KeepsLargePicturesPixelForPixelUnderTheirOwnKey) {
+TEST_F(PictureDiskCacheTest, KeepsPicturesPixelForPixelUnderTheirOwnKey) {
     EXPECT_EQ(cache.Find(key), nullptr);
     cache.Store(key, picture);
     SDL_Surface* found = cache.Find(key);
@@ -70,10 +70,13 @@ TEST_F(PictureDiskCacheTest, KeepsLargePicturesPixelForPixelUnderTheirOwnKey) {
     SDL_FreeSurface(found);
     EXPECT_EQ(cache.Find(key + "x"), nullptr) << "another key";
 
-    // A small picture is made faster than read: it is not kept.
-    SDL_Surface* small = Picture(64, 64);
+    // A small picture is kept too: reading it back is quicker than rasterising it.
+    SDL_Surface* small = Picture(24, 24);
     cache.Store("small", small);
-    EXPECT_FALSE(std::filesystem::exists(cache.FileOf("small")));
+    SDL_Surface* smallFound = cache.Find("small");
+    ASSERT_NE(smallFound, nullptr);
+    EXPECT_TRUE(SamePixels(smallFound, small));
+    SDL_FreeSurface(smallFound);
     SDL_FreeSurface(small);
     EXPECT_TRUE(log.Captured().empty());
 }

@@ -1,12 +1,12 @@
 #include "platform/sdl/FontLibrary.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <string_view>
 
 #include "platform/Log.h"
+#include "platform/sdl/FontconfigLibrary.h"
 
 void FontLibrary::FontCloser::operator()(TTF_Font* font) const {
     if (font) TTF_CloseFont(font);
@@ -15,27 +15,28 @@ void FontLibrary::FontCloser::operator()(TTF_Font* font) const {
 std::optional<std::string> FontLibrary::FindWithFontconfig(const std::string& pattern,
                                                            bool& exactFamily) {
     exactFamily = false;
-    if (!FcInit()) return std::nullopt;
-    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    const FontconfigLibrary::Functions* fc = FontconfigLibrary::Default().Open(Log::Global());
+    if (!fc || !fc->init()) return std::nullopt;
+    FcPattern* query = fc->nameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!query) return std::nullopt;
-    FcConfigSubstitute(nullptr, query, FcMatchPattern);
-    FcDefaultSubstitute(query);
+    fc->configSubstitute(nullptr, query, FcMatchPattern);
+    fc->defaultSubstitute(query);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, query, &result);
+    FcPattern* match = fc->fontMatch(nullptr, query, &result);
     std::optional<std::string> file;
     if (match) {
         FcChar8* path = nullptr;
         FcChar8* family = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        if (fc->patternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
             file = reinterpret_cast<const char*>(path);
         }
         std::string wanted = pattern.substr(0, pattern.find(':'));
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+        if (fc->patternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
             exactFamily = wanted == reinterpret_cast<const char*>(family);
         }
-        FcPatternDestroy(match);
+        fc->patternDestroy(match);
     }
-    FcPatternDestroy(query);
+    fc->patternDestroy(query);
     return file;
 }
 

@@ -1,11 +1,10 @@
 #include "platform/sdl/OffscreenRenderer.h"
 
-#include <SDL_image.h>
-
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/sdl/Canvas.h"
 #include "platform/sdl/FontLibrary.h"
+#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/NodeRenderer.h"
 
 namespace {
@@ -67,8 +66,10 @@ std::string OffscreenRenderer::SavePng(const Node& root, Vec2 referenceSize, int
     if (!surface)
         return "the screenshot cannot be drawn at " + std::to_string(width) + "x" +
                std::to_string(height);
-    if (IMG_SavePNG(surface, file.c_str()) != 0) {
-        return "the screenshot cannot be written to " + file + " (" + IMG_GetError() + ")";
+    const ImageLibrary::Functions* images = ImageLibrary::Default().Open(_log);
+    if (!images) return "the screenshot cannot be written to " + file + " (no SDL2_image)";
+    if (images->savePng(surface, file.c_str()) != 0) {
+        return "the screenshot cannot be written to " + file + " (" + SDL_GetError() + ")";
     }
     return {};
 }

@@ -1,6 +1,5 @@
 #include "platform/sdl/PictureCache.h"
 
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "platform/IResources.h"
 #include "platform/Log.h"
 #include "platform/MappedFile.h"
+#include "platform/sdl/ImageLibrary.h"
 
 namespace {
 constexpr size_t kMaxBrokenRemembered = 4096;
@@ -77,7 +77,11 @@ bool IsOpaque(SDL_Surface* surface) {
 
 PictureCache::PictureCache(SDL_Renderer* renderer, const IResources& resources, Log& log,
                            size_t maxCount, size_t maxBytes)
-    : _renderer(renderer), _resources(resources), _log(log), _cache(maxCount, maxBytes) {
+    : _renderer(renderer),
+      _resources(resources),
+      _log(log),
+      _images(&ImageLibrary::Default()),
+      _cache(maxCount, maxBytes) {
     _software = IsSoftwareRenderer(renderer);
 }
 
@@ -87,6 +91,12 @@ void PictureCache::SetDiskFolder(const std::string& folder) {
     } else {
         _disk = std::make_unique<PictureDiskCache>(folder, _log);
     }
+}
+
+const ImageLibrary::Functions* PictureCache::Images() {
+    // Opened only now, when a picture has to be decoded: one read from the disk cache needs
+    // none of it. Without it every picture is drawn as nothing; the library told why.
+    return _images->Open(_log);
 }
 
 void PictureCache::ReportOnce(const std::string& path, const std::string& reason) {
@@ -127,6 +137,14 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     std::string diskKey =
         sized && _disk ? PictureDiskCache::Key(*file, fmt::format("{}x{}", width, height)) : "";
     if (!diskKey.empty() && FromDisk(diskKey, -1, -1, out, path)) return true;
+    const ImageLibrary::Functions* images = Images();
+    if (!images) {
+        // Drawn as nothing from now on, as a broken picture; the library's one diagnostic
+        // says why.
+        if (_broken.size() >= kMaxBrokenRemembered) _broken.clear();
+        _broken.insert(path);
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
     if (!rw) {
         ReportOnce(path, std::string("cannot be read (") + SDL_GetError() + ")");
@@ -135,14 +153,14 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     ++_loads;
     SDL_Surface* surface = nullptr;
     if (sized) {
-        surface = IMG_LoadSizedSVG_RW(rw, width, height);
+        surface = images->loadSizedSvgRw(rw, width, height);
     } else {
-        surface = IMG_Load_RW(rw, 0);
+        surface = images->loadRw(rw, 0);
     }
     SDL_RWclose(rw);
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         if (surface) SDL_FreeSurface(surface);
-        ReportOnce(path, std::string("cannot be decoded (") + IMG_GetError() + ")");
+        ReportOnce(path, std::string("cannot be decoded (") + SDL_GetError() + ")");
         return false;
     }
     const SDL_Rect keep = KeptBox(surface);
@@ -432,10 +450,12 @@ bool PictureCache::LoadPart(const std::string& path, const SvgFrame& frame, floa
                        frame.viewY + part.y / perUnit, part.w / perUnit, part.h / perUnit);
     if (selfClosing) tag += '/';
     text.replace(tagStart, tagEnd - tagStart, tag);
+    const ImageLibrary::Functions* images = Images();
+    if (!images) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (!rw) return false;
     ++_loads;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, part.w, part.h);
+    SDL_Surface* surface = images->loadSizedSvgRw(rw, part.w, part.h);
     SDL_RWclose(rw);
     if (!surface) return false;
     // Rounding may add a row or a column past the part.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/LruCache.h"
 #include "platform/sdl/PictureDiskCache.h"
 #include "platform/sdl/SdlTexture.h"
@@ -79,9 +80,13 @@ public:
     // reuses its part.
     static constexpr int kPartMargin = 64;
 
-    // Keeps large rasterised pictures in `folder` between runs (see PictureDiskCache); an
+    // Keeps rasterised pictures in `folder` between runs (see PictureDiskCache); an
     // empty folder keeps none (the default).
     void SetDiskFolder(const std::string& folder);
+
+    // Decodes pictures with `images` instead of the game's SDL2_image (for a test of one that
+    // cannot be loaded); it must outlive the cache.
+    void SetImageLibrary(ImageLibrary& images) { _images = &images; }
 
     // Whether a large picture that is mostly transparent keeps only the box around what it
     // draws (the default); a change drops the pictures made the other way.
@@ -123,10 +128,13 @@ private:
                   const std::string& path);
     bool Load(const std::string& path, int width, int height, Picture& out, bool& sized);
     void ReportOnce(const std::string& path, const std::string& reason);
+    // SDL2_image's functions, or null when it cannot be loaded.
+    const ImageLibrary::Functions* Images();
 
     SDL_Renderer* _renderer;
     const IResources& _resources;
     Log& _log;
+    ImageLibrary* _images;
     LruCache<std::string, Picture> _cache;
     // Paths known to be missing or broken, so that they are not retried every frame.
     std::unordered_set<std::string> _broken;

@@ -50,16 +50,40 @@ uint64_t Fnv1a(const std::string& text) {
 PictureDiskCache::PictureDiskCache(std::string folder, Log& log)
     : _folder(std::move(folder)), _log(log) {}
 
+namespace {
+
+// What the pixels of a rasterised picture depend on besides the picture: SDL2_image. Its own
+// version (IMG_Linked_Version) would need the library loaded on every start, which a start
+// from the disk cache does without; the headers' version and the size and time of change of
+// the library file the build found say as much, and change when the library is upgraded.
+// Without that file (a library elsewhere) the headers' version alone.
+std::string RasteriserStamp() {
+    std::string stamp = fmt::format("img{}.{}.{}", SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION,
+                                    SDL_IMAGE_PATCHLEVEL);
+#ifdef CREWROLL_SDL_IMAGE_FILE
+    std::error_code error;
+    const auto size = std::filesystem::file_size(CREWROLL_SDL_IMAGE_FILE, error);
+    const auto changed = error ? std::filesystem::file_time_type{}
+                               : std::filesystem::last_write_time(CREWROLL_SDL_IMAGE_FILE, error);
+    if (!error) {
+        stamp +=
+            fmt::format("|{}|{}", size, static_cast<int64_t>(changed.time_since_epoch().count()));
+    }
+#endif
+    return stamp;
+}
+
+}  // namespace
+
 std::string PictureDiskCache::Key(const std::string& file, const std::string& raster) {
     std::error_code error;
     auto size = std::filesystem::file_size(file, error);
     if (error) size = 0;
     auto changed = std::filesystem::last_write_time(file, error);
     int64_t stamp = error ? 0 : static_cast<int64_t>(changed.time_since_epoch().count());
-    // The pixels depend on the rasteriser, so its version is part of the key.
-    const SDL_version* image = IMG_Linked_Version();
-    return fmt::format("{}|{}|{}|{}|img{}.{}.{}", file, size, stamp, raster, image->major,
-                       image->minor, image->patch);
+    // The library file does not change while the game runs: it is looked at once.
+    static const std::string rasteriser = RasteriserStamp();
+    return fmt::format("{}|{}|{}|{}|{}", file, size, stamp, raster, rasteriser);
 }
 
 std::string PictureDiskCache::FileOf(const std::string& key) const {
@@ -148,8 +172,7 @@ SDL_Surface* PictureDiskCache::Find(const std::string& key, Stored* stored) {
 
 void PictureDiskCache::Store(const std::string& key, SDL_Surface* surface, const SDL_Rect* box) {
     if (_folder.empty() || !surface || surface->w <= 0 || surface->h <= 0) return;
-    if (int64_t{surface->w} * surface->h < kMinPixels || surface->w > kMaxSide ||
-        surface->h > kMaxSide || key.size() > kMaxKeyLength) {
+    if (surface->w > kMaxSide || surface->h > kMaxSide || key.size() > kMaxKeyLength) {
         return;
     }
     SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888

@@ -13,15 +13,13 @@ class Log;
 class MappedFile;
 
 // Rasterised pictures kept on disk between runs (in the cache folder), so that a later start
-// copies a large picture in instead of rasterising it again. One file a picture, named by a
+// copies a picture in instead of rasterising it again. One file a picture, named by a
 // hash of its key; the key (the picture's file, its size and time of change, the size drawn,
 // the rasteriser's version) is stored in the file and compared, so a picture that changed, or
 // a file of another picture, is never used. A file that is broken, foreign or of another
 // format is ignored and written anew.
 class PictureDiskCache {
 public:
-    // Pictures smaller than this many pixels are rasterised faster than they are read.
-    static constexpr int64_t kMinPixels = 256 * 256;
     static constexpr int kMaxSide = 8192;
 
     PictureDiskCache(std::string folder, Log& log);
@@ -47,8 +45,10 @@ public:
     // The box stored under `key` as an ARGB8888 surface (the caller frees it), or null.
     SDL_Surface* Find(const std::string& key, Stored* stored = nullptr);
     // Keeps `surface` under `key` (written whole or not at all), only the pixels inside `box`
-    // when it is given (a picture mostly transparent); pictures smaller than kMinPixels are
-    // not kept.
+    // when it is given (a picture mostly transparent). Pictures of every size are kept: even a
+    // die face a few dozen pixels wide is read back several times faster than it is
+    // rasterised (SmallPictureBenchmark), and a start that finds every picture of its first
+    // frame here does not load SDL_image at all.
     void Store(const std::string& key, SDL_Surface* surface, const SDL_Rect* box = nullptr);
 
     // The file that holds `key`.

@@ -1,13 +1,14 @@
 #include "platform/sdl/SdlWindow.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "platform/Log.h"
 #include "platform/ScreenMetrics.h"
+#include "platform/sdl/ImageLibrary.h"
+#include "platform/sdl/PictureDiskCache.h"
 #include "platform/sdl/SystemLanguage.h"
 
 SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
@@ -68,12 +69,25 @@ SdlWindow::SdlWindow(const Config& config, Log& log) : _log(log) {
     RefreshSize();
 }
 
-void SdlWindow::SetIcon(const std::string& file) {
+void SdlWindow::SetIcon(const std::string& file, const std::string& diskFolder) {
     // A window without its icon still works: the failure is only logged.
-    SDL_Surface* icon = IMG_Load(file.c_str());
+    std::unique_ptr<PictureDiskCache> disk;
+    std::string key;
+    SDL_Surface* icon = nullptr;
+    if (!diskFolder.empty()) {
+        disk = std::make_unique<PictureDiskCache>(diskFolder, _log);
+        key = PictureDiskCache::Key(file, "icon");
+        icon = disk->Find(key);
+    }
     if (!icon) {
-        _log.Warning("The window icon " + file + " cannot be read: " + IMG_GetError());
-        return;
+        const ImageLibrary::Functions* images = ImageLibrary::Default().Open(_log);
+        if (!images) return;
+        icon = images->load(file.c_str());
+        if (!icon) {
+            _log.Warning("The window icon " + file + " cannot be read: " + SDL_GetError());
+            return;
+        }
+        if (disk) disk->Store(key, icon);
     }
     SDL_SetWindowIcon(_window, icon);
     SDL_FreeSurface(icon);

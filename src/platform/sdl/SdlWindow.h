@@ -99,8 +99,10 @@ public:
 
     // Gives the window its icon, a picture SDL_image reads (the game's SVG); a window without
     // it still works, so a failure is only logged. The game gives it after its first frame,
-    // which does not wait for a picture it does not show.
-    void SetIcon(const std::string& file);
+    // which does not wait for a picture it does not show. With `diskFolder` (the picture disk
+    // cache's) the pixels are kept there, so that a later start reads them back instead of
+    // loading SDL_image for this one picture.
+    void SetIcon(const std::string& file, const std::string& diskFolder = {});
 
 private:
     Log& _log;
