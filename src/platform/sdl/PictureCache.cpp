@@ -214,20 +214,32 @@ size_t PictureCache::Picture::Bytes() const {
 }
 
 SDL_Texture* PictureCache::TextureOf(const Picture& picture) {
-    if (!picture.texture && (picture.pixels || picture.tiles)) {
-        const uint32_t* pixels = picture.pixels;
-        std::vector<uint32_t> decoded;
-        if (picture.tiles) {
-            decoded.resize(static_cast<size_t>(picture.width) * picture.height);
+    if (!picture.texture && picture.tiles) {
+        // Only the software renderer keeps pictures in tiles: its textures are streaming
+        // ones, which the tiles are read straight into.
+        picture.texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                                picture.height));
+        void* locked = nullptr;
+        int pitch = 0;
+        if (picture.texture &&
+            SDL_LockTexture(picture.texture.get(), nullptr, &locked, &pitch) == 0) {
             for (int y = 0; y < picture.height; ++y) {
-                picture.tiles->ReadRow(0, y, picture.width,
-                                       decoded.data() + static_cast<ptrdiff_t>(y) * picture.width);
+                picture.tiles->ReadRow(
+                    0, y, picture.width,
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) +
+                                                static_cast<ptrdiff_t>(y) * pitch));
             }
-            pixels = decoded.data();
+            SDL_UnlockTexture(picture.texture.get());
+        } else {
+            picture.texture.reset();
         }
+    } else if (!picture.texture && picture.pixels) {
         picture.texture = CreateArgbTexture(_renderer, _software, picture.width, picture.height,
-                                            pixels, picture.width * 4);
-        if (!picture.texture) return nullptr;
+                                            picture.pixels, picture.width * 4);
+    }
+    if (!picture.texture) return nullptr;
+    if (picture.mapping) {
         SDL_SetTextureBlendMode(picture.texture.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
         // The texture holds the pixels now; the file's pages can go.
