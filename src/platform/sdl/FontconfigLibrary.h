@@ -2,8 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <mutex>
 #include <string>
+
+#include "platform/sdl/RuntimeLibrary.h"
 
 class Log;
 
@@ -30,9 +31,6 @@ public:
     // `name` is what SDL_LoadObject opens (a library name that does not exist shows the
     // failure in a test).
     explicit FontconfigLibrary(std::string name = kDefaultName);
-    ~FontconfigLibrary();
-    FontconfigLibrary(const FontconfigLibrary&) = delete;
-    FontconfigLibrary& operator=(const FontconfigLibrary&) = delete;
 
     // The one the game uses.
     static FontconfigLibrary& Default();
@@ -41,12 +39,9 @@ public:
     // (told once, to `log`).
     const Functions* Open(Log& log);
     // Whether the library has been opened.
-    bool IsLoaded() const;
+    bool IsLoaded() const { return _library.IsLoaded(); }
 
 private:
-    std::string _name;
-    mutable std::mutex _mutex;
-    bool _tried = false;
-    void* _handle = nullptr;
+    RuntimeLibrary _library;
     Functions _functions;
 };

@@ -2,8 +2,9 @@
 
 #include <SDL_image.h>
 
-#include <mutex>
 #include <string>
+
+#include "platform/sdl/RuntimeLibrary.h"
 
 class Log;
 
@@ -28,9 +29,6 @@ public:
     // `name` is what SDL_LoadObject opens (a library name that does not exist shows the
     // failure in a test).
     explicit ImageLibrary(std::string name = kDefaultName);
-    ~ImageLibrary();
-    ImageLibrary(const ImageLibrary&) = delete;
-    ImageLibrary& operator=(const ImageLibrary&) = delete;
 
     // The one the game uses.
     static ImageLibrary& Default();
@@ -39,12 +37,9 @@ public:
     // (told once, to `log`).
     const Functions* Open(Log& log);
     // Whether the library has been opened.
-    bool IsLoaded() const;
+    bool IsLoaded() const { return _library.IsLoaded(); }
 
 private:
-    std::string _name;
-    mutable std::mutex _mutex;
-    bool _tried = false;
-    void* _handle = nullptr;
+    RuntimeLibrary _library;
     Functions _functions;
 };
