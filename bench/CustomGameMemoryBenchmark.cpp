@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ResidentMemory.h"
 #include "app/AppOptions.h"
 #include "app/AppPlatform.h"
 #include "persistence/CustomGameConfig.h"
@@ -33,17 +34,7 @@ constexpr int kFrames = 300;
 
 // The peak resident memory since the last reset, in megabytes.
 double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
+    return StatusMegabytes("VmHWM:");
 }
 
 // Brings the peak down to what is resident now, so that each start is measured on its own.

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <string>
 
-// The resident memory of a process in MiB, from its /proc status ("self" for this one); 0
-// where the figure cannot be read.
-inline double ResidentMegabytes(const std::string& process = "self") {
+// A memory figure of a process in MiB, the line `field` ("VmRSS:", "VmHWM:") of its /proc
+// status ("self" for this one); 0 where the figure cannot be read.
+inline double StatusMegabytes(const std::string& field, const std::string& process = "self") {
     std::ifstream status("/proc/" + process + "/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             double kb = 0;
             status >> kb;
             return kb / 1024.0;
@@ -17,4 +17,9 @@ inline double ResidentMegabytes(const std::string& process = "self") {
         status.ignore(1 << 16, '\n');
     }
     return 0;
+}
+
+// The resident memory of a process in MiB.
+inline double ResidentMegabytes(const std::string& process = "self") {
+    return StatusMegabytes("VmRSS:", process);
 }

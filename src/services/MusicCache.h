@@ -12,7 +12,7 @@ class Log;
 // of synthesising it again: one file per synthesizer version, holding a small header (the
 // version, the sample rate, the channels, the sample count) and the samples. A file that
 // does not match in every field and in its length is ignored, and the music made again
-// replaces it. A file that matches is played from its mapping, never copied into memory.
+// replaces it. A file that matches is streamed as it plays, never held in memory whole.
 class MusicCache {
 public:
     // `folder` empty: nothing is kept.

@@ -130,10 +130,9 @@ TEST_F(PictureDiskCacheTest, KeepsAGradientInTiles) {
     cache.Store(key, gradient);
     EXPECT_LT(std::filesystem::file_size(cache.FileOf(key)), 540u * 960 * 4 / 4);
     PictureDiskCache::Stored stored;
-    const uint32_t* pixels = nullptr;
-    EXPECT_NE(cache.Map(key, stored, pixels), nullptr);
+    EXPECT_NE(cache.Map(key, stored), nullptr);
     EXPECT_TRUE(stored.tiles.has_value());
-    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(stored.pixels, nullptr);
     SDL_Surface* found = cache.Find(key);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(SamePixels(found, gradient));

@@ -60,6 +60,12 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return d;
 }
 
+// Every shortcut off: each draw made whole, through SDL, of pictures rasterised whole.
+constexpr NodeRenderer::Options kNoShortcuts{.skipCovered = false,
+                                             .writePixels = false,
+                                             .partialPictures = false,
+                                             .keepUnderBackdrop = false};
+
 // Draws `root` with the shortcuts off through one camera, and with them on through another
 // (its caches of its own) over a picture painted magenta, so that a part left out by mistake
 // shows, and compares the pictures.
@@ -71,7 +77,7 @@ Difference DrawBothWays(const IResources& resources, Log& log, const Node& root,
         quickCamera(resources, log, {}, format);
     EXPECT_NE(plainCamera.Render(root, reference, width, height), nullptr);
     NodeRenderer& plain = *plainCamera.Renderer();
-    plain.SetOptions({.skipCovered = false, .writePixels = false, .partialPictures = false});
+    plain.SetOptions(kNoShortcuts);
     SDL_Surface* reference_picture = plainCamera.Render(root, reference, width, height);
     EXPECT_NE(reference_picture, nullptr);
     if (!reference_picture) return {};
@@ -114,6 +120,14 @@ Graphic Picture(const char* path) {
 
 Graphic Text(const char* text, float size) {
     return Graphic::Label(size, false, TextAlign::Center, Color::FromHex(0xE8EEF5), true, text);
+}
+
+// The board of cards of a scene: its first node that clips its children; null when none.
+Node* BoardOf(const Node& scene) {
+    for (const auto& child : scene.Children()) {
+        if (child->clipChildren) return child.get();
+    }
+    return nullptr;
 }
 
 // A phone-sized scene with its dark backdrop and nothing on it.
@@ -296,20 +310,13 @@ TEST_F(RenderShortcutsTest, WhatIsKeptUnderAPopupStaysRightAsThePopupAndTheBoard
     Node& popup = Place(*scene, 100, 200, 340, 300);
     popup.graphic = Panel(0x17202E, 16, 0x4FC3F7, 2);
     Place(popup, 20, 20, 300, 100).graphic = Text("<b>Choose</b> an action", 26);
-    // The board of cards: the node that clips its children.
-    Node* board = nullptr;
-    for (const auto& child : scene->Children()) {
-        if (child->clipChildren && !board) board = child.get();
-    }
+    Node* board = BoardOf(*scene);
     ASSERT_NE(board, nullptr);
     ASSERT_GT(board->Children().size(), 1u);
 
     OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
     ASSERT_NE(plainCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
-    plainCamera.Renderer()->SetOptions({.skipCovered = false,
-                                        .writePixels = false,
-                                        .partialPictures = false,
-                                        .keepUnderBackdrop = false});
+    plainCamera.Renderer()->SetOptions(kNoShortcuts);
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -345,10 +352,7 @@ namespace {
 
 TEST_F(RenderShortcutsTest, DrawingOnlyWhatChangedOverTheLastFrameLooksAsAWholeFrame) {
     std::unique_ptr<Node> scene = BusyScene();
-    Node* board = nullptr;
-    for (const auto& child : scene->Children()) {
-        if (child->clipChildren && !board) board = child.get();
-    }
+    Node* board = BoardOf(*scene);
     ASSERT_NE(board, nullptr);
     ASSERT_GT(board->Children().size(), 4u);
     Node& card = *board->Children()[0];
@@ -361,10 +365,7 @@ TEST_F(RenderShortcutsTest, DrawingOnlyWhatChangedOverTheLastFrameLooksAsAWholeF
 
     OffscreenRenderer plainCamera(resources, log), quickCamera(resources, log);
     ASSERT_NE(plainCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
-    plainCamera.Renderer()->SetOptions({.skipCovered = false,
-                                        .writePixels = false,
-                                        .partialPictures = false,
-                                        .keepUnderBackdrop = false});
+    plainCamera.Renderer()->SetOptions(kNoShortcuts);
     ASSERT_NE(quickCamera.Render(*scene, {540, 960}, 540, 960), nullptr);
     NodeRenderer& quick = *quickCamera.Renderer();
     NodeRenderer::Options options = quick.GetOptions();

@@ -99,9 +99,13 @@ const ImageLibrary::Functions* PictureCache::Images() {
     return _images->Open(_log);
 }
 
-void PictureCache::ReportOnce(const std::string& path, const std::string& reason) {
+bool PictureCache::MarkBroken(const std::string& path) {
     if (_broken.size() >= kMaxBrokenRemembered) _broken.clear();
-    if (_broken.insert(path).second) _log.Warning("Picture " + path + ": " + reason);
+    return _broken.insert(path).second;
+}
+
+void PictureCache::ReportOnce(const std::string& path, const std::string& reason) {
+    if (MarkBroken(path)) _log.Warning("Picture " + path + ": " + reason);
 }
 
 const PictureCache::Picture* PictureCache::Get(const std::string& path, int width, int height) {
@@ -141,8 +145,7 @@ bool PictureCache::Load(const std::string& path, int width, int height, Picture&
     if (!images) {
         // Drawn as nothing from now on, as a broken picture; the library's one diagnostic
         // says why.
-        if (_broken.size() >= kMaxBrokenRemembered) _broken.clear();
-        _broken.insert(path);
+        MarkBroken(path);
         return false;
     }
     SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
@@ -194,17 +197,16 @@ bool PictureCache::FromDisk(const std::string& diskKey, int width, int height, P
     }
     // The software renderer's picture is the file's mapping itself: a copy one to one reads
     // its pixels from there, and only a draw through SDL makes a texture of it (TextureOf).
-    const uint32_t* pixels = nullptr;
-    std::shared_ptr<const MappedFile> mapping = _disk->Map(diskKey, stored, pixels);
+    std::shared_ptr<const MappedFile> mapping = _disk->Map(diskKey, stored);
     if (!mapping || !fits(stored.box.w, stored.box.h)) return false;
     Place(stored, out);
     out.mapping = std::move(mapping);
-    out.pixels = pixels;
+    out.pixels = stored.pixels;
     out.tiles = stored.tiles;
     const bool whole = stored.box.w == stored.wholeWidth && stored.box.h == stored.wholeHeight;
     out.opaque = whole && (out.tiles ? out.tiles->IsOpaque()
-                                     : IsOpaquePixels(pixels, out.width, out.height, out.width * 4,
-                                                      0xFF000000u));
+                                     : IsOpaquePixels(out.pixels, out.width, out.height,
+                                                      out.width * 4, 0xFF000000u));
     return true;
 }
 
@@ -263,6 +265,7 @@ void PictureCache::MakeArgbTexture(const void* pixels, int pitch, const SDL_Rect
     const auto* start = static_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(keep.y) * pitch +
                         static_cast<ptrdiff_t>(keep.x) * 4;
     out.texture = CreateArgbTexture(_renderer, true, keep.w, keep.h, start, pitch);
+    if (!out.texture) return;
     out.width = keep.w;
     out.height = keep.h;
     out.part = keep;
@@ -275,7 +278,7 @@ bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::st
     out.opaque = IsOpaque(surface);
     out.width = out.wholeWidth = surface->w;
     out.height = out.wholeHeight = surface->h;
-    out.part = {0, 0, surface->w, surface->h};
+    out.part = whole;
     if (_software && !SDL_HasColorKey(surface)) {
         // The software renderer's picture is one whose pixels the node renderer can copy
         // itself; the conversion is the one SDL_CreateTextureFromSurface makes (none for a
@@ -288,12 +291,8 @@ bool PictureCache::MakeTexture(SDL_Surface* surface, Picture& out, const std::st
             SDL_FreeSurface(argb);
         }
     }
-    if (!out.texture) {
-        out.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
-        out.width = surface->w;
-        out.height = surface->h;
-        out.part = {0, 0, surface->w, surface->h};
-    }
+    // Elsewhere SDL's own texture of the whole surface.
+    if (!out.texture) out.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface));
     if (!out.texture) {
         ReportOnce(path, std::string("no texture (") + SDL_GetError() + ")");
         return false;

@@ -115,7 +115,8 @@ private:
     // `keep`: the box of the surface the picture keeps (all of it when null).
     bool MakeTexture(SDL_Surface* surface, Picture& out, const std::string& path,
                      const SDL_Rect* keep = nullptr);
-    // The software renderer's texture of the box `keep` of the ARGB8888 pixels given.
+    // The software renderer's texture of the box `keep` of the ARGB8888 pixels given; `out`
+    // keeps its size and part when the texture cannot be made.
     void MakeArgbTexture(const void* pixels, int pitch, const SDL_Rect& keep, Picture& out);
     // The box a freshly rasterised picture keeps: only the box around what it draws when it
     // is large and mostly transparent (software renderer, trimming on), else all of it.
@@ -127,6 +128,8 @@ private:
     bool FromDisk(const std::string& diskKey, int width, int height, Picture& out,
                   const std::string& path);
     bool Load(const std::string& path, int width, int height, Picture& out, bool& sized);
+    // Remembers `path` as missing or broken; false when it was already.
+    bool MarkBroken(const std::string& path);
     void ReportOnce(const std::string& path, const std::string& reason);
     // SDL2_image's functions, or null when it cannot be loaded.
     const ImageLibrary::Functions* Images();

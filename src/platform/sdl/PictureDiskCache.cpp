@@ -101,8 +101,7 @@ size_t PixelOffset(size_t keyLength) {
 
 }  // namespace
 
-std::shared_ptr<const MappedFile> PictureDiskCache::Map(const std::string& key, Stored& stored,
-                                                        const uint32_t*& pixels) {
+std::shared_ptr<const MappedFile> PictureDiskCache::Map(const std::string& key, Stored& stored) {
     if (_folder.empty()) return nullptr;
     const std::string path = FileOf(key);
     if (!std::filesystem::exists(path)) return nullptr;
@@ -144,14 +143,13 @@ std::shared_ptr<const MappedFile> PictureDiskCache::Map(const std::string& key, 
     stored.wholeWidth = static_cast<int>(header.wholeWidth);
     stored.wholeHeight = static_cast<int>(header.wholeHeight);
     stored.tiles = tiles;
-    pixels = tiles ? nullptr : reinterpret_cast<const uint32_t*>(file->data() + offset);
+    stored.pixels = tiles ? nullptr : reinterpret_cast<const uint32_t*>(file->data() + offset);
     return file;
 }
 
 SDL_Surface* PictureDiskCache::Find(const std::string& key, Stored* stored) {
     Stored found;
-    const uint32_t* pixels = nullptr;
-    std::shared_ptr<const MappedFile> file = Map(key, found, pixels);
+    std::shared_ptr<const MappedFile> file = Map(key, found);
     if (!file) return nullptr;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, found.box.w, found.box.h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -162,7 +160,7 @@ SDL_Surface* PictureDiskCache::Find(const std::string& key, Stored* stored) {
         if (found.tiles) {
             found.tiles->ReadRow(0, y, found.box.w, row);
         } else {
-            std::memcpy(row, pixels + static_cast<ptrdiff_t>(y) * found.box.w,
+            std::memcpy(row, found.pixels + static_cast<ptrdiff_t>(y) * found.box.w,
                         static_cast<size_t>(found.box.w) * 4);
         }
     }

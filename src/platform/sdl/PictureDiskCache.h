@@ -28,20 +28,20 @@ public:
     static std::string Key(const std::string& file, const std::string& raster);
 
     // What a stored picture holds: the box of the whole picture whose pixels are kept (all of
-    // it unless it was stored trimmed), and the whole picture's size; for pixels kept in
-    // tiles, their view in the file's mapping.
+    // it unless it was stored trimmed), the whole picture's size, and where its pixels are in
+    // the file's mapping: rows of `box.w` pixels at `pixels`, or, for pixels kept in tiles (a
+    // picture of large plain or gradient areas, in a tenth of the bytes), `tiles` and a null
+    // `pixels`.
     struct Stored {
         SDL_Rect box{};
         int wholeWidth = 0;
         int wholeHeight = 0;
+        const uint32_t* pixels = nullptr;
         std::optional<TiledPixels> tiles;
     };
-    // The pixels stored under `key` in a mapping of the file (which the result keeps alive):
-    // rows of `stored.box.w` pixels at `pixels`, or, for pixels kept in tiles (a picture of
-    // large plain or gradient areas, in a tenth of the bytes), `stored.tiles` and a null
-    // `pixels`. Null when there is none or the file is broken.
-    std::shared_ptr<const MappedFile> Map(const std::string& key, Stored& stored,
-                                          const uint32_t*& pixels);
+    // The picture stored under `key`, in a mapping of the file (which the result keeps
+    // alive); null when there is none or the file is broken.
+    std::shared_ptr<const MappedFile> Map(const std::string& key, Stored& stored);
     // The box stored under `key` as an ARGB8888 surface (the caller frees it), or null.
     SDL_Surface* Find(const std::string& key, Stored* stored = nullptr);
     // Keeps `surface` under `key` (written whole or not at all), only the pixels inside `box`
